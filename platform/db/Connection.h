@@ -1,0 +1,68 @@
+#pragma once
+#include "platform/db/Export.h"
+#include "platform/db/StringList.h"
+#include "platform/db/Variant.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+// A prepared statement of a driver. Parameter names compare without regard to case; binding a
+// name the statement does not hold throws db::Error. Every failure throws db::Error with the
+// server's text.
+class NORVA_DB_EXPORT Statement {
+public:
+    virtual ~Statement() = default;
+
+    // Binds value to every occurrence of the parameter name (given without the colon).
+    virtual void bind(const QString &name, const Variant &value) = 0;
+    // Runs the statement or moves to its next row; true while a row is current.
+    virtual bool step() = 0;
+    virtual int columnCount() const = 0;
+    // The column's name as the server reports it (unquoted names folded to upper case).
+    virtual QString columnName(int column) const = 0;
+    // The declared kind of the column; Null when the driver cannot tell before reading values.
+    virtual Variant::Kind columnKind(int column) const = 0;
+    // The current row's value of the column, already converted to the layer's kinds: every
+    // number is a floating-point value.
+    virtual Variant value(int column) const = 0;
+    // Rows changed by the last DML statement run.
+    virtual int rowsAffected() const = 0;
+};
+
+// A session with a database server, as a driver gives it. Every live Connection is listed in a
+// process-wide registry from construction to destruction, so a handle passed between the host
+// and the module can be checked before it is used.
+class NORVA_DB_EXPORT Connection {
+public:
+    Connection();
+    virtual ~Connection();
+    Connection(const Connection &) = delete;
+    Connection &operator=(const Connection &) = delete;
+
+    // Prepares one statement of the server's SQL. Throws db::Error with the server's text.
+    virtual std::unique_ptr<Statement> prepare(const QString &sql) = 0;
+    // The session's user name as the server reports it.
+    virtual QString sessionUser() const = 0;
+
+    // The live connection whose address is handle, or nullptr when no live connection has that
+    // address. The address is compared, never dereferenced.
+    static Connection *fromHandle(const void *handle);
+};
+
+// Opens connections by driver name ("ORACLE", …) with a KEY=VALUE parameter list. Names compare
+// without regard to case.
+class NORVA_DB_EXPORT Drivers {
+public:
+    using Factory = std::function<std::unique_ptr<Connection>(const StringList &parameters)>;
+
+    static void add(const QString &driverName, Factory factory);
+    static bool has(const QString &driverName);
+    // Throws db::Error when no driver has the name or the driver fails to connect.
+    static std::unique_ptr<Connection> open(const QString &driverName, const StringList &parameters);
+};
+
+} // namespace db

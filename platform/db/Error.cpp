@@ -1,0 +1,7 @@
+#include "platform/db/Error.h"
+
+namespace db {
+
+Error::Error(const QString &message) : std::runtime_error(message.toStdString()), text(message) {}
+
+} // namespace db

@@ -1,0 +1,140 @@
+#pragma once
+#include "platform/db/Export.h"
+#include "platform/db/Field.h"
+#include "platform/db/Param.h"
+#include "platform/db/StringList.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+class Database;
+class Statement;
+
+// What a view of a query (a grid, a pipeline) is told. Every call comes after the change.
+class NORVA_DB_EXPORT QueryListener {
+public:
+    virtual ~QueryListener() = default;
+    virtual void queryOpened() {}
+    virtual void queryClosed() {}
+    virtual void rowsFetched(int /*firstRow*/, int /*lastRow*/) {}
+    virtual void rowEdited(int /*row*/) {}
+    virtual void currentRowChanged(int /*row*/) {}
+};
+
+// A statement on the database published under an alias, with named parameters and a cursor that
+// fetches its rows lazily, a row set at a time, and moves both ways among what it has fetched.
+// Local edits change the cursor's copy of a row and never reach the server.
+class NORVA_DB_EXPORT Query {
+public:
+    enum class State { Inactive, Browse, Edit };
+
+    Query();
+    explicit Query(const QString &alias);
+    ~Query();
+    Query(const Query &) = delete;
+    Query &operator=(const Query &) = delete;
+
+    void setDatabaseName(const QString &alias) { alias_ = alias; }
+    const QString &databaseName() const { return alias_; }
+
+    // The statement's lines. The parameter list follows the text: after a change, parameters
+    // still named in the text keep their values.
+    StringList &sql() { return lines; }
+    const StringList &sql() const { return lines; }
+    void setSql(const QString &text) { lines.setText(text); }
+
+    // The parameter called name (without the colon, without regard to case). Throws db::Error
+    // when the statement has no such parameter.
+    Param &paramByName(const QString &name);
+    int paramCount();
+    Param &param(int index);
+
+    // Rows fetched per trip to the server; at least 1.
+    void setRowsetSize(int rows) { rowsetSize = rows < 1 ? 1 : rows; }
+
+    // Runs the statement and fetches its first row set; the cursor stands on the first row. Opens
+    // the database's own connection when it has none. On failure throws db::Error and stays
+    // closed. Does nothing when already open.
+    void open();
+    // Runs a statement that returns no rows. Throws db::Error on failure.
+    void execSQL();
+    int rowsAffected() const { return changedRows; }
+    // Ends the statement and forgets its rows and fields. Safe to call when closed.
+    void close();
+    bool active() const { return currentState != State::Inactive; }
+    State state() const { return currentState; }
+
+    // Runs after every successful open().
+    std::function<void(Query &)> afterOpen;
+    void addListener(QueryListener *listener);
+    void removeListener(QueryListener *listener);
+
+    // Cursor. eof() is true after next() from the last row or on an empty result; bof() after
+    // prior() from the first row or right after open().
+    void first();
+    void next();
+    void prior();
+    void last();   // fetches every remaining row
+    bool eof() const { return atEof; }
+    bool bof() const { return atBof; }
+    bool isEmpty() const { return fetched() == 0; }
+    int recNo() const { return row; } // the current row, from 0; -1 when there is none
+    // Moves to row (from 0), fetching as needed; false when the result has fewer rows.
+    bool moveTo(int targetRow);
+    // Every row, fetching all that remain. Only a caller that really needs the count asks for it.
+    int recordCount();
+    int fetched() const;
+    bool fetchedAll() const { return statement == nullptr; }
+    // Fetches one more row set; false when no row remained.
+    bool fetchMore();
+
+    int fieldCount() const { return int(fieldList.size()); }
+    Field &field(int index) { return *fieldList[index]; }
+    // The field called name without regard to case; findField gives nullptr, fieldByName throws
+    // db::Error when there is none.
+    Field *findField(const QString &name);
+    Field &fieldByName(const QString &name);
+    // The value of any fetched row without moving the cursor.
+    const Variant &rowValue(int rowIndex, int column) const;
+
+    // Local edits of the current row.
+    void edit();
+    void post();
+    void cancel();
+
+private:
+    friend class Field;
+    friend class Database;
+    Database &database();
+    void syncParams();
+    void prepareAndBind(const Database &db, Statement &stmt);
+    void fetchRows(int count);
+    void setRow(int newRow);
+    void notify(const std::function<void(QueryListener &)> &call);
+
+    QString alias_;
+    StringList lines;
+    QString parsedText;
+    std::vector<Param> params;
+    int rowsetSize = 20;
+
+    State currentState = State::Inactive;
+    Database *openOn = nullptr;
+    std::unique_ptr<Statement> statement;
+    std::vector<std::unique_ptr<Field>> fieldList;
+    std::vector<Variant> values; // fetched rows, row-major
+    std::vector<Variant> editBuffer;
+    std::vector<QString> statementColumnNames;
+    int columns = 0;
+    int row = -1;
+    bool atEof = true;
+    bool atBof = true;
+    int changedRows = 0;
+    std::vector<QueryListener *> listeners;
+};
+
+} // namespace db

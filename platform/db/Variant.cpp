@@ -1,0 +1,89 @@
+#include "platform/db/Variant.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/FormatSettings.h"
+#include "platform/db/NumberFormat.h"
+
+#include <cmath>
+
+namespace db {
+
+Variant Variant::fromBytes(const QByteArray &bytes)
+{
+    Variant result;
+    result.value = Bytes{bytes};
+    return result;
+}
+
+double Variant::toNumber() const
+{
+    switch (kind()) {
+    case Kind::Null:
+        return 0.0;
+    case Kind::Number:
+        return std::get<double>(value);
+    case Kind::DateTime:
+        return std::get<DateTime>(value).days();
+    case Kind::Text: {
+        double number = 0.0;
+        if (parseNumber(std::get<QString>(value), number))
+            return number;
+        throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(std::get<QString>(value)));
+    }
+    case Kind::Bytes:
+        break;
+    }
+    throw Error(QStringLiteral("Could not convert variant of type (Bytes) into type (Double)"));
+}
+
+QString Variant::toString() const
+{
+    switch (kind()) {
+    case Kind::Null:
+        return QString();
+    case Kind::Number:
+        return formatNumber(std::get<double>(value), QString());
+    case Kind::Text:
+        return std::get<QString>(value);
+    case Kind::DateTime: {
+        const DateTime moment = std::get<DateTime>(value);
+        QString text = formatDateTime(moment, FormatSettings::current().shortDateFormat);
+        if (moment.days() != std::floor(moment.days()))
+            text += QLatin1Char(' ') + formatDateTime(moment, QStringLiteral("hh:nn:ss"));
+        return text;
+    }
+    case Kind::Bytes:
+        return QString::fromLatin1(std::get<Bytes>(value).data);
+    }
+    return QString();
+}
+
+DateTime Variant::toDateTime() const
+{
+    switch (kind()) {
+    case Kind::Null:
+        return DateTime();
+    case Kind::Number:
+        return DateTime(std::get<double>(value));
+    case Kind::DateTime:
+        return std::get<DateTime>(value);
+    case Kind::Text: {
+        DateTime moment;
+        if (parseDateTime(std::get<QString>(value), moment))
+            return moment;
+        throw Error(QStringLiteral("'%1' is not a valid date").arg(std::get<QString>(value)));
+    }
+    case Kind::Bytes:
+        break;
+    }
+    throw Error(QStringLiteral("Could not convert variant of type (Bytes) into type (Date)"));
+}
+
+QByteArray Variant::toBytes() const
+{
+    if (kind() == Kind::Bytes)
+        return std::get<Bytes>(value).data;
+    return toString().toUtf8();
+}
+
+} // namespace db

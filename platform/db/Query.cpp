@@ -91,15 +91,15 @@ void Query::open()
         fetchRows(rowsetSize);
     } catch (...) {
         statement.reset();
+        statementColumnNames.clear();
+        statementColumnKinds.clear();
         values.clear();
         columns = 0;
         throw;
     }
     for (int column = 0; column < columns; ++column) {
-        Variant::Kind kind = Variant::Kind::Null;
-        // A result column keeps one kind; the first row tells it when the driver cannot.
-        if (statement)
-            kind = statement->columnKind(column);
+        // A result column keeps one kind; the first rows tell it when the driver cannot.
+        Variant::Kind kind = statementColumnKinds[column];
         if (kind == Variant::Kind::Null) {
             for (int each = 0; each < fetched() && kind == Variant::Kind::Null; ++each)
                 kind = rowValue(each, column).kind();
@@ -107,6 +107,7 @@ void Query::open()
         fieldList.push_back(std::make_unique<Field>(*this, column, statementColumnNames[column], kind));
     }
     statementColumnNames.clear();
+    statementColumnKinds.clear();
     currentState = State::Browse;
     openOn = &db;
     db.addQuery(this);
@@ -176,13 +177,16 @@ void Query::fetchRows(int count)
 {
     if (!statement)
         return;
-    if (statementColumnNames.empty() && fieldList.empty()) {
-        for (int column = 0; column < columns; ++column)
-            statementColumnNames.push_back(statement->columnName(column));
-    }
-    values.reserve(values.size() + size_t(count) * size_t(columns));
     for (int fetchedNow = 0; fetchedNow < count; ++fetchedNow) {
-        if (!statement->step()) {
+        const bool hasRow = statement->step();
+        if (statementColumnNames.empty() && fieldList.empty()) {
+            // The shape of the result is known once the statement has run.
+            for (int column = 0; column < columns; ++column) {
+                statementColumnNames.push_back(statement->columnName(column));
+                statementColumnKinds.push_back(statement->columnKind(column));
+            }
+        }
+        if (!hasRow) {
             statement.reset(); // every row is here: let the server statement go
             return;
         }

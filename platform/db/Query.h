@@ -129,6 +129,7 @@ private:
     std::vector<Variant> values; // fetched rows, row-major
     std::vector<Variant> editBuffer;
     std::vector<QString> statementColumnNames;
+    std::vector<Variant::Kind> statementColumnKinds;
     int columns = 0;
     int row = -1;
     bool atEof = true;

@@ -1,0 +1,31 @@
+#pragma once
+#include <QColor>
+#include <QString>
+#include <QStringList>
+#include <vector>
+
+namespace chart {
+
+// One series of a bar-and-line chart: a title for the legend, a colour and one y value per
+// category (a missing value is NaN).
+struct Series {
+    QString title;
+    QColor color;
+    std::vector<double> values;
+    bool marksVisible = true; // the value written beside each point
+};
+
+// What a chart shows: categories along the bottom axis, a bar series and a line series over them.
+struct ChartData {
+    QStringList categories;
+    Series bars;
+    Series line;
+    QString bottomAxisTitle;
+    QString leftAxisTitle;
+    int lineWidth = 2;
+    double pointSize = 3.0;
+    QColor pointColor = Qt::red;
+    QString fontFamily = QStringLiteral("Arial");
+};
+
+} // namespace chart

@@ -1,0 +1,40 @@
+#pragma once
+#include "platform/report/Page.h"
+
+#include <QString>
+#include <functional>
+#include <memory>
+
+class QPagedPaintDevice;
+class QPainter;
+
+namespace report {
+
+class Report;
+
+// Receives the pages of a run in order and draws them on paper or into a file.
+class PageSink {
+public:
+    virtual ~PageSink() = default;
+    // Draws page; throws std::runtime_error when the device fails.
+    virtual void addPage(const Page &page) = 0;
+    // Ends the document; throws std::runtime_error when the device fails.
+    virtual void finish() = 0;
+};
+
+// A PDF file with fonts embedded as subsets, one PDF page per report page.
+std::unique_ptr<PageSink> makePdfSink(const QString &fileName, const Report &report);
+
+// The printer: shows the print dialog first when asked; a cancelled dialog gives nullptr.
+std::unique_ptr<PageSink> makePrinterSink(const Report &report, bool showDialog);
+
+// Runs report and sends every page to its device ("PDFFile" or "Printer"; "Screen" is the viewer's
+// affair and throws here). Returns the number of pages written. Exceptions of the run travel to
+// the caller; a partly written file is removed.
+int printToDevices(Report &report);
+
+// The hook through which tests and scripted runs answer the print dialog: when set, it decides
+// instead of the dialog whether to print.
+void setPrintDialogAnswer(std::function<bool()> answer);
+
+} // namespace report

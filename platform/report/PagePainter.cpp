@@ -1,0 +1,68 @@
+#include "platform/report/PagePainter.h"
+
+#include "platform/chart/ChartPainter.h"
+
+#include <QPainter>
+
+namespace report {
+
+namespace {
+
+QRectF scaled(const QRectF &boxMm, double pixelsPerMm)
+{
+    return QRectF(boxMm.left() * pixelsPerMm, boxMm.top() * pixelsPerMm, boxMm.width() * pixelsPerMm,
+                  boxMm.height() * pixelsPerMm);
+}
+
+QFont deviceFont(const Font &font, double pixelsPerMm)
+{
+    QFont result(font.family);
+    // Points to device pixels: one point is 25.4 / 72 millimetres.
+    result.setPixelSize(std::max(1, int(std::lround(font.pointSize * 25.4 / 72.0 * pixelsPerMm))));
+    result.setBold(font.bold);
+    result.setItalic(font.italic);
+    return result;
+}
+
+Qt::Alignment flags(Alignment alignment)
+{
+    switch (alignment) {
+    case Alignment::Center:
+        return Qt::AlignHCenter | Qt::AlignTop;
+    case Alignment::Right:
+        return Qt::AlignRight | Qt::AlignTop;
+    case Alignment::Left:
+        break;
+    }
+    return Qt::AlignLeft | Qt::AlignTop;
+}
+
+} // namespace
+
+void paintPage(QPainter &painter, const Page &page, double pixelsPerMm)
+{
+    for (const PageItem &item : page.items) {
+        if (const auto *text = std::get_if<TextItem>(&item)) {
+            const QRectF box = scaled(text->boxMm, pixelsPerMm);
+            if (!text->transparent)
+                painter.fillRect(box, text->fill);
+            painter.setFont(deviceFont(text->font, pixelsPerMm));
+            painter.setPen(text->font.color);
+            // Labels print their whole text even where it runs past the box, as report labels do.
+            painter.drawText(box, int(flags(text->alignment)) | Qt::TextDontClip | Qt::TextSingleLine, text->text);
+        } else if (const auto *line = std::get_if<LineItem>(&item)) {
+            const QRectF box = scaled(line->boxMm, pixelsPerMm);
+            QPen pen(Qt::black);
+            pen.setWidthF(std::max(0.5, line->weightPt * 25.4 / 72.0 * pixelsPerMm));
+            painter.setPen(pen);
+            painter.drawLine(box.topLeft(), box.topRight());
+        } else if (const auto *image = std::get_if<ImageItem>(&item)) {
+            if (image->picture && !image->picture->isNull())
+                painter.drawImage(scaled(image->boxMm, pixelsPerMm), *image->picture);
+        } else if (const auto *chartItem = std::get_if<ChartItem>(&item)) {
+            chart::paintChart(painter, scaled(chartItem->boxMm, pixelsPerMm), chartItem->data);
+        }
+    }
+}
+
+} // namespace report

@@ -118,6 +118,17 @@ std::unique_ptr<PageSink> makePrinterSink(const Report &report, bool showDialog)
     return sink;
 }
 
+int printPages(const Report &report, const std::vector<Page> &pages, bool showDialog)
+{
+    std::unique_ptr<PageSink> sink = makePrinterSink(report, showDialog);
+    if (!sink)
+        return 0;
+    for (const Page &page : pages)
+        sink->addPage(page);
+    sink->finish();
+    return int(pages.size());
+}
+
 int printToDevices(Report &report)
 {
     std::unique_ptr<PageSink> sink;
@@ -129,8 +140,10 @@ int printToDevices(Report &report)
         sink = makePrinterSink(report, report.showPrintDialog);
         if (!sink)
             return 0;
+    } else if (report.screen != nullptr) {
+        return report.screen->generate();
     } else {
-        throw std::runtime_error("O dispositivo de tela é atendido pela visualização");
+        throw std::runtime_error("O relatório não está ligado a uma visualização");
     }
     int pages = 0;
     Generator generator(report);

@@ -28,8 +28,12 @@ std::unique_ptr<PageSink> makePdfSink(const QString &fileName, const Report &rep
 // The printer: shows the print dialog first when asked; a cancelled dialog gives nullptr.
 std::unique_ptr<PageSink> makePrinterSink(const Report &report, bool showDialog);
 
-// Runs report and sends every page to its device ("PDFFile" or "Printer"; "Screen" is the viewer's
-// affair and throws here). Returns the number of pages written. Exceptions of the run travel to
+// Sends already laid-out pages to the printer (with the print dialog when asked). Returns the
+// number of pages printed; 0 when the dialog was cancelled.
+int printPages(const Report &report, const std::vector<Page> &pages, bool showDialog);
+
+// Runs report and sends every page to its device: "PDFFile", "Printer", or "Screen" (the viewer the
+// report is attached to; throws when there is none). Returns the number of pages written. Exceptions of the run travel to
 // the caller; a partly written file is removed.
 int printToDevices(Report &report);
 

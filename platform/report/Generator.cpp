@@ -72,8 +72,6 @@ void Generator::startPage()
     pageOpen = true;
     bodyStarted = false;
     cursorMm = target.page.marginTopMm;
-    if (target.outlineEnabled)
-        nodes.push_back({QStringLiteral("Página %1").arg(pageNumber), pageNumber, 1});
     if (target.header.visible) {
         if (target.header.beforePrint)
             target.header.beforePrint();
@@ -95,6 +93,9 @@ void Generator::finishPage()
             target.footer.afterPrint();
     }
     pageOpen = false;
+    // The page's node follows the node of the group that starts on it, and sits under it.
+    if (target.outlineEnabled)
+        nodes.push_back({QStringLiteral("Página %1").arg(pageNumber), pageNumber, 1});
     if (!(*handOn)(std::move(current)))
         stopRequested = true;
 }

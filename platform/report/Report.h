@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/report/Band.h"
 #include "platform/report/Pipeline.h"
+#include "platform/report/ScreenDevice.h"
 
 #include <QString>
 #include <functional>
@@ -68,6 +69,9 @@ public:
     bool thumbnailsEnabled = true;
     bool textSearchEnabled = true;
     QString defaultSearchText = QStringLiteral("<FindText>");
+
+    // The viewer the report is attached to, if any: the "Screen" device.
+    ScreenDevice *screen = nullptr;
 
     // Runs when a run starts, before the first page.
     std::function<void()> beforePrint;

@@ -1,8 +1,5 @@
-#include "platform/db/Database.h"
-#include "platform/db/Query.h"
 #include "platform/report/Devices.h"
-#include "platform/report/Generator.h"
-#include "server/SqliteConnection.h"
+#include "tests/platform/report/ReportFixture.h"
 #include "tests/support/FormatScope.h"
 
 #include <QProcess>
@@ -11,22 +8,13 @@
 
 using namespace report;
 
-namespace {
-
-Element label(const QString &name, const QString &text, BoxMm box)
-{
-    return Element{name, box, true, 0, Label{text, Font{}, Alignment::Left, true, Qt::white}};
-}
-
-} // namespace
-
 // The engine on small reports: one page per group, a subreport per group with its chart, the
 // order of events, display formats, system variables, the outline and the PDF device.
 class GeneratorTest : public QObject {
     Q_OBJECT
 private slots:
-    void init();
-    void cleanup();
+    void init() { fixture = std::make_unique<ReportFixture>(); }
+    void cleanup() { fixture.reset(); }
     void breaksGroupsOntoNewPages();
     void runsEventsInOrder();
     void printsSubreportAndChartPerGroup();
@@ -37,107 +25,14 @@ private slots:
     void writesAPdfWithTheLabels();
 
 private:
-    void build(const QString &driverSql);
-    std::vector<Page> runAll();
-
-    std::unique_ptr<server::SqliteConnection> connection;
-    std::unique_ptr<db::Database> database;
-    std::unique_ptr<db::Query> driver, series;
-    std::unique_ptr<Pipeline> driverPipe, seriesPipe;
-    std::unique_ptr<Report> main;
-    std::unique_ptr<ChildReport> child;
-    QStringList events;
+    std::unique_ptr<ReportFixture> fixture;
 };
-
-void GeneratorTest::init()
-{
-    connection = std::make_unique<server::SqliteConnection>(QStringLiteral(":memory:"));
-    connection->execute(QStringLiteral(
-        "create table estoque (material number, almox number);"
-        "insert into estoque values (10, 1); insert into estoque values (10, 2);"
-        "insert into estoque values (20, 1); insert into estoque values (30, 3);"
-        "create table serie (material number, mes varchar(10), saldo number, consumo number, usuario varchar(10));"
-        "insert into serie values (10, 'JAN/24', 100, 10, 'ANA'); insert into serie values (10, 'FEV/24', 90, 20, 'ANA');"
-        "insert into serie values (20, 'JAN/24', 1234.5, 0, 'ANA');"));
-    database = std::make_unique<db::Database>();
-    database->setDatabaseName(QStringLiteral("Data_Base"));
-    database->attachHandle(connection.get());
-    events.clear();
-}
-
-void GeneratorTest::cleanup()
-{
-    main.reset();
-    child.reset();
-    driverPipe.reset();
-    seriesPipe.reset();
-    driver.reset();
-    series.reset();
-    database.reset();
-    connection.reset();
-}
-
-void GeneratorTest::build(const QString &driverSql)
-{
-    driver = std::make_unique<db::Query>(QStringLiteral("Data_Base"));
-    driver->setSql(driverSql);
-    series = std::make_unique<db::Query>(QStringLiteral("Data_Base"));
-    series->setSql(QStringLiteral("select * from serie where material = :m"));
-    driverPipe = std::make_unique<Pipeline>(QStringLiteral("Driver"), *driver);
-    seriesPipe = std::make_unique<Pipeline>(QStringLiteral("Serie"), *series);
-
-    child = std::make_unique<ChildReport>();
-    child->pipeline = seriesPipe.get();
-    Group &user = child->addGroup(Group{QStringLiteral("usuario"), QStringLiteral("USUARIO"), false, true});
-    user.header.heightMm = 140;
-    user.header.add(Element{QStringLiteral("saldo"), {10, 0, 30, 5}, true, 0,
-                            DbText{seriesPipe.get(), QStringLiteral("SALDO"), QStringLiteral("#,###0.000")}});
-    Chart chart{seriesPipe.get(), QStringLiteral("MES"), QStringLiteral("SALDO"), QStringLiteral("CONSUMO")};
-    chart.look.bars.title = QStringLiteral("Saldo Estoque");
-    chart.look.line.title = QStringLiteral("Consumo");
-    user.header.add(Element{QStringLiteral("grafico"), {5, 10, 270, 125}, true, 0, chart});
-    child->detail.beforePrint = [this] { events << QStringLiteral("child detail"); };
-
-    main = std::make_unique<Report>();
-    main->pipeline = driverPipe.get();
-    main->beforePrint = [this] { events << QStringLiteral("report before"); };
-    main->header.heightMm = 20;
-    main->header.add(label(QStringLiteral("titulo"), QStringLiteral("Gráfico Acompanhamento de Estoque"), {200, 5, 77, 5}));
-    main->header.beforePrint = [this] { events << QStringLiteral("header before"); };
-    main->footer.heightMm = 5.292;
-    main->footer.add(Element{QStringLiteral("pagina"), {270, 1, 5, 4}, true, 0, SystemVariable{SystemVariable::Kind::PageNumber}});
-    main->footer.add(Element{QStringLiteral("emissao"), {230, 1, 20, 4}, true, 0, SystemVariable{SystemVariable::Kind::Date}});
-    main->footer.add(Element{QStringLiteral("usuario"), {120, 1, 50, 4}, true, 0, DbText{seriesPipe.get(), QStringLiteral("USUARIO")}});
-    Group &material = main->addGroup(Group{QStringLiteral("material"), QStringLiteral("MATERIAL"), true});
-    material.header.afterPrint = [this] {
-        events << QStringLiteral("group header after %1").arg(driverPipe->value(QStringLiteral("MATERIAL")).toString());
-        series->close();
-        series->paramByName(QStringLiteral("m")).setValue(driverPipe->value(QStringLiteral("MATERIAL")));
-        series->open();
-    };
-    material.footer.heightMm = 4.233;
-    material.footer.growsWithContent = true;
-    material.footer.add(Element{QStringLiteral("sub"), {0, 0, -1, 4.233}, true, 0, Subreport{child.get()}});
-    material.footer.beforePrint = [this] { events << QStringLiteral("group footer"); };
-    main->detail.beforePrint = [this] { events << QStringLiteral("detail %1").arg(driverPipe->value(QStringLiteral("ALMOX")).toString()); };
-}
-
-std::vector<Page> GeneratorTest::runAll()
-{
-    std::vector<Page> pages;
-    Generator generator(*main);
-    generator.run([&](Page &&page) {
-        pages.push_back(std::move(page));
-        return true;
-    });
-    return pages;
-}
 
 void GeneratorTest::breaksGroupsOntoNewPages()
 {
-    build(QStringLiteral("select material, almox from estoque order by material, almox"));
+    fixture->build(QStringLiteral("select material, almox from estoque order by material, almox"));
     std::vector<Page> pages;
-    Generator generator(*main);
+    Generator generator(*fixture->main);
     generator.run([&](Page &&page) {
         pages.push_back(std::move(page));
         return true;
@@ -150,23 +45,23 @@ void GeneratorTest::breaksGroupsOntoNewPages()
             groupNodes << QStringLiteral("%1@%2").arg(node.caption).arg(node.page);
     }
     QCOMPARE(groupNodes, QStringList({"10@1", "20@2", "30@3"}));
-    QVERIFY(!driver->active()); // the pipelines close their datasets when the report ends
-    QVERIFY(!series->active());
+    QVERIFY(!fixture->driver->active()); // the pipelines close their datasets when the report ends
+    QVERIFY(!fixture->series->active());
 }
 
 void GeneratorTest::runsEventsInOrder()
 {
-    build(QStringLiteral("select material, almox from estoque where material in (10, 20) order by material, almox"));
-    runAll();
-    QCOMPARE(events, QStringList({"report before", "header before", "group header after 10", "detail 1", "detail 2",
+    fixture->build(QStringLiteral("select material, almox from estoque where material in (10, 20) order by material, almox"));
+    fixture->runAll();
+    QCOMPARE(fixture->events, QStringList({"report before", "header before", "group header after 10", "detail 1", "detail 2",
                                   "group footer", "child detail", "child detail", "header before",
                                   "group header after 20", "detail 1", "group footer", "child detail"}));
 }
 
 void GeneratorTest::printsSubreportAndChartPerGroup()
 {
-    build(QStringLiteral("select material, almox from estoque order by material, almox"));
-    const std::vector<Page> pages = runAll();
+    fixture->build(QStringLiteral("select material, almox from estoque order by material, almox"));
+    const std::vector<Page> pages = fixture->runAll();
     const ChartItem *first = pages[0].chart();
     QVERIFY(first != nullptr);
     QCOMPARE(first->data.categories, QStringList({"JAN/24", "FEV/24"}));
@@ -194,8 +89,8 @@ void GeneratorTest::formatsNumbersAndSystemVariables()
 {
     QFETCH(QChar, decimal);
     support::FormatScope scope(decimal, decimal == QChar(',') ? QChar('.') : QChar(','));
-    build(QStringLiteral("select material, almox from estoque order by material, almox"));
-    const std::vector<Page> pages = runAll();
+    fixture->build(QStringLiteral("select material, almox from estoque order by material, almox"));
+    const std::vector<Page> pages = fixture->runAll();
     QTEST(pages[1].text(QStringLiteral("saldo"))->text, "saldo");
     QCOMPARE(pages[1].text(QStringLiteral("pagina"))->text, QStringLiteral("2"));
     QCOMPARE(pages[1].text(QStringLiteral("emissao"))->text, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
@@ -207,9 +102,9 @@ void GeneratorTest::formatsNumbersAndSystemVariables()
 
 void GeneratorTest::emptyPipelineGivesNoGroups()
 {
-    build(QStringLiteral("select material, almox from estoque where 1 = 0"));
+    fixture->build(QStringLiteral("select material, almox from estoque where 1 = 0"));
     std::vector<Page> pages;
-    Generator generator(*main);
+    Generator generator(*fixture->main);
     generator.run([&](Page &&page) {
         pages.push_back(std::move(page));
         return true;
@@ -219,28 +114,28 @@ void GeneratorTest::emptyPipelineGivesNoGroups()
         QVERIFY(node.level != 0);
     QVERIFY(pages[0].chart() == nullptr);
     QVERIFY(pages[0].text(QStringLiteral("titulo")) != nullptr);
-    QVERIFY(!events.contains(QStringLiteral("group footer")));
+    QVERIFY(!fixture->events.contains(QStringLiteral("group footer")));
 }
 
 void GeneratorTest::stopsWhenAsked()
 {
-    build(QStringLiteral("select material, almox from estoque order by material, almox"));
+    fixture->build(QStringLiteral("select material, almox from estoque order by material, almox"));
     int handed = 0;
-    Generator generator(*main);
+    Generator generator(*fixture->main);
     generator.run([&](Page &&) { return ++handed < 2; });
     QCOMPARE(handed, 2);
-    QVERIFY(!driver->active());
+    QVERIFY(!fixture->driver->active());
 }
 
 void GeneratorTest::writesAPdfWithTheLabels()
 {
     QTemporaryDir folder;
-    build(QStringLiteral("select material, almox from estoque order by material, almox"));
-    main->deviceType = QStringLiteral("PDFFile");
-    main->textFileName = qEnvironmentVariable("KEEP_PDF", folder.filePath(QStringLiteral("saida.pdf")));
-    QCOMPARE(printToDevices(*main), 3);
+    fixture->build(QStringLiteral("select material, almox from estoque order by material, almox"));
+    fixture->main->deviceType = QStringLiteral("PDFFile");
+    fixture->main->textFileName = qEnvironmentVariable("KEEP_PDF", folder.filePath(QStringLiteral("saida.pdf")));
+    QCOMPARE(printToDevices(*fixture->main), 3);
     QProcess pdftotext;
-    pdftotext.start(QStringLiteral("pdftotext"), {main->textFileName, QStringLiteral("-")});
+    pdftotext.start(QStringLiteral("pdftotext"), {fixture->main->textFileName, QStringLiteral("-")});
     QVERIFY(pdftotext.waitForFinished(30000));
     const QString text = QString::fromUtf8(pdftotext.readAllStandardOutput());
     QCOMPARE(text.count(QStringLiteral("Gráfico Acompanhamento de Estoque")), 3);

@@ -1,0 +1,113 @@
+#pragma once
+#include "platform/report/Page.h"
+#include "platform/report/ScreenDevice.h"
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QWidget>
+#include <vector>
+
+class QLineEdit;
+class QListWidget;
+class QScrollArea;
+class QSplitter;
+class QTreeWidget;
+
+namespace report {
+
+class Report;
+class PageCanvas;
+
+// The screen viewer: shows the pages of an attached report one at a time, zoomed to the page
+// width, the whole page or a percentage, with the report's outline, page thumbnails and a text
+// search beside it. Generating lays pages out while the window stays responsive: the first page
+// shows as soon as it exists, the status text tells the progress, and asking for a page not yet
+// generated shows it when it arrives.
+class ReportViewer : public QWidget, public ScreenDevice {
+    Q_OBJECT
+public:
+    enum class Zoom { PageWidth, WholePage, Percentage };
+
+    explicit ReportViewer(QWidget *parent = nullptr);
+    ~ReportViewer() override;
+
+    // Attaches report (nullptr detaches) and forgets the pages of any earlier report.
+    void setReport(Report *report);
+    Report *report() const { return attached; }
+
+    // Generates the attached report into the viewer. Returns the number of pages; stops early when
+    // cancelGeneration() is called (for example because the window closes). Exceptions of the run
+    // travel to the caller.
+    int generate() override;
+    void cancelGeneration() { cancelled = true; }
+    bool generating() const { return running; }
+    bool complete() const { return finished; }
+
+    void firstPage();
+    void priorPage();
+    void nextPage();
+    void lastPage(); // waits for the last page while generating
+    // Shows page number (from 1); a number outside the report is limited to its pages.
+    void gotoPage(int number);
+    // The page on screen, from 1; 0 when there is none.
+    int absolutePageNo() const { return shown; }
+    int pageCount() const { return int(pages.size()); }
+    const Page *page(int number) const;
+
+    QString statusText() const { return status; }
+
+    void setZoomSetting(Zoom zoom);
+    Zoom zoomSetting() const { return zoomMode; }
+    void setZoomPercentage(int percent);
+    int zoomPercentage() const { return percentage; }
+    // Device pixels per millimetre of the page at the current zoom.
+    double pixelsPerMm() const;
+
+    // Prints the attached report's pages, with the print dialog unless switched off on the report.
+    void print();
+
+    // Shows the first page (from the page on screen on) that holds text, with the match marked;
+    // false when no generated page holds it.
+    bool findText(const QString &text);
+
+    QScrollArea *scrollBox() const { return scroller; }
+    QTreeWidget *outlineView() const { return outline; }
+    QListWidget *thumbnailView() const { return thumbnails; }
+
+signals:
+    void pageChanged();
+    void statusChanged();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void setStatus(const QString &text);
+    void display(int number);
+    void pageArrived(Page &&page);
+    void refreshOutline();
+    void updateCanvasSize();
+
+    Report *attached = nullptr;
+    std::vector<Page> pages;
+    std::vector<OutlineNode> nodes;
+    int shown = 0;
+    int wanted = 0;
+    bool cancelled = false;
+    bool running = false;
+    bool finished = false;
+    QString status;
+    Zoom zoomMode = Zoom::PageWidth;
+    int percentage = 100;
+    QString marked;
+
+    QSplitter *splitter = nullptr;
+    QScrollArea *scroller = nullptr;
+    PageCanvas *canvas = nullptr;
+    QTreeWidget *outline = nullptr;
+    QListWidget *thumbnails = nullptr;
+    QLineEdit *searchBox = nullptr;
+    QElapsedTimer sinceEvents;
+};
+
+} // namespace report

@@ -1,0 +1,146 @@
+#include "framework/forms/C_Form5.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/DataGrid.h"
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QPlainTextEdit>
+#include <QTextEdit>
+
+namespace {
+
+QFont formFont()
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    return font;
+}
+
+void setFontColor(QWidget &widget, const QColor &color)
+{
+    QPalette colours = widget.palette();
+    colours.setColor(QPalette::WindowText, color);
+    widget.setPalette(colours);
+}
+
+} // namespace
+
+TF_Global_Form5::TF_Global_Form5()
+{
+    setObjectName(QStringLiteral("F_Global_Form5"));
+    setCaption(QStringLiteral("<Inserir um Título>"));
+    setBorderStyle(BorderStyle::Single);
+    setClientSize(398, 210);
+    setPosition(Position::ScreenCenter);
+    setFont(formFont());
+    QPalette colours = palette();
+    colours.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
+    colours.setColor(QPalette::WindowText, Qt::white);
+    setPalette(colours);
+    setAutoFillBackground(true);
+
+    Panel_ToolBar = new ui::Panel(QStringLiteral("Panel_ToolBar"), this);
+    Panel_ToolBar->resize(398, 37);
+    Panel_ToolBar->setColor(Qt::white);
+    Panel_ToolBar->setBevel(ui::Panel::Bevel::None);
+    ui::setAlign(Panel_ToolBar, ui::Align::Top);
+
+    Panel_TopToolBar = new ui::Panel(QStringLiteral("Panel_TopToolBar"), Panel_ToolBar);
+    Panel_TopToolBar->resize(398, 5);
+    Panel_TopToolBar->setColor(Qt::white);
+    Panel_TopToolBar->setBevel(ui::Panel::Bevel::None);
+    ui::setAlign(Panel_TopToolBar, ui::Align::Top);
+
+    ToolBar1 = new ui::ToolBar(QStringLiteral("ToolBar1"), Panel_ToolBar);
+    ToolBar1->resize(398, 30);
+    ToolBar1->setColor(Qt::white);
+    ui::setAlign(ToolBar1, ui::Align::Top);
+
+    Bevel_Panel = new ui::Bevel(QStringLiteral("Bevel_Panel"), Panel_ToolBar);
+    Bevel_Panel->resize(398, 3);
+    Bevel_Panel->setShape(ui::Bevel::Shape::BottomLine);
+    ui::setAlign(Bevel_Panel, ui::Align::Bottom);
+
+    Panel_Separator_1 = new ui::Panel(QStringLiteral("Panel_Separator_1"), ToolBar1);
+    Panel_Separator_1->setBevel(ui::Panel::Bevel::None);
+    Panel_Separator_1->setColor(Qt::white);
+    Panel_Separator_1->setGeometry(0, 30 - 26, 1, 26);
+    ui::alignChildren(Panel_ToolBar);
+}
+
+void styleToolbarButton(ui::SpeedButton &button, ui::ToolBar &bar, int leftPixels)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(11);
+    font.setBold(true);
+    button.setFont(font);
+    QPalette colours = button.palette();
+    colours.setColor(QPalette::ButtonText, QColor(0, 0, 128));
+    colours.setColor(QPalette::WindowText, QColor(0, 0, 128));
+    button.setPalette(colours);
+    bar.place(&button, leftPixels, 65, 26);
+}
+
+TF_Single_Form5::TF_Single_Form5()
+{
+    setObjectName(QStringLiteral("F_Single_Form5"));
+    setBorderStyle(BorderStyle::Sizeable);
+    setBorderIcons(BorderIcons(BorderIcon::SystemMenu) | BorderIcon::Minimize);
+    setFontColor(*this, Qt::black);
+    setKeyPreview(true);
+
+    B_Sair = new ui::SpeedButton(QStringLiteral("B_Sair"), ToolBar1);
+    B_Sair->setCaption(QStringLiteral("&Sair"));
+    B_Sair->setHint(QStringLiteral("Fechar a tela"));
+    B_Sair->setShowHint(true);
+    styleToolbarButton(*B_Sair, *ToolBar1, 1);
+    B_Sair->onClick = [this] { B_SairClick(B_Sair); };
+
+    PopupMenu3 = new ui::PopupMenu(QStringLiteral("PopupMenu3"), this);
+    Sair1 = PopupMenu3->addItem(QStringLiteral("Sair1"), QStringLiteral("&Sair"), QKeySequence(Qt::Key_Escape));
+    Sair1->onClick = [this] { Sair1Click(Sair1); };
+    setPopupMenu(PopupMenu3);
+
+    onCreate = [this] { FormCreate(this); };
+    onDestroy = [this] { FormDestroy(this); };
+    onShow = [this] { FormShow(this); };
+    onKeyPress = [this](QChar &key) { FormKeyPress(this, key); };
+}
+
+void TF_Single_Form5::FormCreate(QObject *)
+{
+    ui::Application::instance().processMessages();
+}
+
+void TF_Single_Form5::FormShow(QObject *) {}
+
+void TF_Single_Form5::FormDestroy(QObject *) {}
+
+void TF_Single_Form5::FormKeyPress(QObject *, QChar &Key)
+{
+    if (Key != QChar(13))
+        return;
+    QWidget *focused = activeControl();
+    if (auto *grid = qobject_cast<ui::DataGrid *>(focused)) {
+        const int selected = grid->selectedIndex();
+        grid->setSelectedIndex(selected < grid->fieldCount() - 1 ? selected + 1 : 0);
+        return;
+    }
+    // Memos take the Enter as a line break; other grids handle it themselves.
+    if (qobject_cast<QPlainTextEdit *>(focused) || qobject_cast<QTextEdit *>(focused)
+        || qobject_cast<QAbstractItemView *>(focused))
+        return;
+    Key = QChar();
+    selectNextControl(true);
+}
+
+void TF_Single_Form5::B_SairClick(QObject *)
+{
+    closeForm();
+}
+
+void TF_Single_Form5::Sair1Click(QObject *)
+{
+    B_Sair->performClick();
+}

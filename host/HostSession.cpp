@@ -1,0 +1,73 @@
+#include "host/HostSession.h"
+
+#include "platform/db/Error.h"
+#include "server/Server.h"
+
+#include <QCoreApplication>
+#include <QDir>
+
+QString HostSession::defaultServerDirectory()
+{
+    const QString named = qEnvironmentVariable("NORVA_SERVER");
+    if (!named.isEmpty())
+        return named;
+    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../../demo/server"));
+}
+
+HostSession::HostSession(const HostOptions &options)
+    : directory(options.serverDirectory.isEmpty() ? defaultServerDirectory() : options.serverDirectory)
+{
+    const server::Server norva = server::Server::open(directory);
+    const server::Credentials credentials = server::Server::readCredentials(directory);
+    const QString user = options.user.isEmpty() ? credentials.user : options.user;
+    QString password = qEnvironmentVariable("NORVA_HOST_PASSWORD");
+    if (password.isEmpty() && user.compare(credentials.user, Qt::CaseInsensitive) == 0)
+        password = credentials.password;
+    session = norva.connect(user, password);
+    if (!credentials.rolePassword.isEmpty())
+        session->setRole(QStringLiteral("NORVA_USER"), credentials.rolePassword);
+    run(QStringLiteral("BEGIN NORVA.SET_NLS_PARAMETERS; END;"));
+    run(QStringLiteral("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(:empresa); END;"),
+        {{QStringLiteral("empresa"), db::Variant(double(options.company))}});
+}
+
+void HostSession::run(const QString &sql, const QList<QPair<QString, db::Variant>> &binds)
+{
+    std::unique_ptr<db::Statement> statement = session->prepare(sql);
+    for (const auto &bind : binds)
+        statement->bind(bind.first, bind.second);
+    while (statement->step()) {
+    }
+}
+
+QStringList HostSession::writeHandOver(const HostOptions &options)
+{
+    const QList<QPair<QString, QString>> parameters = {
+        {QStringLiteral("SERVER NAME"), directory},
+        {QStringLiteral("USER NAME"), session->sessionUser()},
+        {QStringLiteral("NET PROTOCOL"), QStringLiteral("TNS")},
+        {QStringLiteral("OPEN MODE"), QStringLiteral("READ/WRITE")},
+        {QStringLiteral("SQLPASSTHRU MODE"), QStringLiteral("SHARED AUTOCOMMIT")},
+        {QStringLiteral("ENABLE INTEGERS"), QStringLiteral("FALSE")},
+        {QStringLiteral("ROWSET SIZE"), QStringLiteral("20")},
+        {QStringLiteral("LANGUAGE"), QString::number(options.language)},
+        {QStringLiteral("DEFAULT COMPANY"), QString::number(options.company)},
+    };
+    QStringList keys;
+    int position = 1;
+    for (const auto &parameter : parameters) {
+        run(QStringLiteral("insert into norva.norva_session (name, c_value, n_value) values (:name, :valor, :posicao)"),
+            {{QStringLiteral("name"), db::Variant(QStringLiteral("*BDE*") + parameter.first)},
+             {QStringLiteral("valor"), db::Variant(parameter.second)},
+             {QStringLiteral("posicao"), db::Variant(double(position++))}});
+        keys << parameter.first;
+    }
+    return keys;
+}
+
+int HostSession::handOverRowsLeft()
+{
+    std::unique_ptr<db::Statement> statement =
+        session->prepare(QStringLiteral("select count(*) from norva.norva_session where name like '*BDE*%'"));
+    return statement->step() ? int(statement->value(0).toNumber()) : 0;
+}

@@ -1,0 +1,48 @@
+#include "library/Library.h"
+
+#include "library/LibraryShell.h"
+
+#include <QApplication>
+
+namespace {
+
+// A host that loads the module without a Qt application object gets one, so that the module's
+// windows can exist; a Qt host's own object is used as it is.
+void ensureApplication()
+{
+    if (QCoreApplication::instance() != nullptr)
+        return;
+    static int argumentCount = 1;
+    static char name[] = "norva_estoque";
+    static char *arguments[] = {name, nullptr};
+    new QApplication(argumentCount, arguments);
+}
+
+__attribute__((constructor)) void moduleLoaded()
+{
+    ensureApplication();
+    library::startUp();
+}
+
+__attribute__((destructor)) void moduleUnloaded()
+{
+    // At process exit the host's application object may be gone already; widgets cannot be freed
+    // without it, and the process frees their memory anyway.
+    if (QCoreApplication::instance() != nullptr)
+        library::unload();
+}
+
+} // namespace
+
+extern "C" {
+
+void NORVA_CALL DBSync(std::int32_t, const void *handle, std::int32_t)
+{
+    library::dbSync(handle);
+}
+
+void NORVA_CALL LibExit()
+{
+    library::libExit();
+}
+}

@@ -1,0 +1,25 @@
+#pragma once
+
+// The module's life: start-up when it is loaded, the hand-over of the host's connection, and the
+// exit before it is unloaded. The exports and the load-time initialiser call these.
+namespace library {
+
+// Creates the singletons and the shared data module and sets the short date format "dd/mm/yyyy".
+// Needs a running Qt application object.
+void startUp();
+
+// Prepares the module for work on the host's connection handle: closes Database1, attaches it to
+// handle, takes over the session hand-over rows as its parameter list and selects the language.
+// Throws db::Error when the handle is not a live connection or a statement fails; the steps
+// before the failure stay done, and a failure while the rows are read leaves the previous
+// parameter list, language and rows as they were.
+void dbSync(const void *handle);
+
+// Frees the singletons and the data module (the host's connection stays open) and finalises the
+// component pack.
+void libExit();
+
+// Frees what the application object still owns; runs when the module is unloaded.
+void unload();
+
+} // namespace library

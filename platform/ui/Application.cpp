@@ -1,0 +1,148 @@
+#include "platform/ui/Application.h"
+
+#include "platform/db/Error.h"
+#include "platform/ui/Form.h"
+#include "platform/ui/MessageDialog.h"
+#include "platform/ui/SilentAbort.h"
+
+#include <QCoreApplication>
+#include <QEventLoop>
+
+namespace ui {
+
+Application &Application::instance()
+{
+    static Application application;
+    return application;
+}
+
+bool Application::invoke(const std::function<void()> &handler) noexcept
+{
+    if (!handler)
+        return true;
+    try {
+        handler();
+        return true;
+    } catch (...) {
+        handleException(std::current_exception());
+        return false;
+    }
+}
+
+void Application::handleException(std::exception_ptr error) noexcept
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const SilentAbort &) {
+        return;
+    } catch (...) {
+    }
+    if (exceptionHandler) {
+        try {
+            exceptionHandler(error);
+            return;
+        } catch (...) {
+            // The handler failed: fall back to the plain message below with the original error.
+        }
+    }
+    try {
+        messageDialog(exceptionText(error), DialogType::Error, DialogButton::OK);
+    } catch (...) {
+    }
+}
+
+QString Application::exceptionText(std::exception_ptr error)
+{
+    try {
+        std::rethrow_exception(error);
+    } catch (const db::Error &failure) {
+        return failure.message();
+    } catch (const std::exception &failure) {
+        return QString::fromLocal8Bit(failure.what());
+    } catch (...) {
+    }
+    return QStringLiteral("Erro desconhecido.");
+}
+
+void Application::runExitHandler(const std::function<void()> &handler) noexcept
+{
+    if (!handler)
+        return;
+    if (!exitCapture) {
+        invoke(handler);
+        return;
+    }
+    try {
+        handler();
+    } catch (...) {
+        if (!exitCapture->captured)
+            exitCapture->captured = std::current_exception();
+    }
+}
+
+Application::ExitCapture::ExitCapture()
+{
+    Application &application = Application::instance();
+    outer = application.exitCapture;
+    application.exitCapture = this;
+}
+
+Application::ExitCapture::~ExitCapture()
+{
+    Application::instance().exitCapture = outer;
+}
+
+void Application::ExitCapture::rethrow()
+{
+    if (captured) {
+        auto error = captured;
+        captured = nullptr;
+        std::rethrow_exception(error);
+    }
+}
+
+void Application::processMessages()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void Application::freeForms()
+{
+    // Newest first, as owners free what they own in reverse order of creation.
+    while (!ownedForms.empty()) {
+        QPointer<Form> form = ownedForms.back();
+        ownedForms.pop_back();
+        if (form)
+            form->free();
+    }
+}
+
+std::vector<Form *> Application::forms() const
+{
+    std::vector<Form *> result;
+    for (const auto &form : ownedForms)
+        if (form)
+            result.push_back(form);
+    return result;
+}
+
+void Application::adopt(Form *form, Form *owner)
+{
+    if (owner)
+        owner->adopt(form);
+    else
+        ownedForms.emplace_back(form);
+}
+
+void Application::forget(Form *form)
+{
+    std::erase_if(ownedForms, [form](const QPointer<Form> &item) { return item == form || !item; });
+}
+
+void Application::runCreateEvent(Form *form)
+{
+    form->runCreateEvent();
+}
+
+} // namespace ui

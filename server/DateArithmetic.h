@@ -1,0 +1,34 @@
+#pragma once
+#include <QDate>
+
+namespace server {
+
+// Oracle's date arithmetic on dates held as days since 30/12/1899 (the time of day as the
+// fraction). Every function keeps the time of day unless it says otherwise.
+namespace dates {
+
+// The calendar day of a day count, ignoring the time.
+QDate calendarDate(double days);
+// The day count of a calendar day at midnight.
+double dayCount(const QDate &date);
+// The fraction of the day (0 <= f < 1).
+double timeOfDay(double days);
+
+// The last day of the date's month, same time of day.
+double lastDay(double days);
+// The date months later (whole months; a fraction is dropped, toward zero). When the date is the
+// last day of its month, or the target month is shorter, the result is the target month's last
+// day.
+double addMonths(double days, double months);
+// Months from later back to earlier: whole when both dates have the same day of the month or are
+// both month ends, otherwise whole months plus the difference of day and time over 31.
+double monthsBetween(double later, double earlier);
+// Truncates to the unit a format names: "DD"/"DDD"/"J" day (the default), "MM"/"MON"/"MONTH"
+// month, "YYYY"/"YEAR"/"YY"/"Y" year, "Q" quarter, "HH"/"HH24" hour, "MI" minute. Returns false
+// for any other unit.
+bool truncate(double days, const QString &unit, double &result);
+// Rounds to the unit a format names (day, month from the 16th, year from July); false for others.
+bool round(double days, const QString &unit, double &result);
+
+} // namespace dates
+} // namespace server

@@ -1,0 +1,415 @@
+#include "server/DialectFunctions.h"
+
+#include "server/DateArithmetic.h"
+#include "server/DateFormat.h"
+#include "server/Session.h"
+#include "server/SqliteValues.h"
+
+#include <cmath>
+
+namespace server {
+
+namespace {
+
+Session &sessionOf(sqlite3_context *context)
+{
+    return *static_cast<Session *>(sqlite3_user_data(context));
+}
+
+bool anyNull(int count, sqlite3_value **values)
+{
+    for (int index = 0; index < count; ++index)
+        if (isNullArgument(values[index]))
+            return true;
+    return false;
+}
+
+// Reads the numbers of every argument; fails the call with ORA-01722 when one is not a number.
+template <int Count>
+bool numbers(sqlite3_context *context, sqlite3_value **values, double (&result)[Count])
+{
+    for (int index = 0; index < Count; ++index) {
+        if (!numberArgument(values[index], result[index])) {
+            resultInvalidNumber(context);
+            return false;
+        }
+    }
+    return true;
+}
+
+// Oracle's comparison for DECODE: nulls match each other; a number and a text compare as numbers.
+void equalValues(sqlite3_context *context, int, sqlite3_value **values)
+{
+    const bool leftNull = isNullArgument(values[0]), rightNull = isNullArgument(values[1]);
+    if (leftNull || rightNull) {
+        sqlite3_result_int(context, leftNull && rightNull);
+        return;
+    }
+    const int leftType = sqlite3_value_type(values[0]), rightType = sqlite3_value_type(values[1]);
+    const bool leftNumber = leftType == SQLITE_INTEGER || leftType == SQLITE_FLOAT;
+    const bool rightNumber = rightType == SQLITE_INTEGER || rightType == SQLITE_FLOAT;
+    if (leftNumber || rightNumber) {
+        double left = 0, right = 0;
+        if (numberArgument(values[0], left) && numberArgument(values[1], right)) {
+            sqlite3_result_int(context, left == right);
+            return;
+        }
+        if (leftNumber && rightNumber) {
+            sqlite3_result_int(context, 0);
+            return;
+        }
+        resultInvalidNumber(context);
+        return;
+    }
+    sqlite3_result_int(context, textArgument(values[0]) == textArgument(values[1]));
+}
+
+void sysdate(sqlite3_context *context, int, sqlite3_value **)
+{
+    // Oracle's SYSDATE has whole seconds.
+    sqlite3_result_double(context, std::floor(sessionOf(context).now() * 86400.0 + 1e-6) / 86400.0);
+}
+
+void user(sqlite3_context *context, int, sqlite3_value **)
+{
+    resultText(context, sessionOf(context).user);
+}
+
+bool isNumberFormat(const QString &format)
+{
+    QString pattern = format.trimmed().toUpper();
+    if (pattern.startsWith(u"FM"))
+        pattern = pattern.mid(2);
+    if (pattern.isEmpty())
+        return false;
+    for (const QChar c : pattern)
+        if (!QStringLiteral("90.,DG").contains(c))
+            return false;
+    return true;
+}
+
+// A date given to a text function goes through the session's date format, as Oracle converts it.
+QString dateAsText(double days, const Session &session)
+{
+    QString text, error;
+    formatDate(days, session.nls.dateFormat, session.nls, text, error);
+    return text;
+}
+
+void toDate(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    if (anyNull(count, values)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const Session &session = sessionOf(context);
+    const QString format = count > 1 ? textArgument(values[1]) : session.nls.dateFormat;
+    const int type = sqlite3_value_type(values[0]);
+    const QString text = (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+                             ? dateAsText(sqlite3_value_double(values[0]), session)
+                             : textArgument(values[0]);
+    double result = 0;
+    QString error;
+    if (!parseDate(text, format, session.nls, result, error)) {
+        resultError(context, error);
+        return;
+    }
+    sqlite3_result_double(context, result);
+}
+
+void toChar(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    if (isNullArgument(values[0]) || (count > 1 && isNullArgument(values[1]))) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const Session &session = sessionOf(context);
+    const int type = sqlite3_value_type(values[0]);
+    if (count == 1) {
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+            resultText(context, plainNumberText(sqlite3_value_double(values[0])));
+        else
+            resultText(context, textArgument(values[0]));
+        return;
+    }
+    const QString format = textArgument(values[1]);
+    double number = 0;
+    if (!numberArgument(values[0], number)) {
+        resultInvalidNumber(context);
+        return;
+    }
+    QString result, error;
+    if (isNumberFormat(format)) {
+        if (!formatNumber(number, format, result)) {
+            resultError(context, QStringLiteral("ORA-01481: invalid number format model"));
+            return;
+        }
+    } else if (!formatDate(number, format, session.nls, result, error)) {
+        resultError(context, error);
+        return;
+    }
+    resultText(context, result);
+}
+
+void toCharDate(sqlite3_context *context, int, sqlite3_value **values)
+{
+    double days = 0;
+    if (isNullArgument(values[0])) {
+        sqlite3_result_null(context);
+    } else if (!numberArgument(values[0], days)) {
+        resultText(context, textArgument(values[0]));
+    } else {
+        resultText(context, dateAsText(days, sessionOf(context)));
+    }
+}
+
+void toNumber(sqlite3_context *context, int, sqlite3_value **values)
+{
+    double number = 0;
+    if (isNullArgument(values[0]))
+        sqlite3_result_null(context);
+    else if (!numberArgument(values[0], number))
+        resultInvalidNumber(context);
+    else
+        sqlite3_result_double(context, number);
+}
+
+void lastDay(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    double arguments[1];
+    if (anyNull(count, values))
+        sqlite3_result_null(context);
+    else if (numbers(context, values, arguments))
+        sqlite3_result_double(context, dates::lastDay(arguments[0]));
+}
+
+void addMonths(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    double arguments[2];
+    if (anyNull(count, values))
+        sqlite3_result_null(context);
+    else if (numbers(context, values, arguments))
+        sqlite3_result_double(context, dates::addMonths(arguments[0], arguments[1]));
+}
+
+void monthsBetween(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    double arguments[2];
+    if (anyNull(count, values))
+        sqlite3_result_null(context);
+    else if (numbers(context, values, arguments))
+        sqlite3_result_double(context, dates::monthsBetween(arguments[0], arguments[1]));
+}
+
+// Rounds half away from zero at the given decimal place, correcting the binary representation
+// (2.675 rounds to 2.68 as written).
+double roundDecimal(double value, int places)
+{
+    const double scale = std::pow(10.0, places);
+    const double scaled = value * scale;
+    const double nudged = scaled + (scaled >= 0 ? 1 : -1) * std::fabs(scaled) * 1e-13;
+    return std::round(nudged) / scale;
+}
+
+double truncateDecimal(double value, int places)
+{
+    const double scale = std::pow(10.0, places);
+    const double scaled = value * scale;
+    return std::trunc(scaled + (scaled >= 0 ? 1 : -1) * std::fabs(scaled) * 1e-13) / scale;
+}
+
+// TRUNC and ROUND: a text second argument names a date unit, a number the decimal places.
+void truncOrRound(sqlite3_context *context, int count, sqlite3_value **values, bool rounding)
+{
+    if (anyNull(count, values)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    double value = 0;
+    if (!numberArgument(values[0], value)) {
+        resultInvalidNumber(context);
+        return;
+    }
+    if (count > 1 && sqlite3_value_type(values[1]) == SQLITE_TEXT) {
+        double places = 0;
+        if (!numberArgument(values[1], places)) {
+            double result = 0;
+            const QString unit = textArgument(values[1]);
+            if (!(rounding ? dates::round(value, unit, result) : dates::truncate(value, unit, result))) {
+                resultError(context, QStringLiteral("ORA-01899: bad precision specifier"));
+                return;
+            }
+            sqlite3_result_double(context, result);
+            return;
+        }
+    }
+    double places = 0;
+    if (count > 1 && !numberArgument(values[1], places)) {
+        resultInvalidNumber(context);
+        return;
+    }
+    const int whole = int(std::trunc(places));
+    sqlite3_result_double(context, rounding ? roundDecimal(value, whole) : truncateDecimal(value, whole));
+}
+
+void trunc(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    truncOrRound(context, count, values, false);
+}
+
+void round(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    truncOrRound(context, count, values, true);
+}
+
+QString textOf(sqlite3_value *value, const Session &session)
+{
+    const int type = sqlite3_value_type(value);
+    if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
+        return plainNumberText(sqlite3_value_double(value));
+    Q_UNUSED(session);
+    return textArgument(value);
+}
+
+void substr(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    if (anyNull(count, values)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString text = textOf(values[0], sessionOf(context));
+    double position = 0, length = 0;
+    if (!numberArgument(values[1], position) || (count > 2 && !numberArgument(values[2], length))) {
+        resultInvalidNumber(context);
+        return;
+    }
+    qsizetype start = qsizetype(std::trunc(position));
+    if (start == 0)
+        start = 1;
+    if (start < 0)
+        start = text.size() + start + 1;
+    if (start < 1 || start > text.size() || (count > 2 && length < 1)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    resultText(context, count > 2 ? text.mid(start - 1, qsizetype(std::trunc(length))) : text.mid(start - 1));
+}
+
+void upper(sqlite3_context *context, int, sqlite3_value **values)
+{
+    if (isNullArgument(values[0]))
+        sqlite3_result_null(context);
+    else
+        resultText(context, textOf(values[0], sessionOf(context)).toUpper());
+}
+
+void lower(sqlite3_context *context, int, sqlite3_value **values)
+{
+    if (isNullArgument(values[0]))
+        sqlite3_result_null(context);
+    else
+        resultText(context, textOf(values[0], sessionOf(context)).toLower());
+}
+
+void initcap(sqlite3_context *context, int, sqlite3_value **values)
+{
+    if (isNullArgument(values[0])) {
+        sqlite3_result_null(context);
+        return;
+    }
+    QString text = textOf(values[0], sessionOf(context)).toLower();
+    bool wordStart = true;
+    for (QChar &c : text) {
+        if (c.isLetterOrNumber()) {
+            if (wordStart)
+                c = c.toUpper();
+            wordStart = false;
+        } else {
+            wordStart = true;
+        }
+    }
+    resultText(context, text);
+}
+
+void pad(sqlite3_context *context, int count, sqlite3_value **values, bool left)
+{
+    if (anyNull(count, values)) {
+        sqlite3_result_null(context);
+        return;
+    }
+    const QString text = textOf(values[0], sessionOf(context));
+    double width = 0;
+    if (!numberArgument(values[1], width)) {
+        resultInvalidNumber(context);
+        return;
+    }
+    const QString filler = count > 2 ? textArgument(values[2]) : QStringLiteral(" ");
+    const qsizetype target = qsizetype(std::max(0.0, std::trunc(width)));
+    if (text.size() >= target || filler.isEmpty()) {
+        resultText(context, text.left(target));
+        return;
+    }
+    QString padding;
+    while (padding.size() < target - text.size())
+        padding += filler;
+    padding.truncate(target - text.size());
+    resultText(context, left ? padding + text : text + padding);
+}
+
+void lpad(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    pad(context, count, values, true);
+}
+
+void rpad(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    pad(context, count, values, false);
+}
+
+struct FunctionEntry {
+    const char *name;
+    int arguments; // -1: any number
+    void (*function)(sqlite3_context *, int, sqlite3_value **);
+    bool deterministic;
+};
+
+} // namespace
+
+void registerDialectFunctions(sqlite3 *database, Session *session)
+{
+    static const FunctionEntry entries[] = {
+        {"norva_eq", 2, equalValues, true},
+        {"norva_sysdate", 0, sysdate, false},
+        {"norva_user", 0, user, false},
+        {"norva_to_date", 1, toDate, false},
+        {"norva_to_date", 2, toDate, false},
+        {"norva_to_char", 1, toChar, false},
+        {"norva_to_char", 2, toChar, false},
+        {"norva_to_char_date", 1, toCharDate, false},
+        {"norva_to_number", 1, toNumber, true},
+        {"norva_last_day", 1, lastDay, true},
+        {"norva_add_months", 2, addMonths, true},
+        {"norva_months_between", 2, monthsBetween, true},
+        {"norva_trunc", 1, trunc, true},
+        {"norva_trunc", 2, trunc, true},
+        {"norva_round", 1, round, true},
+        {"norva_round", 2, round, true},
+        {"norva_substr", 2, substr, true},
+        {"norva_substr", 3, substr, true},
+        {"norva_upper", 1, upper, true},
+        {"norva_lower", 1, lower, true},
+        {"norva_initcap", 1, initcap, true},
+        {"norva_lpad", 2, lpad, true},
+        {"norva_lpad", 3, lpad, true},
+        {"norva_rpad", 2, rpad, true},
+        {"norva_rpad", 3, rpad, true},
+    };
+    for (const FunctionEntry &entry : entries) {
+        // Functions that read the session are not deterministic: NLS settings change within it.
+        const int flags = SQLITE_UTF8 | (entry.deterministic ? SQLITE_DETERMINISTIC : 0);
+        sqlite3_create_function_v2(database, entry.name, entry.arguments, flags, session, entry.function,
+                                   nullptr, nullptr, nullptr);
+    }
+}
+
+} // namespace server

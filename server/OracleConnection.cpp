@@ -1,0 +1,98 @@
+#include "server/OracleConnection.h"
+
+#include "platform/db/Error.h"
+#include "server/DialectFunctions.h"
+#include "server/OracleDialect.h"
+#include "server/OracleStatement.h"
+#include "server/Schema.h"
+#include "server/SqliteConnection.h"
+
+#include <QDir>
+#include <QHash>
+#include <QMutex>
+
+namespace server {
+
+namespace {
+
+void execute(sqlite3 *database, const QByteArray &sql)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(database, sql.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = message ? QString::fromUtf8(message) : QStringLiteral("unknown failure");
+        sqlite3_free(message);
+        throw db::Error(QStringLiteral("ORA-01034: ORACLE not available (%1)").arg(text));
+    }
+}
+
+} // namespace
+
+std::shared_ptr<const Translation> cachedTranslation(const QString &sql)
+{
+    static QMutex mutex;
+    static QHash<QString, std::shared_ptr<const Translation>> cache;
+    {
+        QMutexLocker lock(&mutex);
+        const auto found = cache.constFind(sql);
+        if (found != cache.constEnd())
+            return found.value();
+    }
+    auto translation = std::make_shared<const Translation>(translateOracle(sql));
+    QMutexLocker lock(&mutex);
+    if (cache.size() >= 1024) // statements built from typed values would grow it without end
+        cache.clear();
+    cache.insert(sql, translation);
+    return translation;
+}
+
+OracleConnection::OracleConnection(const QString &directory, const QString &user, double clockOffsetHours,
+                                   RoleCheck roleCheck)
+    : database(openSqliteDatabase(QStringLiteral(":memory:"))), roleCheck(std::move(roleCheck))
+{
+    session.user = user.toUpper();
+    session.clockOffsetHours = clockOffsetHours;
+    sqlite3 *handle = database.get();
+    // Oracle's rules: double quotes name identifiers only; LIKE is case-sensitive.
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
+    sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
+    execute(handle, "PRAGMA case_sensitive_like = ON");
+    int count = 0;
+    const SchemaFile *schemas = schemaFiles(count);
+    for (int index = 0; index < count; ++index) {
+        const QString path = QDir(directory).filePath(QString::fromLatin1(schemas[index].fileName));
+        if (!QFileInfo::exists(path))
+            throw db::Error(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"));
+        sqlite3_stmt *attach = nullptr;
+        sqlite3_prepare_v2(handle, "ATTACH DATABASE ?1 AS ?2", -1, &attach, nullptr);
+        SqliteStatementHandle statement(attach);
+        const QByteArray file = path.toUtf8();
+        sqlite3_bind_text(attach, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
+        sqlite3_bind_text(attach, 2, schemas[index].name, -1, SQLITE_STATIC);
+        if (sqlite3_step(attach) != SQLITE_DONE)
+            throw db::Error(QStringLiteral("ORA-01034: ORACLE not available (%1)").arg(QString::fromUtf8(sqlite3_errmsg(handle))));
+    }
+    execute(handle, "CREATE TABLE main.DUAL(DUMMY VARCHAR2(1)); INSERT INTO main.DUAL VALUES ('X')");
+    registerDialectFunctions(handle, &session);
+    objects = std::make_unique<ServerObjects>(handle, session);
+    objects->registerFunctions();
+}
+
+OracleConnection::~OracleConnection()
+{
+    objects.reset(); // its statements go before the database closes
+}
+
+std::unique_ptr<db::Statement> OracleConnection::prepare(const QString &sql)
+{
+    return std::make_unique<OracleStatement>(*this, cachedTranslation(sql));
+}
+
+void OracleConnection::setRole(const QString &role, const QString &password)
+{
+    QString error;
+    if (!roleCheck || !roleCheck(role, password, error))
+        throw db::Error(error.isEmpty() ? QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role) : error);
+    session.enabledRole = role;
+}
+
+} // namespace server

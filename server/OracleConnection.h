@@ -1,0 +1,45 @@
+#pragma once
+#include "platform/db/Connection.h"
+#include "server/ServerObjects.h"
+#include "server/Session.h"
+#include "server/SqliteHandles.h"
+
+#include <functional>
+#include <memory>
+
+namespace server {
+
+struct Translation;
+
+// A session with a NORVA server: Oracle statements in, translated and run on the server's SQLite
+// files attached as NORVA, NORVA_MAT and NORVA_FIS, with the session's own state (user, current
+// company, NLS settings, role, clock). Failures come back as db::Error with "ORA-nnnnn" texts and
+// leave the session usable.
+class OracleConnection : public db::Connection {
+public:
+    using RoleCheck = std::function<bool(const QString &role, const QString &password, QString &error)>;
+
+    // Opens the session on the schema files of directory for user (already authenticated).
+    OracleConnection(const QString &directory, const QString &user, double clockOffsetHours, RoleCheck roleCheck);
+    ~OracleConnection() override;
+
+    std::unique_ptr<db::Statement> prepare(const QString &sql) override;
+    QString sessionUser() const override { return session.user; }
+
+    Session &state() { return session; }
+    sqlite3 *handle() const { return database.get(); }
+    // Enables the role when the password is the role's; throws db::Error (ORA-01979, ORA-01919).
+    void setRole(const QString &role, const QString &password);
+
+private:
+    SqliteDatabaseHandle database;
+    Session session;
+    std::unique_ptr<ServerObjects> objects;
+    RoleCheck roleCheck;
+};
+
+// The translation of an Oracle statement text, shared by every session of the process (the
+// translation depends on the text alone).
+std::shared_ptr<const Translation> cachedTranslation(const QString &sql);
+
+} // namespace server

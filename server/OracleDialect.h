@@ -1,0 +1,35 @@
+#pragma once
+#include <QSet>
+#include <QString>
+#include <QStringList>
+
+namespace server {
+
+// An Oracle statement rewritten for SQLite, with what the session needs to run it and to describe
+// its result.
+struct Translation {
+    enum class Kind { Statement, Block, SetRole };
+    Kind kind = Kind::Statement;
+    // The SQLite statements to run in order: one for a statement, one per step of a block. Each
+    // keeps the original ":NAME" parameters.
+    QStringList statements;
+    // Result columns (names as the server reports them) known to hold dates.
+    QSet<QString> dateColumns;
+    // Names written in double quotes, which keep their case in result column names.
+    QSet<QString> quotedNames;
+    // SET ROLE: the role and the password as written (folded unless quoted).
+    QString role;
+    QString rolePassword;
+};
+
+// Rewrites one Oracle statement (a query, DML, an anonymous block "BEGIN …; END;", or
+// "SET ROLE r IDENTIFIED BY p") into SQLite. Throws db::Error with the server's text
+// (ORA-00900, PLS-00201 in ORA-06550, …) when the text is none of these. Pure: the same text
+// always gives the same translation, so callers may cache it.
+Translation translateOracle(const QString &sql);
+
+// The name a result column gets: unquoted names fold to upper case, names written quoted keep
+// theirs.
+QString resultColumnName(const QString &sqliteName, const Translation &translation);
+
+} // namespace server

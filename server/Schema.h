@@ -1,0 +1,21 @@
+#pragma once
+#include <QString>
+
+namespace server {
+
+// The schemas of a server: each is one SQLite file in the server directory, attached under its
+// name.
+struct SchemaFile {
+    const char *name;     // NORVA, NORVA_MAT, NORVA_FIS
+    const char *fileName; // norva.db, …
+    const char *tables;   // the DDL of its tables, run inside the attached schema
+};
+
+// The three schemas with their tables, in attachment order.
+const SchemaFile *schemaFiles(int &count);
+
+// True when some table of the schemas has a DATE column of that name (upper case), so that an
+// expression over it (MAX(DATA)) is known to give a date.
+bool isDateColumnName(const QString &name);
+
+} // namespace server

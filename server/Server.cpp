@@ -1,0 +1,223 @@
+#include "server/Server.h"
+
+#include "platform/db/Error.h"
+#include "server/Passwords.h"
+#include "server/Schema.h"
+#include "server/SqliteConnection.h"
+
+#include <QDir>
+#include <QFile>
+#include <QSettings>
+
+namespace server {
+
+namespace {
+
+const QString roleName = QStringLiteral("NORVA_USER");
+
+void makeOwnerOnly(const QString &path)
+{
+    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+}
+
+// Creates an empty file readable only by its owner before anything secret is written to it.
+void createOwnerOnlyFile(const QString &path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw db::Error(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, file.errorString()));
+    file.close();
+    makeOwnerOnly(path);
+}
+
+void run(sqlite3 *database, const char *sql)
+{
+    char *message = nullptr;
+    if (sqlite3_exec(database, sql, nullptr, nullptr, &message) != SQLITE_OK) {
+        const QString text = QString::fromUtf8(message ? message : "unknown failure");
+        sqlite3_free(message);
+        throw db::Error(text);
+    }
+}
+
+// A plain SQLite session with the server's schema files attached, for the server's own upkeep.
+SqliteDatabaseHandle attachSchemas(const QString &directory)
+{
+    SqliteDatabaseHandle database = openSqliteDatabase(QStringLiteral(":memory:"));
+    int count = 0;
+    const SchemaFile *schemas = schemaFiles(count);
+    for (int index = 0; index < count; ++index) {
+        const QString path = QDir(directory).filePath(QString::fromLatin1(schemas[index].fileName));
+        const QByteArray sql = QStringLiteral("ATTACH DATABASE '%1' AS %2")
+                                   .arg(QString(path).replace(u'\'', QStringLiteral("''")), QString::fromLatin1(schemas[index].name))
+                                   .toUtf8();
+        run(database.get(), sql.constData());
+    }
+    return database;
+}
+
+} // namespace
+
+QString Server::credentialsFile(const QString &directory)
+{
+    return QDir(directory).filePath(QStringLiteral("credentials.ini"));
+}
+
+QString Server::settingsFile() const
+{
+    return QDir(folder).filePath(QStringLiteral("server.ini"));
+}
+
+Server Server::open(const QString &directory)
+{
+    const QString absolute = QDir(directory).absolutePath();
+    if (!QFileInfo::exists(QDir(absolute).filePath(QStringLiteral("server.ini"))))
+        throw db::Error(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"));
+    return Server(absolute);
+}
+
+Credentials Server::create(const QString &directory, const QString &user)
+{
+    QDir().mkpath(directory);
+    Server server(QDir(directory).absolutePath());
+    if (QFileInfo::exists(server.settingsFile()))
+        throw db::Error(QStringLiteral("Já existe um servidor em %1.").arg(server.folder));
+    {
+        SqliteDatabaseHandle database = attachSchemas(server.folder);
+        int count = 0;
+        const SchemaFile *schemas = schemaFiles(count);
+        for (int index = 0; index < count; ++index) {
+            run(database.get(), QByteArray("PRAGMA ").append(schemas[index].name).append(".journal_mode = WAL").constData());
+            run(database.get(), schemas[index].tables);
+        }
+        for (int index = 0; index < count; ++index)
+            makeOwnerOnly(QDir(server.folder).filePath(QString::fromLatin1(schemas[index].fileName)));
+    }
+    Credentials credentials{user.toUpper(), generatePassword(20), generatePassword(29)};
+    createOwnerOnlyFile(server.settingsFile());
+    {
+        const PasswordDigest role = PasswordDigest::make(credentials.rolePassword);
+        QSettings settings(server.settingsFile(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("role/name"), roleName);
+        settings.setValue(QStringLiteral("role/salt"), role.salt.toHex());
+        settings.setValue(QStringLiteral("role/hash"), role.hash.toHex());
+        settings.setValue(QStringLiteral("role/iterations"), role.iterations);
+        settings.setValue(QStringLiteral("clock/offset_hours"), 0.0);
+    }
+    makeOwnerOnly(server.settingsFile());
+    server.setUserPassword(credentials.user, credentials.password);
+    createOwnerOnlyFile(credentialsFile(server.folder));
+    {
+        QSettings file(credentialsFile(server.folder), QSettings::IniFormat);
+        file.setValue(QStringLiteral("user"), credentials.user);
+        file.setValue(QStringLiteral("password"), credentials.password);
+        file.setValue(QStringLiteral("role_password"), credentials.rolePassword);
+    }
+    makeOwnerOnly(credentialsFile(server.folder));
+    return credentials;
+}
+
+Credentials Server::readCredentials(const QString &directory)
+{
+    QSettings file(credentialsFile(directory), QSettings::IniFormat);
+    return {file.value(QStringLiteral("user")).toString(), file.value(QStringLiteral("password")).toString(),
+            file.value(QStringLiteral("role_password")).toString()};
+}
+
+void Server::setUserPassword(const QString &user, const QString &password) const
+{
+    SqliteDatabaseHandle database = attachSchemas(folder);
+    const PasswordDigest digest = PasswordDigest::make(password);
+    sqlite3_stmt *prepared = nullptr;
+    sqlite3_prepare_v2(database.get(),
+                       "INSERT OR REPLACE INTO NORVA.USUARIO(USUARIO, SAL, SENHA_HASH, ITERACOES) VALUES (?1, ?2, ?3, ?4)",
+                       -1, &prepared, nullptr);
+    SqliteStatementHandle statement(prepared);
+    const QByteArray name = user.toUpper().toUtf8();
+    sqlite3_bind_text(prepared, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(prepared, 2, digest.salt.constData(), int(digest.salt.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(prepared, 3, digest.hash.constData(), int(digest.hash.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(prepared, 4, digest.iterations);
+    if (sqlite3_step(prepared) != SQLITE_DONE)
+        throw db::Error(QString::fromUtf8(sqlite3_errmsg(database.get())));
+}
+
+void Server::setClockOffsetHours(double hours) const
+{
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    settings.setValue(QStringLiteral("clock/offset_hours"), hours);
+}
+
+double Server::clockOffsetHours() const
+{
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    return settings.value(QStringLiteral("clock/offset_hours"), 0.0).toDouble();
+}
+
+bool Server::checkRole(const QString &role, const QString &password, QString &error) const
+{
+    QSettings settings(settingsFile(), QSettings::IniFormat);
+    if (role != settings.value(QStringLiteral("role/name")).toString()) {
+        error = QStringLiteral("ORA-01919: role '%1' does not exist").arg(role);
+        return false;
+    }
+    const PasswordDigest digest{QByteArray::fromHex(settings.value(QStringLiteral("role/salt")).toByteArray()),
+                                QByteArray::fromHex(settings.value(QStringLiteral("role/hash")).toByteArray()),
+                                settings.value(QStringLiteral("role/iterations")).toInt()};
+    if (!digest.matches(password)) {
+        error = QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role);
+        return false;
+    }
+    return true;
+}
+
+std::unique_ptr<OracleConnection> Server::connectAsOwner(const QString &user) const
+{
+    const Server copy = *this;
+    return std::make_unique<OracleConnection>(folder, user, clockOffsetHours(),
+                                              [copy](const QString &role, const QString &password, QString &error) {
+                                                  return copy.checkRole(role, password, error);
+                                              });
+}
+
+std::unique_ptr<OracleConnection> Server::connect(const QString &user, const QString &password) const
+{
+    const QString denied = QStringLiteral("ORA-01017: invalid username/password; logon denied");
+    SqliteDatabaseHandle database = attachSchemas(folder);
+    sqlite3_stmt *prepared = nullptr;
+    sqlite3_prepare_v2(database.get(), "SELECT SAL, SENHA_HASH, ITERACOES FROM NORVA.USUARIO WHERE USUARIO = ?1", -1,
+                       &prepared, nullptr);
+    SqliteStatementHandle statement(prepared);
+    const QByteArray name = user.trimmed().toUpper().toUtf8();
+    sqlite3_bind_text(prepared, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+    if (sqlite3_step(prepared) != SQLITE_ROW)
+        throw db::Error(denied);
+    const PasswordDigest digest{
+        QByteArray(static_cast<const char *>(sqlite3_column_blob(prepared, 0)), sqlite3_column_bytes(prepared, 0)),
+        QByteArray(static_cast<const char *>(sqlite3_column_blob(prepared, 1)), sqlite3_column_bytes(prepared, 1)),
+        sqlite3_column_int(prepared, 2)};
+    if (!digest.matches(password))
+        throw db::Error(denied);
+    return connectAsOwner(user.trimmed());
+}
+
+void registerDriver()
+{
+    db::Drivers::add(QStringLiteral("ORACLE"), [](const db::StringList &parameters) -> std::unique_ptr<db::Connection> {
+        const Server server = Server::open(parameters.value(QStringLiteral("SERVER NAME")));
+        return server.connect(parameters.value(QStringLiteral("USER NAME")), parameters.value(QStringLiteral("PASSWORD")));
+    });
+}
+
+std::unique_ptr<OracleConnection> createServer(const QString &directory, const QString &user, QString *password)
+{
+    const Credentials credentials = Server::create(directory, user);
+    if (password)
+        *password = credentials.password;
+    auto connection = Server::open(directory).connect(credentials.user, credentials.password);
+    connection->setRole(QStringLiteral("NORVA_USER"), credentials.rolePassword);
+    connection->state().nls = NlsSettings::brazilian();
+    return connection;
+}
+
+} // namespace server

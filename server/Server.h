@@ -1,0 +1,63 @@
+#pragma once
+#include "server/OracleConnection.h"
+
+#include <QString>
+#include <memory>
+
+namespace server {
+
+// What a new server hands to whoever deploys it. Kept in a file readable only by its owner inside
+// the server directory (credentialsFile), never printed.
+struct Credentials {
+    QString user;
+    QString password;
+    QString rolePassword;
+};
+
+// A NORVA server: a directory with one SQLite file per schema, the server settings (role password
+// digest, clock offset) in a file only its owner can read, and the users with salted password
+// digests in NORVA.USUARIO.
+class Server {
+public:
+    // Opens an existing server. Throws db::Error (ORA-12154) when directory holds no server.
+    static Server open(const QString &directory);
+    // Creates a server in directory (made when absent; it must not hold a server yet): the schemas,
+    // the NORVA_USER role with a generated password and the user with a generated password, both
+    // written to the credentials file. Returns what was generated.
+    static Credentials create(const QString &directory, const QString &user);
+
+    // Opens a session of user; throws db::Error (ORA-01017) when the user or password is wrong.
+    std::unique_ptr<OracleConnection> connect(const QString &user, const QString &password) const;
+    // A session of user without a password check, for the server's own tools (norvadb, tests).
+    std::unique_ptr<OracleConnection> connectAsOwner(const QString &user) const;
+
+    // Adds a user, or replaces the password of an existing one.
+    void setUserPassword(const QString &user, const QString &password) const;
+    // Sessions opened from now on see SYSDATE hours away from the local clock.
+    void setClockOffsetHours(double hours) const;
+    double clockOffsetHours() const;
+
+    const QString &directory() const { return folder; }
+    static QString credentialsFile(const QString &directory);
+    // The credentials written at creation; empty fields when the file is missing.
+    static Credentials readCredentials(const QString &directory);
+
+private:
+    explicit Server(const QString &directory) : folder(directory) {}
+    QString settingsFile() const;
+    bool checkRole(const QString &role, const QString &password, QString &error) const;
+
+    QString folder;
+};
+
+// Registers the "ORACLE" driver with the connection layer: parameters "SERVER NAME" (the server
+// directory), "USER NAME" and "PASSWORD". Safe to call more than once.
+void registerDriver();
+
+// For tests: a new server in directory with the schemas and one user and no other rows. Returns
+// a session of that user with the role enabled and the NLS parameters set; password receives the
+// user's generated password when not null.
+std::unique_ptr<OracleConnection> createServer(const QString &directory, const QString &user = QStringLiteral("NORVA"),
+                                               QString *password = nullptr);
+
+} // namespace server

@@ -1,0 +1,34 @@
+#pragma once
+#include "server/SqliteHandles.h"
+
+#include <map>
+#include <QString>
+
+namespace server {
+
+struct Session;
+
+// The functions and procedures of the server's packages, as SQLite functions over the session's
+// tables (flat names of ServerRoutines.h): stock balance and issues from stock movements, the
+// deviation of monthly consumption, company permission and current company, NLS settings, error
+// messages, and the accounting posting with its inconsistencies. Lives as long as the database
+// connection it is registered on.
+class ServerObjects {
+public:
+    ServerObjects(sqlite3 *database, Session &session);
+
+    // Registers every routine on the database.
+    void registerFunctions();
+
+    // A statement of the routines' own, prepared once per session and reset for every use.
+    sqlite3_stmt *statement(const char *sql);
+    sqlite3 *database() const { return connection; }
+    Session &session() const { return state; }
+
+private:
+    sqlite3 *connection;
+    Session &state;
+    std::map<QByteArray, SqliteStatementHandle> statements;
+};
+
+} // namespace server

@@ -1,0 +1,42 @@
+#include "server/ServerRoutines.h"
+
+#include <iterator>
+
+namespace server {
+
+namespace {
+const ServerRoutine routines[] = {
+    {"NORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO", "norva_mat__estoque_atual_almoxarifado", 3, 3},
+    {"NORVA_MAT.SAIDAS", "norva_mat__saidas", 4, 4},
+    {"NORVA_MAT.CONSUMO_MEDIO_DESVIO_PADRAO", "norva_mat__consumo_medio_desvio_padrao", 4, 4},
+    {"NORVA.PERMISSAO_EMPRESA", "norva__permissao_empresa", 1, 1},
+    {"NORVA.PKG_ERRO.MENSAGEM_ERRO", "norva__pkg_erro__mensagem_erro", 1, 1},
+    {"NORVA.PKG_NORVA.GET_EMPRESA", "norva__pkg_norva__get_empresa", 0, 0},
+    {"NORVA.PKG_NORVA.SET_EMPRESA", "norva__pkg_norva__set_empresa", 1, 1},
+    {"NORVA.SET_NLS_PARAMETERS", "norva__set_nls_parameters", 0, 0},
+    {"NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
+     "norva_fis__pkg_inconsistencia_contabil__grava_inconsistencia", 0, 0},
+    {"NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
+     "norva_fis__pkg_inconsistencia_contabil__zera_inconsistencia", 0, 0},
+    {"NORVA_FIS.PKG_CONTABILIZACAO.CONTABILIZA", "norva_fis__pkg_contabilizacao__contabiliza", 5, 5},
+};
+} // namespace
+
+const ServerRoutine *findServerRoutine(const QString &dottedName)
+{
+    const QString name = dottedName.toUpper();
+    for (const ServerRoutine &routine : routines) {
+        const QString full = QString::fromLatin1(routine.qualifiedName);
+        if (name == full || (name.count(u'.') >= 1 && name == full.section(u'.', 1)))
+            return &routine;
+    }
+    return nullptr;
+}
+
+const ServerRoutine *serverRoutines(int &count)
+{
+    count = int(std::size(routines));
+    return routines;
+}
+
+} // namespace server

@@ -1,0 +1,22 @@
+#pragma once
+#include <QString>
+
+namespace server {
+
+// A function or procedure of the server's schemas as the dialect names it and as SQLite knows it
+// (SQLite cannot call a dotted name, so each has a flat name).
+struct ServerRoutine {
+    const char *qualifiedName; // upper case, schema first: "NORVA_MAT.SAIDAS"
+    const char *sqliteName;
+    int minArguments;
+    int maxArguments;
+};
+
+// The routine a dotted name written in a statement calls: the full name, or the name without its
+// schema, compared without regard to case; nullptr when none.
+const ServerRoutine *findServerRoutine(const QString &dottedName);
+
+// Every routine, for registration.
+const ServerRoutine *serverRoutines(int &count);
+
+} // namespace server

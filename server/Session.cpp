@@ -1,0 +1,15 @@
+#include "server/Session.h"
+
+#include "platform/db/DateTime.h"
+
+#include <QDateTime>
+
+namespace server {
+
+double Session::now() const
+{
+    const QDateTime clock = QDateTime::currentDateTime().addMSecs(qint64(clockOffsetHours * 3600.0 * 1000.0));
+    return db::DateTime::fromQDateTime(clock).days();
+}
+
+} // namespace server

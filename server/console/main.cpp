@@ -1,0 +1,168 @@
+// norvadb: creates NORVA servers and runs statements on them, the tool a support person reaches
+// for. It never prints a password: generated ones go to the credentials file inside the server
+// directory, readable only by its owner.
+#include "platform/db/Error.h"
+#include "platform/db/ParameterScanner.h"
+#include "server/ConsoleText.h"
+#include "server/DemoData.h"
+#include "server/Server.h"
+
+#include <QCoreApplication>
+#include <QTextStream>
+
+namespace {
+
+const char *usage =
+    "Uso:\n"
+    "  norvadb create DIR [--demo] [--seed N] [--user NOME]\n"
+    "      Cria um servidor NORVA no diretório DIR: os esquemas NORVA, NORVA_MAT e NORVA_FIS, o papel\n"
+    "      NORVA_USER e o usuário NOME (padrão NORVA). As senhas geradas ficam em DIR/credentials.ini,\n"
+    "      legível só pelo dono; nada é exibido. --demo acrescenta dados de demonstração (três empresas,\n"
+    "      2.000 materiais, três anos de movimentos; o usuário vê as empresas 1 e 2); --seed N escolhe\n"
+    "      a semente (padrão 1): a mesma semente gera os mesmos dados.\n"
+    "\n"
+    "  norvadb sql DIR [--user U] [--bind NOME=VALOR]... COMANDO [COMANDO]...\n"
+    "      Executa os comandos, em ordem, numa sessão do usuário U (padrão: o usuário criado com o\n"
+    "      servidor) com os parâmetros nacionais definidos (datas DD/MM/AAAA). Cada --bind vale para\n"
+    "      todo comando que tenha o parâmetro :NOME. VALOR é um número (com ponto), um texto ou\n"
+    "      date:DD/MM/AAAA[ HH:MM:SS]. Consultas mostram uma linha de títulos e uma linha por registro,\n"
+    "      separadas por tabulações; comandos de alteração e blocos mostram quantas linhas alteraram.\n"
+    "      Em caso de erro, a mensagem do servidor vai para a saída de erro e o código de saída é 1.\n"
+    "\n"
+    "  norvadb --help\n"
+    "      Mostra esta ajuda.\n";
+
+int fail(const QString &message)
+{
+    QTextStream(stderr) << message << Qt::endl;
+    return 1;
+}
+
+int create(const QStringList &arguments)
+{
+    QString directory, user = QStringLiteral("NORVA");
+    bool demo = false;
+    quint32 seed = 1;
+    for (int index = 0; index < arguments.size(); ++index) {
+        const QString &argument = arguments[index];
+        if (argument == u"--demo") {
+            demo = true;
+        } else if (argument == u"--seed" && index + 1 < arguments.size()) {
+            bool ok = false;
+            seed = arguments[++index].toUInt(&ok);
+            if (!ok)
+                return fail(QStringLiteral("Semente inválida: %1").arg(arguments[index]));
+        } else if (argument == u"--user" && index + 1 < arguments.size()) {
+            user = arguments[++index];
+        } else if (!argument.startsWith(u"--") && directory.isEmpty()) {
+            directory = argument;
+        } else {
+            return fail(QStringLiteral("Argumento inesperado: %1\n\n%2").arg(argument, QString::fromUtf8(usage)));
+        }
+    }
+    if (directory.isEmpty())
+        return fail(QStringLiteral("Informe o diretório do servidor.\n\n") + QString::fromUtf8(usage));
+    if (user.isEmpty() || !user.at(0).isLetter())
+        return fail(QStringLiteral("Nome de usuário inválido: %1").arg(user));
+    QTextStream out(stdout);
+    const server::Credentials credentials = server::Server::create(directory, user);
+    if (demo) {
+        auto session = server::Server::open(directory).connectAsOwner(credentials.user);
+        int shown = -1;
+        server::addDemoData(session->handle(), seed, credentials.user, [&](int percent) {
+            if (percent / 10 != shown / 10) {
+                shown = percent;
+                out << QStringLiteral("Gerando dados de demonstração: %1%").arg(percent) << Qt::endl;
+            }
+        });
+    }
+    out << QStringLiteral("Servidor criado em %1 para o usuário %2.").arg(directory, credentials.user) << Qt::endl;
+    out << QStringLiteral("As senhas estão em %1 (legível só pelo dono).").arg(server::Server::credentialsFile(directory)) << Qt::endl;
+    return 0;
+}
+
+int runStatements(const QStringList &arguments)
+{
+    QString directory, user;
+    QList<QPair<QString, db::Variant>> binds;
+    QStringList statements;
+    for (int index = 0; index < arguments.size(); ++index) {
+        const QString &argument = arguments[index];
+        if (argument == u"--user" && index + 1 < arguments.size()) {
+            user = arguments[++index];
+        } else if (argument == u"--bind" && index + 1 < arguments.size()) {
+            const QString bind = arguments[++index];
+            const int equals = int(bind.indexOf(u'='));
+            if (equals <= 0)
+                return fail(QStringLiteral("Parâmetro inválido: %1 (use NOME=VALOR).").arg(bind));
+            db::Variant value;
+            QString error;
+            if (!server::parseConsoleValue(bind.mid(equals + 1), value, error))
+                return fail(error);
+            binds.append({bind.left(equals).trimmed(), value});
+        } else if (directory.isEmpty()) {
+            directory = argument;
+        } else {
+            statements.append(argument);
+        }
+    }
+    if (directory.isEmpty() || statements.isEmpty())
+        return fail(QStringLiteral("Informe o diretório do servidor e ao menos um comando.\n\n") + QString::fromUtf8(usage));
+    const server::Server server = server::Server::open(directory);
+    if (user.isEmpty())
+        user = server::Server::readCredentials(directory).user;
+    if (user.isEmpty())
+        user = QStringLiteral("NORVA");
+    auto session = server.connectAsOwner(user);
+    session->state().nls = server::NlsSettings::brazilian();
+    QTextStream out(stdout);
+    for (int position = 0; position < statements.size(); ++position) {
+        const QString &sql = statements[position];
+        if (position > 0)
+            out << Qt::endl;
+        auto statement = session->prepare(sql);
+        const QStringList names = db::distinctParameterNames(sql);
+        for (const auto &bind : binds)
+            if (names.contains(bind.first, Qt::CaseInsensitive))
+                statement->bind(bind.first, bind.second);
+        const int columns = statement->columnCount();
+        if (columns > 0) {
+            QStringList header;
+            for (int column = 0; column < columns; ++column)
+                header.append(statement->columnName(column));
+            out << header.join(u'\t') << Qt::endl;
+        }
+        while (statement->step()) {
+            QStringList line;
+            for (int column = 0; column < columns; ++column)
+                line.append(server::consoleText(statement->value(column)));
+            out << line.join(u'\t') << Qt::endl;
+        }
+        if (columns == 0)
+            out << QStringLiteral("Linhas alteradas: %1").arg(statement->rowsAffected()) << Qt::endl;
+    }
+    return 0;
+}
+
+} // namespace
+
+int main(int argc, char *argv[])
+{
+    QCoreApplication application(argc, argv);
+    const QStringList arguments = application.arguments().mid(1);
+    if (arguments.isEmpty() || arguments[0] == u"--help" || arguments[0] == u"-h" || arguments[0] == u"help") {
+        QTextStream(stdout) << QString::fromUtf8(usage);
+        return arguments.isEmpty() ? 1 : 0;
+    }
+    try {
+        if (arguments[0] == u"create")
+            return create(arguments.mid(1));
+        if (arguments[0] == u"sql")
+            return runStatements(arguments.mid(1));
+    } catch (const db::Error &error) {
+        return fail(error.message());
+    } catch (const std::exception &error) {
+        return fail(QString::fromUtf8(error.what()));
+    }
+    return fail(QStringLiteral("Comando desconhecido: %1\n\n%2").arg(arguments[0], QString::fromUtf8(usage)));
+}

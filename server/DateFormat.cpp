@@ -3,6 +3,7 @@
 #include "server/DateArithmetic.h"
 
 #include <QDate>
+#include <QHash>
 #include <cmath>
 
 namespace server {
@@ -16,8 +17,32 @@ struct Element {
     QString text; // literal text, or the element as written (for case)
 };
 
-// Splits an Oracle date format into its elements; false on an unknown element.
+bool splitFormatText(const QString &format, QList<Element> &elements, bool &fillMode);
+
+// Splits an Oracle date format into its elements; false on an unknown element. Statements use a
+// handful of formats on every row, so the last ones split are kept.
 bool splitFormat(const QString &format, QList<Element> &elements, bool &fillMode)
+{
+    struct Split {
+        QList<Element> elements;
+        bool fillMode = false;
+        bool valid = false;
+    };
+    thread_local QHash<QString, Split> known;
+    auto found = known.constFind(format);
+    if (found == known.constEnd()) {
+        if (known.size() > 64)
+            known.clear();
+        Split split;
+        split.valid = splitFormatText(format, split.elements, split.fillMode);
+        found = known.insert(format, split);
+    }
+    elements = found->elements;
+    fillMode = found->fillMode;
+    return found->valid;
+}
+
+bool splitFormatText(const QString &format, QList<Element> &elements, bool &fillMode)
 {
     fillMode = false;
     struct Name { const char *name; Element::Kind kind; };

@@ -2,7 +2,7 @@
 
 #include "platform/db/Error.h"
 #include "server/DateArithmetic.h"
-#include "server/SqliteHandles.h"
+#include "server/SqliteConnection.h"
 
 #include <QDate>
 #include <QtEndian>
@@ -60,12 +60,6 @@ private:
     sqlite3 *database;
     SqliteStatementHandle statement;
 };
-
-void run(sqlite3 *database, const char *sql)
-{
-    if (sqlite3_exec(database, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
-        throw db::Error(QString::fromUtf8(sqlite3_errmsg(database)));
-}
 
 // Deterministic draws from one seed (the standard distributions differ between libraries).
 class Draw {
@@ -127,7 +121,7 @@ void addDemoData(sqlite3 *database, quint32 seed, const QString &user, const std
         if (progress)
             progress(percent);
     };
-    run(database, "BEGIN");
+    executeSqlite(database, "BEGIN");
     try {
         Insert company(database, "INSERT INTO NORVA_FIS.EMPRESA VALUES (?1, ?2, ?3, ?4)");
         company.number(1, 1).text(2, QStringLiteral("Norva Metalúrgica Ltda")).text(3, QStringLiteral("SP")).bytes(4, demoLogo()).run();
@@ -254,7 +248,7 @@ void addDemoData(sqlite3 *database, quint32 seed, const QString &user, const std
         };
         for (const auto &[code, text] : messages)
             message.text(1, QString::fromLatin1(code)).text(2, QString::fromUtf8(text)).run();
-        run(database, "COMMIT");
+        executeSqlite(database, "COMMIT");
         report(100);
     } catch (...) {
         sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);

@@ -6,26 +6,13 @@
 #include "server/OracleStatement.h"
 #include "server/Schema.h"
 #include "server/SqliteConnection.h"
+#include "server/StatementPool.h"
 
 #include <QDir>
 #include <QHash>
 #include <QMutex>
 
 namespace server {
-
-namespace {
-
-void execute(sqlite3 *database, const QByteArray &sql)
-{
-    char *message = nullptr;
-    if (sqlite3_exec(database, sql.constData(), nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString text = message ? QString::fromUtf8(message) : QStringLiteral("unknown failure");
-        sqlite3_free(message);
-        throw db::Error(QStringLiteral("ORA-01034: ORACLE not available (%1)").arg(text));
-    }
-}
-
-} // namespace
 
 std::shared_ptr<const Translation> cachedTranslation(const QString &sql)
 {
@@ -47,7 +34,8 @@ std::shared_ptr<const Translation> cachedTranslation(const QString &sql)
 
 OracleConnection::OracleConnection(const QString &directory, const QString &user, double clockOffsetHours,
                                    RoleCheck roleCheck)
-    : database(openSqliteDatabase(QStringLiteral(":memory:"))), roleCheck(std::move(roleCheck))
+    : database(openSqliteDatabase(QStringLiteral(":memory:"))), pool(std::make_shared<StatementPool>()),
+      roleCheck(std::move(roleCheck))
 {
     session.user = user.toUpper();
     session.clockOffsetHours = clockOffsetHours;
@@ -55,7 +43,7 @@ OracleConnection::OracleConnection(const QString &directory, const QString &user
     // Oracle's rules: double quotes name identifiers only; LIKE is case-sensitive.
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
-    execute(handle, "PRAGMA case_sensitive_like = ON");
+    executeSqlite(handle, "PRAGMA case_sensitive_like = ON");
     int count = 0;
     const SchemaFile *schemas = schemaFiles(count);
     for (int index = 0; index < count; ++index) {
@@ -71,7 +59,7 @@ OracleConnection::OracleConnection(const QString &directory, const QString &user
         if (sqlite3_step(attach) != SQLITE_DONE)
             throw db::Error(QStringLiteral("ORA-01034: ORACLE not available (%1)").arg(QString::fromUtf8(sqlite3_errmsg(handle))));
     }
-    execute(handle, "CREATE TABLE main.DUAL(DUMMY VARCHAR2(1)); INSERT INTO main.DUAL VALUES ('X')");
+    executeSqlite(handle, "CREATE TABLE main.DUAL(DUMMY VARCHAR2(1)); INSERT INTO main.DUAL VALUES ('X')");
     registerDialectFunctions(handle, &session);
     objects = std::make_unique<ServerObjects>(handle, session);
     objects->registerFunctions();
@@ -80,6 +68,7 @@ OracleConnection::OracleConnection(const QString &directory, const QString &user
 OracleConnection::~OracleConnection()
 {
     objects.reset(); // its statements go before the database closes
+    pool.reset();
 }
 
 std::unique_ptr<db::Statement> OracleConnection::prepare(const QString &sql)

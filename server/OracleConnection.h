@@ -10,6 +10,7 @@
 namespace server {
 
 struct Translation;
+class StatementPool;
 
 // A session with a NORVA server: Oracle statements in, translated and run on the server's SQLite
 // files attached as NORVA, NORVA_MAT and NORVA_FIS, with the session's own state (user, current
@@ -27,12 +28,16 @@ public:
     QString sessionUser() const override { return session.user; }
 
     Session &state() { return session; }
+    // Called when a statement of the session starts running.
+    void beginStatement() { objects->beginStatement(); }
     sqlite3 *handle() const { return database.get(); }
+    std::weak_ptr<StatementPool> statementPool() const { return pool; }
     // Enables the role when the password is the role's; throws db::Error (ORA-01979, ORA-01919).
     void setRole(const QString &role, const QString &password);
 
 private:
     SqliteDatabaseHandle database;
+    std::shared_ptr<StatementPool> pool; // goes before the database closes
     Session session;
     std::unique_ptr<ServerObjects> objects;
     RoleCheck roleCheck;

@@ -10,7 +10,8 @@ OracleStatement::OracleStatement(OracleConnection &connection, std::shared_ptr<c
     : connection(connection), translation(std::move(translation))
 {
     for (const QString &sql : this->translation->statements)
-        steps.push_back(std::make_unique<SqliteStatement>(connection.handle(), sql, ResultShape{}, oracleErrorText));
+        steps.push_back(std::make_unique<SqliteStatement>(connection.handle(), sql, ResultShape{}, oracleErrorText,
+                                                          connection.statementPool()));
     if (this->translation->kind == Translation::Kind::Statement && !steps.empty()) {
         SqliteStatement &statement = *steps.front();
         ResultShape shape;
@@ -36,10 +37,15 @@ void OracleStatement::bind(const QString &name, const db::Variant &value)
     if (!bound)
         throw db::Error(QStringLiteral("ORA-01036: illegal variable name/number"));
     done = false;
+    running = false;
 }
 
 bool OracleStatement::step()
 {
+    if (!running) {
+        running = true;
+        connection.beginStatement();
+    }
     switch (translation->kind) {
     case Translation::Kind::Statement: {
         const bool row = steps.front()->step();

@@ -33,6 +33,7 @@ private:
     std::vector<std::unique_ptr<SqliteStatement>> steps;
     int changes = 0;
     bool done = false;
+    bool running = false;
 };
 
 } // namespace server

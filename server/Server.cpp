@@ -30,16 +30,6 @@ void createOwnerOnlyFile(const QString &path)
     makeOwnerOnly(path);
 }
 
-void run(sqlite3 *database, const char *sql)
-{
-    char *message = nullptr;
-    if (sqlite3_exec(database, sql, nullptr, nullptr, &message) != SQLITE_OK) {
-        const QString text = QString::fromUtf8(message ? message : "unknown failure");
-        sqlite3_free(message);
-        throw db::Error(text);
-    }
-}
-
 // A plain SQLite session with the server's schema files attached, for the server's own upkeep.
 SqliteDatabaseHandle attachSchemas(const QString &directory)
 {
@@ -51,7 +41,7 @@ SqliteDatabaseHandle attachSchemas(const QString &directory)
         const QByteArray sql = QStringLiteral("ATTACH DATABASE '%1' AS %2")
                                    .arg(QString(path).replace(u'\'', QStringLiteral("''")), QString::fromLatin1(schemas[index].name))
                                    .toUtf8();
-        run(database.get(), sql.constData());
+        executeSqlite(database.get(), sql);
     }
     return database;
 }
@@ -87,8 +77,8 @@ Credentials Server::create(const QString &directory, const QString &user)
         int count = 0;
         const SchemaFile *schemas = schemaFiles(count);
         for (int index = 0; index < count; ++index) {
-            run(database.get(), QByteArray("PRAGMA ").append(schemas[index].name).append(".journal_mode = WAL").constData());
-            run(database.get(), schemas[index].tables);
+            executeSqlite(database.get(), QByteArray("PRAGMA ").append(schemas[index].name).append(".journal_mode = WAL"));
+            executeSqlite(database.get(), schemas[index].tables);
         }
         for (int index = 0; index < count; ++index)
             makeOwnerOnly(QDir(server.folder).filePath(QString::fromLatin1(schemas[index].fileName)));

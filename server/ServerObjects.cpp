@@ -1,11 +1,13 @@
 #include "server/ServerObjects.h"
 
 #include "server/DateArithmetic.h"
+#include "server/ServerRoutines.h"
 #include "server/Session.h"
 #include "server/SqliteValues.h"
 
 #include <QRegularExpression>
 #include <cmath>
+#include <iterator>
 #include <map>
 
 namespace server {
@@ -101,6 +103,13 @@ void consumptionDeviation(sqlite3_context *context, int, sqlite3_value **values)
     double arguments[4];
     if (!readNumbers(context, values, arguments))
         return;
+    // A statement asks once per row for the same material and period: compute it once.
+    ServerObjects &objects = objectsOf(context);
+    const std::array<double, 4> key{arguments[0], std::floor(arguments[1]), std::floor(arguments[2]), arguments[3]};
+    if (const auto known = objects.deviations.find(key); known != objects.deviations.end()) {
+        sqlite3_result_double(context, known->second);
+        return;
+    }
     const QDate first = dates::calendarDate(arguments[1]);
     const QDate last = dates::calendarDate(arguments[2]);
     const QDate start(first.year(), first.month(), 1);
@@ -141,7 +150,9 @@ void consumptionDeviation(sqlite3_context *context, int, sqlite3_value **values)
     double squares = 0;
     for (double total : totals)
         squares += (total - mean) * (total - mean);
-    sqlite3_result_double(context, std::sqrt(squares / (months - 1)));
+    const double deviation = std::sqrt(squares / (months - 1));
+    objects.deviations[key] = deviation;
+    sqlite3_result_double(context, deviation);
 }
 
 void companyPermission(sqlite3_context *context, int, sqlite3_value **values)
@@ -329,27 +340,46 @@ sqlite3_stmt *ServerObjects::statement(const char *sql)
 
 void ServerObjects::registerFunctions()
 {
-    struct Entry {
-        const char *name;
-        int arguments;
-        void (*function)(sqlite3_context *, int, sqlite3_value **);
-    };
-    static const Entry entries[] = {
-        {"norva_mat__estoque_atual_almoxarifado", 3, stockBalance},
-        {"norva_mat__saidas", 4, issues},
-        {"norva_mat__consumo_medio_desvio_padrao", 4, consumptionDeviation},
-        {"norva__permissao_empresa", 1, companyPermission},
-        {"norva__pkg_erro__mensagem_erro", 1, errorMessage},
-        {"norva__pkg_norva__get_empresa", 0, currentCompany},
-        {"norva__pkg_norva__set_empresa", 1, setCurrentCompany},
-        {"norva__set_nls_parameters", 0, setNlsParameters},
-        {"norva_fis__pkg_inconsistencia_contabil__grava_inconsistencia", 0, recordInconsistencies},
-        {"norva_fis__pkg_inconsistencia_contabil__zera_inconsistencia", 0, clearInconsistencies},
-        {"norva_fis__pkg_contabilizacao__contabiliza", 5, post},
-    };
-    for (const Entry &entry : entries)
-        sqlite3_create_function_v2(connection, entry.name, entry.arguments, SQLITE_UTF8, this, entry.function,
-                                   nullptr, nullptr, nullptr);
+    int count = 0;
+    const ServerRoutine *routines = serverRoutines(count);
+    for (int index = 0; index < count; ++index)
+        sqlite3_create_function_v2(connection, routines[index].sqliteName, routines[index].arguments, SQLITE_UTF8, this,
+                                   routines[index].function, nullptr, nullptr, nullptr);
+}
+
+namespace {
+const ServerRoutine routines[] = {
+    {"NORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO", "norva_mat__estoque_atual_almoxarifado", 3, stockBalance},
+    {"NORVA_MAT.SAIDAS", "norva_mat__saidas", 4, issues},
+    {"NORVA_MAT.CONSUMO_MEDIO_DESVIO_PADRAO", "norva_mat__consumo_medio_desvio_padrao", 4, consumptionDeviation},
+    {"NORVA.PERMISSAO_EMPRESA", "norva__permissao_empresa", 1, companyPermission},
+    {"NORVA.PKG_ERRO.MENSAGEM_ERRO", "norva__pkg_erro__mensagem_erro", 1, errorMessage},
+    {"NORVA.PKG_NORVA.GET_EMPRESA", "norva__pkg_norva__get_empresa", 0, currentCompany},
+    {"NORVA.PKG_NORVA.SET_EMPRESA", "norva__pkg_norva__set_empresa", 1, setCurrentCompany},
+    {"NORVA.SET_NLS_PARAMETERS", "norva__set_nls_parameters", 0, setNlsParameters},
+    {"NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
+     "norva_fis__pkg_inconsistencia_contabil__grava_inconsistencia", 0, recordInconsistencies},
+    {"NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
+     "norva_fis__pkg_inconsistencia_contabil__zera_inconsistencia", 0, clearInconsistencies},
+    {"NORVA_FIS.PKG_CONTABILIZACAO.CONTABILIZA", "norva_fis__pkg_contabilizacao__contabiliza", 5, post},
+};
+} // namespace
+
+const ServerRoutine *findServerRoutine(const QString &dottedName)
+{
+    const QString name = dottedName.toUpper();
+    for (const ServerRoutine &routine : routines) {
+        const QString full = QString::fromLatin1(routine.qualifiedName);
+        if (name == full || (name.contains(u'.') && name == full.section(u'.', 1)))
+            return &routine;
+    }
+    return nullptr;
+}
+
+const ServerRoutine *serverRoutines(int &count)
+{
+    count = int(std::size(routines));
+    return routines;
 }
 
 } // namespace server

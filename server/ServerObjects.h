@@ -1,6 +1,7 @@
 #pragma once
 #include "server/SqliteHandles.h"
 
+#include <array>
 #include <map>
 #include <QString>
 
@@ -23,6 +24,10 @@ public:
     // A statement of the routines' own, prepared once per session and reset for every use.
     sqlite3_stmt *statement(const char *sql);
     sqlite3 *database() const { return connection; }
+    // A statement of the session starts: results remembered for the previous one are forgotten.
+    void beginStatement() { deviations.clear(); }
+    // The deviation computed earlier in this statement for the same arguments, if any.
+    std::map<std::array<double, 4>, double> deviations;
     Session &session() const { return state; }
 
 private:

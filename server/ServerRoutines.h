@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <sqlite3.h>
 
 namespace server {
 
@@ -8,15 +9,15 @@ namespace server {
 struct ServerRoutine {
     const char *qualifiedName; // upper case, schema first: "NORVA_MAT.SAIDAS"
     const char *sqliteName;
-    int minArguments;
-    int maxArguments;
+    int arguments;
+    void (*function)(sqlite3_context *, int, sqlite3_value **); // the implementation (ServerObjects.cpp)
 };
 
 // The routine a dotted name written in a statement calls: the full name, or the name without its
 // schema, compared without regard to case; nullptr when none.
 const ServerRoutine *findServerRoutine(const QString &dottedName);
 
-// Every routine, for registration.
+// Every routine, for registration. Defined with the implementations in ServerObjects.cpp.
 const ServerRoutine *serverRoutines(int &count);
 
 } // namespace server

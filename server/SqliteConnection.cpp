@@ -32,15 +32,20 @@ std::unique_ptr<db::Statement> SqliteConnection::prepare(const QString &sql)
     return std::make_unique<SqliteStatement>(database.get(), sql);
 }
 
-void SqliteConnection::execute(const QString &script)
+void executeSqlite(sqlite3 *database, const QByteArray &script)
 {
     char *message = nullptr;
-    const int code = sqlite3_exec(database.get(), script.toUtf8().constData(), nullptr, nullptr, &message);
+    const int code = sqlite3_exec(database, script.constData(), nullptr, nullptr, &message);
     if (code != SQLITE_OK) {
         const QString text = message ? QString::fromUtf8(message) : QString::fromUtf8(sqlite3_errstr(code));
         sqlite3_free(message);
         throw db::Error(text);
     }
+}
+
+void SqliteConnection::execute(const QString &script)
+{
+    executeSqlite(database.get(), script.toUtf8());
 }
 
 std::unique_ptr<db::Connection> openSqliteFile(const QString &path)

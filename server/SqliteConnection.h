@@ -32,6 +32,10 @@ private:
 // Opens the SQLite file at path as a plain connection (created when absent).
 std::unique_ptr<db::Connection> openSqliteFile(const QString &path);
 
+// Runs a script of statements on database; throws db::Error with SQLite's message on the first
+// failure.
+void executeSqlite(sqlite3 *database, const QByteArray &script);
+
 // Opens a SQLite database with the settings every connection of the server uses (busy timeout,
 // foreign keys, case-sensitive LIKE off by default). Throws db::Error when it cannot.
 SqliteDatabaseHandle openSqliteDatabase(const QString &path);

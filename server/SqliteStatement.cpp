@@ -2,6 +2,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/ParameterScanner.h"
+#include "server/StatementPool.h"
 
 #include <QDateTime>
 #include <cstring>
@@ -123,10 +124,16 @@ int bindToSqlite(sqlite3_stmt *statement, int index, const db::Variant &value)
 }
 
 SqliteStatement::SqliteStatement(sqlite3 *database, const QString &sql, ResultShape shape,
-                                 SqliteErrorText errorText)
-    : database(database), shape(std::move(shape)), errorText(std::move(errorText))
+                                 SqliteErrorText errorText, std::weak_ptr<StatementPool> pool)
+    : database(database), pool(std::move(pool)), shape(std::move(shape)), errorText(std::move(errorText))
 {
-    const QByteArray text = numberParameters(sql, parameterIndexes, parameterOrder).toUtf8();
+    preparedText = numberParameters(sql, parameterIndexes, parameterOrder);
+    if (auto owner = this->pool.lock()) {
+        statement = owner->take(preparedText);
+        if (statement)
+            return;
+    }
+    const QByteArray text = preparedText.toUtf8();
     sqlite3_stmt *prepared = nullptr;
     const char *tail = nullptr;
     const int code = sqlite3_prepare_v2(database, text.constData(), int(text.size()) + 1, &prepared, &tail);
@@ -139,6 +146,12 @@ SqliteStatement::SqliteStatement(sqlite3 *database, const QString &sql, ResultSh
         const QString message = QStringLiteral("more than one statement in one text");
         throw db::Error(this->errorText ? this->errorText(SQLITE_MISUSE, message) : message);
     }
+}
+
+SqliteStatement::~SqliteStatement()
+{
+    if (auto owner = pool.lock())
+        owner->give(preparedText, std::move(statement));
 }
 
 void SqliteStatement::fail(int code) const

@@ -3,11 +3,14 @@
 #include "server/SqliteHandles.h"
 
 #include <QHash>
+#include <memory>
 #include <QStringList>
 #include <functional>
 #include <vector>
 
 namespace server {
+
+class StatementPool;
 
 // Turns a failure of SQLite (its result code and message) into the text a caller is shown.
 using SqliteErrorText = std::function<QString(int code, const QString &message)>;
@@ -28,8 +31,11 @@ class SqliteStatement : public db::Statement {
 public:
     // Prepares the first statement of sql; throws db::Error (through errorText when given) on a
     // syntax error or when the text holds more than one statement.
+    // With a pool, the prepared statement is taken from it when one of the same text is idle and
+    // given back to it at destruction.
     SqliteStatement(sqlite3 *database, const QString &sql, ResultShape shape = {},
-                    SqliteErrorText errorText = {});
+                    SqliteErrorText errorText = {}, std::weak_ptr<StatementPool> pool = {});
+    ~SqliteStatement() override;
 
     void bind(const QString &name, const db::Variant &value) override;
     bool step() override;
@@ -53,6 +59,8 @@ private:
 
     sqlite3 *database;
     SqliteStatementHandle statement;
+    QString preparedText;
+    std::weak_ptr<StatementPool> pool;
     ResultShape shape;
     SqliteErrorText errorText;
     QHash<QString, int> parameterIndexes; // folded name -> SQLite index

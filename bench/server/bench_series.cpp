@@ -16,12 +16,18 @@ struct DemoServer {
     std::unique_ptr<server::OracleConnection> session;
     std::vector<std::pair<double, double>> positions; // material, warehouse
 
+    // NORVA_BENCH_SERVER names an existing demo server to reuse; otherwise one is made (seed 1).
     DemoServer()
     {
-        const QString folder = directory.filePath(QStringLiteral("demo"));
-        const server::Credentials credentials = server::Server::create(folder, QStringLiteral("NORVA"));
-        session = server::Server::open(folder).connectAsOwner(credentials.user);
-        server::addDemoData(session->handle(), 1, credentials.user);
+        QString folder = qEnvironmentVariable("NORVA_BENCH_SERVER");
+        if (folder.isEmpty()) {
+            folder = directory.filePath(QStringLiteral("demo"));
+            const server::Credentials credentials = server::Server::create(folder, QStringLiteral("NORVA"));
+            session = server::Server::open(folder).connectAsOwner(credentials.user);
+            server::addDemoData(session->handle(), 1, credentials.user);
+        } else {
+            session = server::Server::open(folder).connectAsOwner(server::Server::readCredentials(folder).user);
+        }
         session->state().nls = server::NlsSettings::brazilian();
         auto driver = session->prepare(statements::stockPositions());
         driver->bind(QStringLiteral("CODIGO_EMPRESA"), 1.0);

@@ -26,6 +26,38 @@ void setFontColor(QWidget &widget, const QColor &color)
 
 } // namespace
 
+ToolbarStrip layToolbarStrip(ui::Form &form, int widthPixels)
+{
+    ToolbarStrip strip;
+    auto *Panel_ToolBar = new ui::Panel(QStringLiteral("Panel_ToolBar"), &form);
+    Panel_ToolBar->resize(widthPixels, 37);
+    Panel_ToolBar->setColor(Qt::white);
+    Panel_ToolBar->setBevel(ui::Panel::Bevel::None);
+    ui::setAlign(Panel_ToolBar, ui::Align::Top);
+
+    auto *Panel_TopToolBar = new ui::Panel(QStringLiteral("Panel_TopToolBar"), Panel_ToolBar);
+    Panel_TopToolBar->resize(widthPixels, 5);
+    Panel_TopToolBar->setColor(Qt::white);
+    Panel_TopToolBar->setBevel(ui::Panel::Bevel::None);
+    ui::setAlign(Panel_TopToolBar, ui::Align::Top);
+
+    auto *ToolBar1 = new ui::ToolBar(QStringLiteral("ToolBar1"), Panel_ToolBar);
+    ToolBar1->resize(widthPixels, 30);
+    ToolBar1->setColor(Qt::white);
+    ui::setAlign(ToolBar1, ui::Align::Top);
+
+    auto *Bevel_Panel = new ui::Bevel(QStringLiteral("Bevel_Panel"), Panel_ToolBar);
+    Bevel_Panel->resize(widthPixels, 3);
+    Bevel_Panel->setShape(ui::Bevel::Shape::BottomLine);
+    ui::setAlign(Bevel_Panel, ui::Align::Bottom);
+
+    strip.Panel_ToolBar = Panel_ToolBar;
+    strip.Panel_TopToolBar = Panel_TopToolBar;
+    strip.ToolBar1 = ToolBar1;
+    strip.Bevel_Panel = Bevel_Panel;
+    return strip;
+}
+
 TF_Global_Form5::TF_Global_Form5()
 {
     setObjectName(QStringLiteral("F_Global_Form5"));
@@ -40,27 +72,11 @@ TF_Global_Form5::TF_Global_Form5()
     setPalette(colours);
     setAutoFillBackground(true);
 
-    Panel_ToolBar = new ui::Panel(QStringLiteral("Panel_ToolBar"), this);
-    Panel_ToolBar->resize(398, 37);
-    Panel_ToolBar->setColor(Qt::white);
-    Panel_ToolBar->setBevel(ui::Panel::Bevel::None);
-    ui::setAlign(Panel_ToolBar, ui::Align::Top);
-
-    Panel_TopToolBar = new ui::Panel(QStringLiteral("Panel_TopToolBar"), Panel_ToolBar);
-    Panel_TopToolBar->resize(398, 5);
-    Panel_TopToolBar->setColor(Qt::white);
-    Panel_TopToolBar->setBevel(ui::Panel::Bevel::None);
-    ui::setAlign(Panel_TopToolBar, ui::Align::Top);
-
-    ToolBar1 = new ui::ToolBar(QStringLiteral("ToolBar1"), Panel_ToolBar);
-    ToolBar1->resize(398, 30);
-    ToolBar1->setColor(Qt::white);
-    ui::setAlign(ToolBar1, ui::Align::Top);
-
-    Bevel_Panel = new ui::Bevel(QStringLiteral("Bevel_Panel"), Panel_ToolBar);
-    Bevel_Panel->resize(398, 3);
-    Bevel_Panel->setShape(ui::Bevel::Shape::BottomLine);
-    ui::setAlign(Bevel_Panel, ui::Align::Bottom);
+    const ToolbarStrip strip = layToolbarStrip(*this, 398);
+    Panel_ToolBar = strip.Panel_ToolBar;
+    Panel_TopToolBar = strip.Panel_TopToolBar;
+    ToolBar1 = strip.ToolBar1;
+    Bevel_Panel = strip.Bevel_Panel;
 
     Panel_Separator_1 = new ui::Panel(QStringLiteral("Panel_Separator_1"), ToolBar1);
     Panel_Separator_1->setBevel(ui::Panel::Bevel::None);

@@ -6,6 +6,17 @@
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/ToolBar.h"
 
+// The white tool bar strip across the top of a framework window: Panel_ToolBar (37 pixels high,
+// aligned to the top) holding Panel_TopToolBar (a 5-pixel margin), ToolBar1 (30 high) and
+// Bevel_Panel (the bottom line).
+struct ToolbarStrip {
+    ui::Panel *Panel_ToolBar = nullptr;
+    ui::Panel *Panel_TopToolBar = nullptr;
+    ui::ToolBar *ToolBar1 = nullptr;
+    ui::Bevel *Bevel_Panel = nullptr;
+};
+ToolbarStrip layToolbarStrip(ui::Form &form, int widthPixels);
+
 // The root of the module's plain windows: a fixed-size window with a white tool bar strip across
 // its top and no behaviour of its own.
 class TF_Global_Form5 : public ui::Form {

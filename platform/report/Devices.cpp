@@ -16,10 +16,10 @@ namespace report {
 
 namespace {
 
-std::function<bool()> &printDialogAnswer()
+std::function<bool(QPrinter &)> &printDialog()
 {
-    static std::function<bool()> answer;
-    return answer;
+    static std::function<bool(QPrinter &)> dialog;
+    return dialog;
 }
 
 QPageLayout layoutFor(const Report &report)
@@ -90,9 +90,9 @@ public:
 
 } // namespace
 
-void setPrintDialogAnswer(std::function<bool()> answer)
+void setPrintDialog(std::function<bool(QPrinter &)> dialog)
 {
-    printDialogAnswer() = std::move(answer);
+    printDialog() = std::move(dialog);
 }
 
 std::unique_ptr<PageSink> makePdfSink(const QString &fileName, const Report &report)
@@ -105,8 +105,8 @@ std::unique_ptr<PageSink> makePrinterSink(const Report &report, bool showDialog)
     auto sink = std::make_unique<PrinterSink>(report);
     if (showDialog) {
         bool accepted = false;
-        if (printDialogAnswer()) {
-            accepted = printDialogAnswer()();
+        if (printDialog()) {
+            accepted = printDialog()(sink->printer);
         } else {
             QPrintDialog dialog(&sink->printer);
             accepted = dialog.exec() == QDialog::Accepted;

@@ -7,6 +7,7 @@
 
 class QPagedPaintDevice;
 class QPainter;
+class QPrinter;
 
 namespace report {
 
@@ -37,8 +38,9 @@ int printPages(const Report &report, const std::vector<Page> &pages, bool showDi
 // the caller; a partly written file is removed.
 int printToDevices(Report &report);
 
-// The hook through which tests and scripted runs answer the print dialog: when set, it decides
-// instead of the dialog whether to print.
-void setPrintDialogAnswer(std::function<bool()> answer);
+// Replaces the print dialog the printer device shows: dialog gets the printer to set up and returns
+// whether to print. Without one, the system's print dialog is shown. The module installs one that
+// goes through its toolkit, where tests answer it.
+void setPrintDialog(std::function<bool(QPrinter &printer)> dialog);
 
 } // namespace report

@@ -84,12 +84,16 @@ void Form::setKeyPreview(bool on)
     if (on == previewKeys)
         return;
     previewKeys = on;
+    updateKeyFilter();
+}
+
+void Form::updateKeyFilter()
+{
     // Keys go to the focused control first in Qt; an application-wide filter lets the form see them
-    // before any of its controls does.
-    if (on)
+    // before any of its controls does (key preview, and the pop-up menu's shortcuts).
+    qApp->removeEventFilter(this);
+    if (previewKeys || popup != nullptr)
         qApp->installEventFilter(this);
-    else
-        qApp->removeEventFilter(this);
 }
 
 void Form::setPopupMenu(PopupMenu *menu)
@@ -97,6 +101,7 @@ void Form::setPopupMenu(PopupMenu *menu)
     if (popup)
         popup->detachFrom(this);
     popup = menu;
+    updateKeyFilter();
     if (popup)
         popup->attachTo(this);
 }
@@ -218,6 +223,15 @@ bool Form::event(QEvent *event)
 
 bool Form::eventFilter(QObject *watched, QEvent *event)
 {
+    // A control must not keep for itself a key that the form's pop-up menu has as a shortcut (a
+    // line edit takes Ctrl+Z as undo): the menu's shortcuts work anywhere in the form.
+    if (event->type() == QEvent::ShortcutOverride && popup != nullptr) {
+        auto *receiver = qobject_cast<QWidget *>(watched);
+        if (receiver && receiver->window() == this && popupHasShortcut(static_cast<QKeyEvent *>(event))) {
+            event->ignore();
+            return true;
+        }
+    }
     if (previewKeys && !resendingKey && event->type() == QEvent::KeyPress) {
         auto *receiver = qobject_cast<QWidget *>(watched);
         // Only the first delivery, to the focused control; the propagation to parents is not a new key.
@@ -225,6 +239,16 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
             return previewKey(receiver, static_cast<QKeyEvent *>(event));
     }
     return QWidget::eventFilter(watched, event);
+}
+
+bool Form::popupHasShortcut(const QKeyEvent *event) const
+{
+    const QKeySequence pressed(event->keyCombination());
+    for (const MenuItem *item : popup->items()) {
+        if (item->isEnabled() && !item->shortcut().isEmpty() && item->shortcut().matches(pressed) == QKeySequence::ExactMatch)
+            return true;
+    }
+    return false;
 }
 
 bool Form::previewKey(QWidget *receiver, QKeyEvent *event)

@@ -104,6 +104,8 @@ private:
     void runDestroyEvent();
     void freeOwnedForms();
     bool previewKey(QWidget *receiver, class QKeyEvent *event);
+    bool popupHasShortcut(const class QKeyEvent *event) const;
+    void updateKeyFilter();
 
     BorderStyle border = BorderStyle::Sizeable;
     BorderIcons icons = BorderIcons(BorderIcon::SystemMenu) | BorderIcon::Minimize | BorderIcon::Maximize;

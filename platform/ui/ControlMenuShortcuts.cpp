@@ -1,0 +1,69 @@
+#include "platform/ui/ControlMenuShortcuts.h"
+
+#include "platform/ui/Application.h"
+#include "platform/ui/PopupMenu.h"
+
+#include <QEvent>
+#include <QKeyEvent>
+#include <QPointer>
+#include <QWidget>
+
+namespace ui {
+namespace {
+
+// Watches the key events of a control and its children for the items of one menu.
+class MenuKeyFilter : public QObject {
+public:
+    MenuKeyFilter(PopupMenu &menu, QObject *parent) : QObject(parent), menu(&menu) {}
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        MenuItem *item = itemFor(static_cast<QKeyEvent *>(event));
+        if (item == nullptr)
+            return false;
+        if (event->type() == QEvent::ShortcutOverride) {
+            // Accepting the override makes Qt deliver the key as a key press instead of a shortcut.
+            event->accept();
+            return true;
+        }
+        QPointer<MenuItem> guarded(item);
+        Application::instance().invoke([guarded] {
+            if (guarded && guarded->onClick)
+                guarded->onClick();
+        });
+        return true;
+    }
+
+private:
+    MenuItem *itemFor(const QKeyEvent *event) const
+    {
+        if (!menu)
+            return nullptr;
+        int key = event->key();
+        if (key == Qt::Key_Enter)
+            key = Qt::Key_Return;
+        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
+        const QKeySequence pressed(QKeyCombination(modifiers, Qt::Key(key)));
+        for (MenuItem *item : menu->items())
+            if (item->isEnabled() && !item->shortcut().isEmpty() && item->shortcut() == pressed)
+                return item;
+        return nullptr;
+    }
+
+    QPointer<PopupMenu> menu;
+};
+
+} // namespace
+
+void giveMenuShortcutsPriority(PopupMenu &menu, QWidget &control)
+{
+    auto *filter = new MenuKeyFilter(menu, &control);
+    control.installEventFilter(filter);
+    for (QWidget *child : control.findChildren<QWidget *>())
+        child->installEventFilter(filter);
+}
+
+} // namespace ui

@@ -1,0 +1,14 @@
+#pragma once
+class QWidget;
+
+namespace ui {
+
+class PopupMenu;
+
+// Gives the shortcuts of menu, the pop-up menu of control, the first claim on a key while the focus
+// is in control or one of its present children: a key that an enabled item of menu answers runs
+// that item (through Application::invoke) and reaches neither the focused control nor a menu of the
+// form with the same shortcut. Enter on the numeric pad counts as Enter.
+void giveMenuShortcutsPriority(PopupMenu &menu, QWidget &control);
+
+} // namespace ui

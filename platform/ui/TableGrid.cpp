@@ -1,0 +1,272 @@
+#include "platform/ui/TableGrid.h"
+
+#include "platform/db/Field.h"
+
+#include <QHeaderView>
+
+namespace ui {
+
+TableGridModel::TableGridModel(QObject *parent) : QAbstractTableModel(parent) {}
+
+TableGridModel::~TableGridModel()
+{
+    if (source)
+        source->removeListener(this);
+}
+
+void TableGridModel::setQuery(db::Query *query)
+{
+    if (source)
+        source->removeListener(this);
+    source = query;
+    if (source)
+        source->addListener(this);
+    reload();
+}
+
+void TableGridModel::setColumns(std::vector<TableGridColumn> columns)
+{
+    beginResetModel();
+    gridColumns = std::move(columns);
+    endResetModel();
+}
+
+void TableGridModel::rebind()
+{
+    boundFields.assign(gridColumns.size(), -1);
+    if (source && source->active()) {
+        for (size_t column = 0; column < gridColumns.size(); ++column) {
+            if (gridColumns[column].fieldName.isEmpty())
+                continue;
+            if (db::Field *field = source->findField(gridColumns[column].fieldName))
+                boundFields[column] = field->index();
+        }
+    }
+    if (!gridColumns.empty())
+        emit headerDataChanged(Qt::Horizontal, 0, int(gridColumns.size()) - 1);
+    if (rows > 0 && !gridColumns.empty())
+        emit dataChanged(index(0, 0), index(rows - 1, int(gridColumns.size()) - 1));
+}
+
+int TableGridModel::fieldIndex(int column) const
+{
+    return column >= 0 && size_t(column) < boundFields.size() ? boundFields[size_t(column)] : -1;
+}
+
+void TableGridModel::reload()
+{
+    beginResetModel();
+    const bool open = source && source->active();
+    rows = open ? source->fetched() : 0;
+    currentRow = open ? source->recNo() : -1;
+    endResetModel();
+    rebind();
+}
+
+int TableGridModel::rowCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : rows;
+}
+
+int TableGridModel::columnCount(const QModelIndex &parent) const
+{
+    return parent.isValid() ? 0 : int(gridColumns.size());
+}
+
+QVariant TableGridModel::data(const QModelIndex &index, int role) const
+{
+    if (!source || !index.isValid() || index.row() >= rows)
+        return {};
+    const TableGridColumn &column = gridColumns[size_t(index.column())];
+    const int field = fieldIndex(index.column());
+    const db::Variant value = field >= 0 ? source->rowValue(index.row(), field) : db::Variant();
+    switch (role) {
+    case Qt::DisplayRole:
+        if (column.checkBox)
+            return {};
+        return value.toString();
+    case Qt::CheckStateRole:
+        if (!column.checkBox)
+            return {};
+        return value.toString() == QStringLiteral("1") ? Qt::Checked : Qt::Unchecked;
+    case Qt::TextAlignmentRole:
+        return QVariant::fromValue(Qt::AlignVCenter
+                                   | (value.kind() == db::Variant::Kind::Number ? Qt::AlignRight : Qt::AlignLeft));
+    case Qt::ForegroundRole:
+    case Qt::BackgroundRole: {
+        if (!onCustomDrawCell)
+            return {};
+        QColor text;
+        QColor background;
+        onCustomDrawCell(index.row(), index.column(), index.row() == currentRow, text, background);
+        const QColor &chosen = role == Qt::ForegroundRole ? text : background;
+        return chosen.isValid() ? QVariant(chosen) : QVariant();
+    }
+    default:
+        return {};
+    }
+}
+
+bool TableGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
+{
+    if (!source || !index.isValid() || role != Qt::CheckStateRole || !gridColumns[size_t(index.column())].checkBox)
+        return false;
+    const int field = fieldIndex(index.column());
+    if (field < 0 || !source->moveTo(index.row()))
+        return false;
+    const bool checked = value.toInt() == Qt::Checked;
+    source->edit();
+    source->field(field).setValue(db::Variant(checked ? QStringLiteral("1") : QStringLiteral("0")));
+    source->post();
+    return true;
+}
+
+Qt::ItemFlags TableGridModel::flags(const QModelIndex &index) const
+{
+    if (!index.isValid())
+        return Qt::NoItemFlags;
+    Qt::ItemFlags result = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    if (gridColumns[size_t(index.column())].checkBox)
+        result |= Qt::ItemIsUserCheckable;
+    return result;
+}
+
+QVariant TableGridModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || section < 0 || size_t(section) >= gridColumns.size())
+        return QAbstractTableModel::headerData(section, orientation, role);
+    if (role == Qt::TextAlignmentRole)
+        return QVariant::fromValue(Qt::AlignCenter);
+    if (role != Qt::DisplayRole)
+        return {};
+    const TableGridColumn &column = gridColumns[size_t(section)];
+    if (!column.titleFromField || column.checkBox)
+        return column.caption;
+    const int field = fieldIndex(section);
+    return field >= 0 ? source->field(field).displayLabel() : column.fieldName;
+}
+
+bool TableGridModel::canFetchMore(const QModelIndex &parent) const
+{
+    return !parent.isValid() && source && source->active() && !source->fetchedAll();
+}
+
+void TableGridModel::fetchMore(const QModelIndex &parent)
+{
+    if (canFetchMore(parent))
+        source->fetchMore();
+}
+
+void TableGridModel::queryOpened() { reload(); }
+void TableGridModel::queryClosed() { reload(); }
+
+void TableGridModel::rowsFetched(int, int lastRow)
+{
+    if (lastRow < rows)
+        return;
+    beginInsertRows({}, rows, lastRow);
+    rows = lastRow + 1;
+    endInsertRows();
+}
+
+void TableGridModel::rowEdited(int row)
+{
+    if (row >= 0 && row < rows && !gridColumns.empty())
+        emit dataChanged(index(row, 0), index(row, int(gridColumns.size()) - 1));
+}
+
+void TableGridModel::currentRowChanged(int row)
+{
+    const int previous = currentRow;
+    currentRow = row;
+    rowEdited(previous);
+    rowEdited(row);
+    if (onCurrentRowChanged)
+        onCurrentRowChanged(row);
+}
+
+TableGrid::TableGrid(const QString &name, QWidget *parent) : Control<QTableView>(parent)
+{
+    setObjectName(name);
+    setModel(&gridModel);
+    setEditTriggers(QAbstractItemView::NoEditTriggers);
+    // The current row is painted by the cell colour handler, not by a selection.
+    setSelectionMode(QAbstractItemView::NoSelection);
+    horizontalHeader()->setSectionsClickable(false);
+    verticalHeader()->setVisible(false);
+    verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
+
+    connect(this, &QTableView::doubleClicked, this, [this] { Application::instance().invoke(onDblClick); });
+    gridModel.onCurrentRowChanged = [this](int row) {
+        if (followingQuery || row < 0)
+            return;
+        followingQuery = true;
+        setCurrentIndex(gridModel.index(row, std::max(0, currentIndex().column())));
+        followingQuery = false;
+    };
+    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
+        if (followingQuery || !current.isValid() || !query())
+            return;
+        followingQuery = true;
+        Application::instance().invoke([&] { query()->moveTo(current.row()); });
+        followingQuery = false;
+    });
+    connect(&gridModel, &QAbstractItemModel::modelReset, this, [this] {
+        applyColumns();
+        if (gridModel.rowCount() > 0 && query() && query()->recNo() >= 0) {
+            followingQuery = true;
+            int shown = 0;
+            while (shown < columnCount() - 1 && isColumnHidden(shown))
+                ++shown;
+            setCurrentIndex(gridModel.index(query()->recNo(), shown));
+            followingQuery = false;
+        }
+    });
+}
+
+void TableGrid::setColumns(std::vector<TableGridColumn> columns)
+{
+    gridModel.setColumns(std::move(columns));
+}
+
+int TableGrid::columnIndex(const QString &name) const
+{
+    const auto &columns = gridModel.columns();
+    for (size_t index = 0; index < columns.size(); ++index)
+        if (columns[index].name == name)
+            return int(index);
+    return -1;
+}
+
+void TableGrid::applyColumns()
+{
+    gridModel.rebind();
+    for (int index = 0; index < columnCount(); ++index) {
+        const TableGridColumn &settings = column(index);
+        setColumnHidden(index, !settings.visible);
+        if (!autoWidthOn)
+            setColumnWidth(index, std::max(settings.widthPixels, settings.minWidthPixels));
+    }
+    horizontalHeader()->setMinimumSectionSize(20);
+    horizontalHeader()->setSectionResizeMode(autoWidthOn ? QHeaderView::Stretch : QHeaderView::Interactive);
+    if (autoWidthOn && columnCount() > 0)
+        horizontalHeader()->setSectionResizeMode(0, column(0).checkBox ? QHeaderView::Fixed : QHeaderView::Stretch);
+}
+
+void TableGrid::setAutoWidth(bool on)
+{
+    autoWidthOn = on;
+    applyColumns();
+}
+
+void TableGrid::fitColumnsToContents()
+{
+    for (int index = 0; index < columnCount(); ++index) {
+        if (isColumnHidden(index))
+            continue;
+        resizeColumnToContents(index);
+        setColumnWidth(index, std::max(columnWidth(index), column(index).minWidthPixels));
+    }
+}
+
+} // namespace ui

@@ -1,0 +1,193 @@
+#include "framework/forms/U_Preview.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Beep.h"
+#include "platform/ui/DialogSeam.h"
+#include "platform/ui/PrintDialog.h"
+#include "tests/platform/report/ReportFixture.h"
+
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QtTest>
+
+// The preview window driven as a user would: generation at the first focus of the page box,
+// paging by buttons, typing and keys, zoom choices and the context menu's shortcuts.
+class PreviewTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void generatesOncePerShowing();
+    void pageButtonsUpdateThePageBox();
+    void typedPageAndEnter();
+    void pagingKeys();
+    void zoomChoices_data();
+    void zoomChoices();
+    void shortcutsWorkAnywhere();
+
+private:
+    // Shows the preview modally; act runs inside the modal loop.
+    void showPreview(const std::function<void(TF_Preview &)> &act);
+    int generations() const { return int(fixture->events.count(QStringLiteral("report before"))); }
+    std::unique_ptr<ReportFixture> fixture;
+    int beeps = 0;
+};
+
+void PreviewTest::init()
+{
+    fixture = std::make_unique<ReportFixture>();
+    fixture->build(QStringLiteral("select material, almox from estoque order by material, almox"));
+    beeps = 0;
+    ui::setBeepHandler([this] { ++beeps; });
+}
+
+void PreviewTest::cleanup()
+{
+    ui::DialogSeam::setModalAnswerer({});
+    ui::DialogSeam::setSystemDialogAnswerer({});
+    ui::setBeepHandler({});
+    fixture.reset();
+}
+
+void PreviewTest::showPreview(const std::function<void(TF_Preview &)> &act)
+{
+    auto *preview = ui::Application::instance().createForm<TF_Preview>();
+    ui::DialogSeam::setModalAnswerer([&](ui::Form &form) {
+        auto &window = static_cast<TF_Preview &>(form);
+        QTRY_VERIFY(window.executed());
+        act(window);
+        if (window.isModalShowing())
+            window.B_Sair->performClick();
+    });
+    preview->Execute(fixture->main.get());
+    preview->free();
+}
+
+void PreviewTest::generatesOncePerShowing()
+{
+    showPreview([&](TF_Preview &window) {
+        QCOMPARE(generations(), 1);
+        QVERIFY(window.NumEdit1->hasFocus());
+        QCOMPARE(window.ppViewer1->pageCount(), 3);
+        QCOMPARE(window.NumEdit1->Value(), 1.0);
+        QCOMPARE(window.AdrockComboBox1->currentText(), QStringLiteral("Largura da Página"));
+        window.AdrockComboBox1->setFocus(Qt::TabFocusReason);
+        window.NumEdit1->setFocus(Qt::TabFocusReason);
+        QVERIFY(window.NumEdit1->hasFocus());
+        QCOMPARE(generations(), 1); // coming back to the box does not generate again
+    });
+    QCOMPARE(generations(), 1);
+}
+
+void PreviewTest::pageButtonsUpdateThePageBox()
+{
+    showPreview([&](TF_Preview &window) {
+        window.SpeedButton5->click();
+        QCOMPARE(window.ppViewer1->absolutePageNo(), 2);
+        QCOMPARE(window.NumEdit1->Value(), 2.0);
+        window.SpeedButton6->click();
+        QCOMPARE(window.NumEdit1->Value(), 3.0);
+        QCOMPARE(window.L_Status->caption(), QStringLiteral("Página 3 de 3"));
+        window.SpeedButton4->click();
+        QCOMPARE(window.NumEdit1->Value(), 2.0);
+        window.SpeedButton3->click();
+        QCOMPARE(window.NumEdit1->Value(), 1.0);
+    });
+}
+
+void PreviewTest::typedPageAndEnter()
+{
+    showPreview([&](TF_Preview &window) {
+        window.NumEdit1->selectAll();
+        QTest::keyClicks(window.NumEdit1, QStringLiteral("3"));
+        QTest::keyClick(window.NumEdit1, Qt::Key_Return);
+        QCOMPARE(window.ppViewer1->absolutePageNo(), 3);
+        QCOMPARE(beeps, 1); // the Enter character itself is refused by the box
+        window.NumEdit1->selectAll();
+        QTest::keyClicks(window.NumEdit1, QStringLiteral("2"));
+        QTest::keyClick(window.NumEdit1, Qt::Key_Tab);
+        QCOMPARE(window.ppViewer1->absolutePageNo(), 2);
+    });
+}
+
+void PreviewTest::pagingKeys()
+{
+    showPreview([&](TF_Preview &window) {
+        window.AdrockComboBox1->setCurrentText(QStringLiteral("150%"));
+        QVERIFY(window.NumEdit1->hasFocus());
+        QScrollBar *vertical = window.ppViewer1->scrollBox()->verticalScrollBar();
+        QVERIFY(vertical->maximum() > 0);
+        QTest::keyClick(window.NumEdit1, Qt::Key_End, Qt::ControlModifier);
+        QCOMPARE(window.ppViewer1->absolutePageNo(), 3);
+        QTest::keyClick(window.NumEdit1, Qt::Key_Home, Qt::ControlModifier);
+        QCOMPARE(window.ppViewer1->absolutePageNo(), 1);
+        QTest::keyClick(window.NumEdit1, Qt::Key_End, Qt::ControlModifier | Qt::ShiftModifier);
+        QCOMPARE(window.ppViewer1->absolutePageNo(), 1); // only scrolls
+        QCOMPARE(vertical->value(), vertical->maximum());
+        QTest::keyClick(window.NumEdit1, Qt::Key_PageDown); // at the bottom: next page, top
+        QCOMPARE(window.ppViewer1->absolutePageNo(), 2);
+        QCOMPARE(vertical->value(), 0);
+        QTest::keyClick(window.NumEdit1, Qt::Key_PageUp); // at the top: previous page, bottom
+        QCOMPARE(window.ppViewer1->absolutePageNo(), 1);
+        QCOMPARE(vertical->value(), vertical->maximum());
+        QTest::keyClick(window.NumEdit1, Qt::Key_PageUp); // not at the top: scrolls ten lines up
+        QCOMPARE(vertical->value(), vertical->maximum() - 10 * vertical->singleStep());
+        QTest::keyClick(window.NumEdit1, Qt::Key_Home);
+        QCOMPARE(vertical->value(), 0);
+        QTest::keyClick(window.NumEdit1, Qt::Key_PageUp); // on the first page: still to the bottom
+        QCOMPARE(window.ppViewer1->absolutePageNo(), 1);
+        QCOMPARE(vertical->value(), vertical->maximum());
+        QTest::keyClick(window.NumEdit1, Qt::Key_Home);
+        QTest::keyClick(window.NumEdit1, Qt::Key_Down);
+        QCOMPARE(vertical->value(), vertical->singleStep());
+    });
+}
+
+void PreviewTest::zoomChoices_data()
+{
+    QTest::addColumn<QString>("choice");
+    QTest::addColumn<double>("pixelsPerMm");
+    QTest::newRow("normal size") << "Tamanho Normal" << 96.0 / 25.4;
+    QTest::newRow("100%") << "100%" << 96.0 / 25.4;
+    QTest::newRow("50%") << "50%" << 48.0 / 25.4;
+    QTest::newRow("10%") << "10%" << 9.6 / 25.4;
+}
+
+void PreviewTest::zoomChoices()
+{
+    QFETCH(QString, choice);
+    QFETCH(double, pixelsPerMm);
+    showPreview([&](TF_Preview &window) {
+        window.AdrockComboBox1->setFocus();
+        window.AdrockComboBox1->setCurrentText(choice);
+        QCOMPARE(window.ppViewer1->pixelsPerMm(), pixelsPerMm);
+        QVERIFY(window.NumEdit1->hasFocus());
+        window.AdrockComboBox1->setCurrentText(QStringLiteral("Página Inteira"));
+        QCOMPARE(window.ppViewer1->zoomSetting(), report::ReportViewer::Zoom::WholePage);
+    });
+}
+
+void PreviewTest::shortcutsWorkAnywhere()
+{
+    QTemporaryDir folder;
+    const QString printed = folder.filePath(QStringLiteral("impresso.pdf"));
+    ui::DialogSeam::setSystemDialogAnswerer([&](QObject &dialog) {
+        static_cast<ui::PrintDialog &>(dialog).printer().setOutputFileName(printed);
+        return true;
+    });
+    bool closedByEscape = false;
+    showPreview([&](TF_Preview &window) {
+        QTest::keyClick(window.NumEdit1, Qt::Key_Z, Qt::ControlModifier);
+        QVERIFY(window.AdrockComboBox1->hasFocus());
+        QTest::keyClick(window.AdrockComboBox1, Qt::Key_G, Qt::ControlModifier);
+        QVERIFY(window.NumEdit1->hasFocus());
+        QTest::keyClick(window.NumEdit1, Qt::Key_P, Qt::ControlModifier);
+        QVERIFY(QFileInfo(printed).size() > 0);
+        QTest::keyClick(window.NumEdit1, Qt::Key_Escape);
+        closedByEscape = window.modalResult() == ui::ModalResult::Cancel;
+    });
+    QVERIFY(closedByEscape);
+}
+
+QTEST_MAIN(PreviewTest)
+#include "tst_U_Preview.moc"

@@ -1,0 +1,135 @@
+// The server console: creating servers and running statements as a support person would.
+#include "ServerFixture.h"
+
+#include "server/ConsoleText.h"
+#include "server/DemoData.h"
+#include "server/Server.h"
+
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using db::Variant;
+
+class TestNorvadb : public QObject {
+    Q_OBJECT
+
+private:
+    QTemporaryDir directory;
+
+    struct Run {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    Run norvadb(const QStringList &arguments)
+    {
+        QProcess process;
+        process.start(QStringLiteral(NORVADB_PATH), arguments);
+        process.waitForFinished(120000);
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+
+private slots:
+    void valuesAsTheConsoleWritesThem_data()
+    {
+        QTest::addColumn<Variant>("value");
+        QTest::addColumn<QString>("text");
+        QTest::newRow("whole number") << Variant(2000.0) << "2000";
+        QTest::newRow("fraction") << Variant(11.667) << "11.667";
+        QTest::newRow("large, no exponent") << Variant(12345678901.5) << "12345678901.5";
+        QTest::newRow("small, no exponent") << Variant(0.000125) << "0.000125";
+        QTest::newRow("negative") << Variant(-3.5) << "-3.5";
+        QTest::newRow("date") << date(2024, 2, 29) << "29/02/2024";
+        QTest::newRow("date and time") << date(2024, 2, 29, 18, 5) << "29/02/2024 18:05:00";
+        QTest::newRow("null") << Variant() << "";
+        QTest::newRow("text") << Variant(QStringLiteral("Ação")) << "Ação";
+    }
+
+    void valuesAsTheConsoleWritesThem()
+    {
+        QFETCH(Variant, value);
+        QFETCH(QString, text);
+        QCOMPARE(server::consoleText(value), text);
+    }
+
+    void bindValues_data()
+    {
+        QTest::addColumn<QString>("typed");
+        QTest::addColumn<Variant>("value");
+        QTest::newRow("number") << "12.5" << Variant(12.5);
+        QTest::newRow("text") << "Central" << Variant(QStringLiteral("Central"));
+        QTest::newRow("date") << "date:29/02/2024" << date(2024, 2, 29);
+        QTest::newRow("date and time") << "date:01/03/2024 08:30:00" << date(2024, 3, 1, 8, 30);
+    }
+
+    void bindValues()
+    {
+        QFETCH(QString, typed);
+        QFETCH(Variant, value);
+        Variant parsed;
+        QString error;
+        QVERIFY(server::parseConsoleValue(typed, parsed, error));
+        QCOMPARE(parsed, value);
+        QVERIFY(!server::parseConsoleValue(QStringLiteral("date:30/02/2024"), parsed, error));
+        QVERIFY(!error.isEmpty());
+    }
+
+    void createThenQuery()
+    {
+        const QString folder = directory.filePath(QStringLiteral("empty"));
+        const Run created = norvadb({"create", folder, "--user", "maria"});
+        QCOMPARE(created.exitCode, 0);
+        const server::Credentials credentials = server::Server::readCredentials(folder);
+        QCOMPARE(credentials.user, QStringLiteral("MARIA"));
+        QVERIFY(!created.out.contains(credentials.password) && !created.out.contains(credentials.rolePassword));
+
+        const Run queried = norvadb({"sql", folder, "--bind", "d=date:31/01/2024", "--bind", "n=2",
+                                     "select count(*) from norva_mat.material",
+                                     "select add_months(:d, :n) proxima, :n * 1.5 \"Metade\", null vazio, user from dual",
+                                     "insert into norva_mat.familia values (:n, 'Tintas')"});
+        QCOMPARE(queried.err, QString());
+        QCOMPARE(queried.exitCode, 0);
+        QCOMPARE(queried.out, QStringLiteral("COUNT(*)\n0\n\nPROXIMA\tMetade\tVAZIO\tUSER\n31/03/2024\t3\t\tMARIA\n\nLinhas alteradas: 1\n"));
+    }
+
+    void errorsGoToStandardError()
+    {
+        const QString folder = directory.filePath(QStringLiteral("errors"));
+        QCOMPARE(norvadb({"create", folder}).exitCode, 0);
+        const Run failed = norvadb({"sql", folder, "select nada from norva_mat.material"});
+        QCOMPARE(failed.exitCode, 1);
+        QCOMPARE(failed.out, QString());
+        QCOMPARE(failed.err.trimmed(), QStringLiteral("ORA-00904: \"NADA\": invalid identifier"));
+        QCOMPARE(norvadb({"sql", directory.filePath(QStringLiteral("missing")), "select 1 from dual"}).exitCode, 1);
+        QCOMPARE(norvadb({"create", folder}).exitCode, 1); // never over an existing server
+        const Run help = norvadb({"--help"});
+        QCOMPARE(help.exitCode, 0);
+        QVERIFY(help.out.contains(QStringLiteral("norvadb create DIR")) && help.out.contains(QStringLiteral("norvadb sql DIR")));
+    }
+
+    void demoDataIsDeterministic()
+    {
+        auto summary = [&](const QString &name, quint32 seed) {
+            const QString folder = directory.filePath(name);
+            const server::Credentials credentials = server::Server::create(folder, QStringLiteral("NORVA"));
+            auto session = server::Server::open(folder).connectAsOwner(credentials.user);
+            server::addDemoData(session->handle(), seed, credentials.user);
+            return rowTexts(fetchAll(*session, QStringLiteral(
+                "select (select count(*) from norva_mat.material), (select count(*) from norva_mat.almoxarifado where ativo = 0), "
+                "(select count(*) from norva_fis.empresa where logotipo is not null), count(*), sum(quantidade), "
+                "(select count(*) from norva_fis.empresa where norva.permissao_empresa(codigo_empresa) = 1) "
+                "from norva_mat.movimento_estoque")));
+        };
+        const QStringList first = summary(QStringLiteral("demo1"), 5);
+        QCOMPARE(first.value(0).section(u'|', 0, 2), QStringLiteral("2000|3|1"));
+        QCOMPARE(first.value(0).section(u'|', 5, 5), QStringLiteral("2"));
+        QCOMPARE(summary(QStringLiteral("demo2"), 5), first);
+        QVERIFY(summary(QStringLiteral("demo3"), 6) != first);
+    }
+};
+
+QTEST_GUILESS_MAIN(TestNorvadb)
+#include "tst_norvadb.moc"

@@ -4,6 +4,11 @@
 #include "host/HostSession.h"
 #include "host/ModuleLoader.h"
 #include "platform/db/Error.h"
+#include "library/LibraryShell.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DialogSeam.h"
+#include "platform/ui/MessageDialog.h"
+#include "reports/GraficoRender.h"
 #include "server/Server.h"
 
 #include <QApplication>
@@ -44,6 +49,60 @@ int check(const HostOptions &options)
     return left == 0 ? 0 : 1;
 }
 
+// Opens the report window through the module's export and unloads the module when it closes.
+int window(const HostOptions &options)
+{
+    HostSession session(options);
+    session.writeHandOver(options);
+    ModuleLoader module;
+    module.dbSync(0, &session.connection(), 0);
+    auto open = reinterpret_cast<ReportExportFunction>(module.symbol("Ex_F_Rel_GraficoAcompanhamentoEstoque"));
+    if (open == nullptr)
+        throw std::runtime_error("O módulo não exporta Ex_F_Rel_GraficoAcompanhamentoEstoque");
+    open(0, options.modeless ? 0 : 1);
+    if (options.modeless && !QApplication::topLevelWidgets().isEmpty()) {
+        QApplication::setQuitOnLastWindowClosed(true);
+        QApplication::exec();
+    }
+    module.libExit();
+    return 0;
+}
+
+// The report without a window: the same form, filled as a user fills it, written to a PDF file.
+int render(const HostOptions &options)
+{
+    HostSession session(options);
+    session.writeHandOver(options);
+    library::startUp();
+    bool refused = false;
+    ui::DialogSeam::setMessageAnswerer([&](const ui::MessageRequest &request) {
+        err() << request.text << "\n";
+        refused = refused || request.type == ui::DialogType::Error || request.type == ui::DialogType::Warning;
+        return ui::ModalResult::OK;
+    });
+    ui::Application::instance().setExceptionHandler([&](std::exception_ptr error) {
+        err() << ui::Application::exceptionText(error) << "\n";
+        refused = true;
+    });
+    library::dbSync(&session.connection());
+    int pages = 0;
+    GraficoFilters filters;
+    filters.company = options.company;
+    filters.warehouse = options.warehouse;
+    filters.family = options.family;
+    filters.material = options.material;
+    filters.from = options.from;
+    filters.to = options.to;
+    const bool done = ui::Application::instance().invoke([&] { pages = renderGraficoAcompanhamentoEstoque(filters, options.pdfFile); });
+    library::libExit();
+    err().flush();
+    if (!done || refused)
+        return 1;
+    out() << pages << " página(s) gravada(s) em " << options.pdfFile << "\n";
+    out().flush();
+    return 0;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -68,9 +127,9 @@ int main(int argc, char **argv)
         case HostOptions::Mode::Check:
             return check(options);
         case HostOptions::Mode::Render:
+            return render(options);
         case HostOptions::Mode::Window:
-            err() << "O relatório ainda não faz parte deste módulo; use 'norva-host check'.\n";
-            return 2;
+            return window(options);
         }
     } catch (const db::Error &failure) {
         err() << failure.message() << "\n";

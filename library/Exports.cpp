@@ -1,6 +1,7 @@
 #include "library/Library.h"
 
 #include "library/LibraryShell.h"
+#include "reports/U_Rel_GraficoAcompanhamentoEstoque.h"
 
 #include <QApplication>
 
@@ -39,6 +40,11 @@ extern "C" {
 void NORVA_CALL DBSync(std::int32_t, const void *handle, std::int32_t)
 {
     library::dbSync(handle);
+}
+
+void NORVA_CALL Ex_F_Rel_GraficoAcompanhamentoEstoque(std::int32_t, std::uint8_t Modal)
+{
+    abrirGraficoAcompanhamentoEstoque(Modal != 0);
 }
 
 void NORVA_CALL LibExit()

@@ -18,9 +18,15 @@ extern "C" {
 // third arguments are not read. A failure travels to the host as a db::Error exception.
 NORVA_EXPORT void NORVA_CALL DBSync(std::int32_t unused1, const void *handle, std::int32_t unused2);
 
+// Creates a new stock follow-up chart form and opens it: modal (any Modal but 0) after checking the
+// server's clock, returning when it closes; or modeless, returning at once. The first argument is
+// not read.
+NORVA_EXPORT void NORVA_CALL Ex_F_Rel_GraficoAcompanhamentoEstoque(std::int32_t unused, std::uint8_t Modal);
+
 // Frees the module's singletons before the host unloads it; the host's connection stays open.
 NORVA_EXPORT void NORVA_CALL LibExit();
 
 using DBSyncFunction = void NORVA_CALL (*)(std::int32_t, const void *, std::int32_t);
 using LibExitFunction = void NORVA_CALL (*)();
+using ReportExportFunction = void NORVA_CALL (*)(std::int32_t, std::uint8_t);
 }

@@ -41,13 +41,22 @@ Qt::Alignment flags(Alignment alignment)
 
 void paintPage(QPainter &painter, const Page &page, double pixelsPerMm)
 {
+    // Fonts and pens are set only when they change: every change costs the PDF device a new
+    // graphics state.
+    const Font *lastFont = nullptr;
     for (const PageItem &item : page.items) {
         if (const auto *text = std::get_if<TextItem>(&item)) {
             const QRectF box = scaled(text->boxMm, pixelsPerMm);
             if (!text->transparent)
                 painter.fillRect(box, text->fill);
-            painter.setFont(deviceFont(text->font, pixelsPerMm));
-            painter.setPen(text->font.color);
+            const bool sameFont = lastFont != nullptr && lastFont->family == text->font.family
+                                  && lastFont->pointSize == text->font.pointSize && lastFont->bold == text->font.bold
+                                  && lastFont->italic == text->font.italic && lastFont->color == text->font.color;
+            if (!sameFont) {
+                painter.setFont(deviceFont(text->font, pixelsPerMm));
+                painter.setPen(text->font.color);
+                lastFont = &text->font;
+            }
             // Labels print their whole text even where it runs past the box, as report labels do.
             painter.drawText(box, int(flags(text->alignment)) | Qt::TextDontClip | Qt::TextSingleLine, text->text);
         } else if (const auto *line = std::get_if<LineItem>(&item)) {
@@ -56,11 +65,13 @@ void paintPage(QPainter &painter, const Page &page, double pixelsPerMm)
             pen.setWidthF(std::max(0.5, line->weightPt * 25.4 / 72.0 * pixelsPerMm));
             painter.setPen(pen);
             painter.drawLine(box.topLeft(), box.topRight());
+            lastFont = nullptr;
         } else if (const auto *image = std::get_if<ImageItem>(&item)) {
             if (image->picture && !image->picture->isNull())
                 painter.drawImage(scaled(image->boxMm, pixelsPerMm), *image->picture);
         } else if (const auto *chartItem = std::get_if<ChartItem>(&item)) {
             chart::paintChart(painter, scaled(chartItem->boxMm, pixelsPerMm), chartItem->data);
+            lastFont = nullptr;
         }
     }
 }

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QPointer>
 #include <QWidget>
+#include <QApplication>
 
 namespace ui {
 namespace {
@@ -14,12 +15,15 @@ namespace {
 // Watches the key events of a control and its children for the items of one menu.
 class MenuKeyFilter : public QObject {
 public:
-    MenuKeyFilter(PopupMenu &menu, QObject *parent) : QObject(parent), menu(&menu) {}
+    MenuKeyFilter(PopupMenu &menu, QWidget &control) : QObject(&control), menu(&menu), control(&control) {}
 
 protected:
-    bool eventFilter(QObject *, QEvent *event) override
+    bool eventFilter(QObject *watched, QEvent *event) override
     {
         if (event->type() != QEvent::ShortcutOverride && event->type() != QEvent::KeyPress)
+            return false;
+        auto *receiver = qobject_cast<QWidget *>(watched);
+        if (!receiver || !control || (receiver != control && !control->isAncestorOf(receiver)))
             return false;
         MenuItem *item = itemFor(static_cast<QKeyEvent *>(event));
         if (item == nullptr)
@@ -54,16 +58,16 @@ private:
     }
 
     QPointer<PopupMenu> menu;
+    QPointer<QWidget> control;
 };
 
 } // namespace
 
 void giveMenuShortcutsPriority(PopupMenu &menu, QWidget &control)
 {
-    auto *filter = new MenuKeyFilter(menu, &control);
-    control.installEventFilter(filter);
-    for (QWidget *child : control.findChildren<QWidget *>())
-        child->installEventFilter(filter);
+    // Application-wide, so that it sees the key before a form's own application-wide filter that was
+    // installed earlier; it lives as long as the control.
+    qApp->installEventFilter(new MenuKeyFilter(menu, control));
 }
 
 } // namespace ui

@@ -1,0 +1,90 @@
+#pragma once
+#include "controls/NumEdit.h"
+#include "framework/forms/C_Print_Form5.h"
+#include "platform/db/Query.h"
+#include "platform/report/Pipeline.h"
+#include "platform/report/Report.h"
+#include "platform/ui/DateEdit.h"
+#include "platform/ui/Label.h"
+#include "platform/ui/LookupComboBox.h"
+
+// The stock follow-up chart: the filter form (company, warehouse, period, family, material) and
+// the report it produces, one page per material with the month-end stock balance as bars, the
+// monthly consumption as a line, the average monthly consumption and the safety stock.
+class TF_Rel_GraficoAcompanhamentoEstoque : public TF_Print_Form5 {
+    Q_OBJECT
+public:
+    TF_Rel_GraficoAcompanhamentoEstoque();
+    ~TF_Rel_GraficoAcompanhamentoEstoque() override;
+
+    ui::Label *Label1;
+    ui::LookupComboBox *cb_Empresa;
+    ui::Label *Label2;
+    controls::TNumEdit *EdtAlmoxarifado;
+    ui::SpeedButton *b_almoxarifado;
+    ui::Label *lbAlmoxarifado;
+    ui::Label *Label3;
+    ui::DateEdit *Edit_Data_Inicial;
+    ui::Label *Label8;
+    ui::DateEdit *Edit_Data_Final;
+    ui::Label *Label4;
+    controls::TNumEdit *edt_Familia;
+    ui::SpeedButton *SpeedButton1;
+    ui::Label *lbl_familia;
+    ui::Label *Label6;
+    controls::TNumEdit *Edt_Material;
+    ui::SpeedButton *SpeedButton2;
+    ui::Label *Label_Material;
+
+    db::Query Q_Empresa;
+    db::Query Q_Relatorio;
+    db::Query Q_GRAFICO_ACOMP_EST;
+    report::Pipeline DBPipRelatorio;
+    report::Pipeline ppDBPipGRAFICO_ACOMP_EST;
+    report::ChildReport ppChildReport2;
+    report::Report ppReportGraficos;
+
+    // Opens the form: modally after comparing the server's clock with the local one (more than
+    // three hours apart: a warning and no form), destroying it when it closes; or modelessly, at
+    // once, the form freeing itself when the user closes it.
+    void Exibir(bool Modal);
+
+    void FormShow(QObject *Sender) override;
+    void B_VisualizaClick(QObject *Sender) override;
+    void EdtAlmoxarifadoExit(QObject *Sender);
+    void EdtAlmoxarifadoKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void b_almoxarifadoClick(QObject *Sender);
+    void edt_FamiliaExit(QObject *Sender);
+    void edt_FamiliaKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void SpeedButton1Click(QObject *Sender);
+    void Edt_MaterialExit(QObject *Sender);
+    void Edt_MaterialKeyDown(QObject *Sender, int &Key, Qt::KeyboardModifiers Shift);
+    void SpeedButton2Click(QObject *Sender);
+
+    // The report's events.
+    void ppReportGraficosBeforePrint(QObject *Sender);
+    void ppHeaderBand1BeforePrint(QObject *Sender);
+    void ppGroupHeaderBand1AfterPrint(QObject *Sender);
+
+    // Runs the report with the filters as they stand, like Visualiza, into the PDF file fileName;
+    // returns the number of pages. The same checks refuse bad filters.
+    int GerarPdf(const QString &fileName);
+
+    // The statements, line by line as the server receives them.
+    static QStringList empresaStatement();
+    static QStringList relatorioStatement();
+    static QStringList graficoStatement();
+
+private:
+    void buildReport();
+    // Checks the period and opens the driver with the filters.
+    void openDriver();
+    // Shows message with the error icon, puts the focus on control and ends the action quietly.
+    [[noreturn]] void refuse(const QString &message, QWidget *control);
+};
+
+// The report form the export created last.
+extern TF_Rel_GraficoAcompanhamentoEstoque *F_Rel_GraficoAcompanhamentoEstoque;
+
+// Creates a new report form owned by the application and opens it with Exibir.
+void abrirGraficoAcompanhamentoEstoque(bool Modal);

@@ -2,15 +2,38 @@
 
 #include "data/U_Datamodule_Library.h"
 #include "data/U_NORVA.h"
+#include "framework/search/C_PesquisaGlobal.h"
+#include "framework/search/C_PesquisaGlobal2.h"
+#include "framework/search/C_PesquisaGlobal5.h"
+#include "framework/search/C_PesquisaGlobal5Report.h"
 #include "library/UnitsLoader.h"
 #include "platform/db/FormatSettings.h"
 #include "platform/ui/Application.h"
 
 namespace library {
 
+namespace {
+
+// Clears the unit variable, then frees the form it held.
+template <class FormType>
+void freeSingleton(FormType *&variable)
+{
+    FormType *form = variable;
+    variable = nullptr;
+    if (form != nullptr)
+        form->free();
+}
+
+} // namespace
+
 void startUp()
 {
     UnitsLoader::instance().initialize();
+    ui::Application &application = ui::Application::instance();
+    F_PesquisaGlobal = application.createForm<TF_PesquisaGlobal>();
+    F_PesquisaGlobal2 = application.createForm<TF_PesquisaGlobal2>();
+    F_PesquisaGlobal5 = application.createForm<TF_PesquisaGlobal5>();
+    F_PesquisaGlobal5Report = application.createForm<TF_PesquisaGlobal5Report>();
     DataModule_Library = new TDataModule_Library();
     db::FormatSettings::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
 }
@@ -34,6 +57,9 @@ void dbSync(const void *handle)
 
 void libExit()
 {
+    freeSingleton(F_PesquisaGlobal);
+    freeSingleton(F_PesquisaGlobal2);
+    freeSingleton(F_PesquisaGlobal5);
     TDataModule_Library *module = DataModule_Library;
     DataModule_Library = nullptr;
     delete module;

@@ -4,7 +4,9 @@
 // exit before it is unloaded. The exports and the load-time initialiser call these.
 namespace library {
 
-// Creates the singletons and the shared data module and sets the short date format "dd/mm/yyyy".
+// Creates the search dialogs (F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
+// F_PesquisaGlobal5Report, owned by the application and not shown) and the shared data module, and
+// sets the short date format "dd/mm/yyyy".
 // Needs a running Qt application object.
 void startUp();
 
@@ -15,8 +17,9 @@ void startUp();
 // parameter list, language and rows as they were.
 void dbSync(const void *handle);
 
-// Frees the singletons and the data module (the host's connection stays open) and finalises the
-// component pack.
+// Frees F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5 and the data module, in this order
+// (the host's connection stays open), and finalises the component pack. F_PesquisaGlobal5Report
+// stays with the application until the module is unloaded.
 void libExit();
 
 // Frees what the application object still owns; runs when the module is unloaded.

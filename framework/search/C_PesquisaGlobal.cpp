@@ -30,15 +30,15 @@ TF_PesquisaGlobal::TF_PesquisaGlobal() : SearchWindow(QStringLiteral("&Pesquisar
     };
     static const Mode modes[] = {
         {&TF_PesquisaGlobal::RadioButton1, "RadioButton1", "Conteúdo",
-         "Considera o conteúdo do campo para executar a pesquisa", 104},
+         "Considera o conteúdo do campo para executar a pesquisa", 112},
         {&TF_PesquisaGlobal::RadioButton2, "RadioButton2", "Iniciado por",
-         "Considera o início do campo para executar a pesquisa", 184},
+         "Considera o início do campo para executar a pesquisa", 196},
         {&TF_PesquisaGlobal::RadioButton3, "RadioButton3", "Finalizado por",
-         "Considera o final do campo para executar a pesquisa", 280},
+         "Considera o final do campo para executar a pesquisa", 296},
     };
     for (const Mode &mode : modes) {
         auto *button = new ui::RadioButton(QString::fromUtf8(mode.name), QString::fromUtf8(mode.caption), Panel1);
-        button->setGeometry(mode.left, 5, 96, 17);
+        button->setGeometry(mode.left, 5, mode.left == 296 ? 110 : 92, 17);
         // The hint is kept for the record; the form shows no hints.
         button->setProperty("hint", QString::fromUtf8(mode.hint));
         this->*mode.member = button;
@@ -55,6 +55,7 @@ TF_PesquisaGlobal::TF_PesquisaGlobal() : SearchWindow(QStringLiteral("&Pesquisar
     DBGrid1 = new ui::DataGrid(QStringLiteral("DBGrid1"), this);
     ui::setAlign(DBGrid1, ui::Align::Client);
     DBGrid1->setQuery(&Query);
+    Query.afterOpen = [this](db::Query &) { DBGrid1->resizeColumnsToContents(); };
     // The grid has the menu; the form has none, so Esc in the search panel does nothing.
     PopupMenu1->attachTo(DBGrid1);
 

@@ -36,6 +36,7 @@ TF_PesquisaGlobal2::TF_PesquisaGlobal2() : SearchWindow(QStringLiteral("&Pesquis
     DBGrid1 = new ui::DataGrid(QStringLiteral("DBGrid1"), this);
     ui::setAlign(DBGrid1, ui::Align::Client);
     DBGrid1->setQuery(&Query);
+    Query.afterOpen = [this](db::Query &) { DBGrid1->resizeColumnsToContents(); };
     PopupMenu1->attachTo(DBGrid1);
     setPopupMenu(PopupMenu1);
 

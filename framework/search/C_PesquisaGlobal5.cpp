@@ -152,6 +152,7 @@ void TF_PesquisaGlobal5::QueryAfterOpen(db::Query &DataSet)
     for (int index = 0; index < DataSet.fieldCount(); ++index)
         if (DataSet.field(index).fieldName().toUpper() == QStringLiteral("ROWID"))
             DBGrid1->setColumnVisible(index, false);
+    DBGrid1->resizeColumnsToContents();
 }
 
 void TF_PesquisaGlobal5::FormShow(QObject *)

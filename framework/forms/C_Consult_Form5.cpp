@@ -1,11 +1,11 @@
 #include "framework/forms/C_Consult_Form5.h"
 
+#include "framework/StatementMarkers.h"
+
 #include "platform/db/Error.h"
 #include "platform/ui/Hourglass.h"
 
 namespace {
-const QString whereMarker = QStringLiteral("/* Clausula WHERE */");
-const QString orderMarker = QStringLiteral("/* Clausula ORDER BY */");
 
 struct ButtonLayout {
     ui::SpeedButton *TF_Consult_Form5::*member;
@@ -58,22 +58,7 @@ void TF_Consult_Form5::CliqueTitulo(const ui::GridColumn &Column)
     db::Query *query = Column.grid ? Column.grid->query() : nullptr;
     if (!query)
         throw db::Error(QStringLiteral("A grade não está ligada a uma consulta."));
-    const QString fieldName = Column.fieldName;
     query->close();
-    db::StringList &lines = query->sql();
-    int marker = 0;
-    for (int index = 0; index < lines.count(); ++index)
-        if (lines[index].contains(orderMarker))
-            marker = index;
-    if (marker > 0) {
-        while (lines.count() > marker)
-            lines.remove(lines.count() - 1);
-    } else {
-        lines.add(whereMarker);
-    }
-    lines.add(orderMarker);
-    QString quoted = fieldName;
-    quoted.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    lines.add(QStringLiteral("ORDER BY \"") + quoted + QLatin1Char('"'));
+    replaceOrderBy(query->sql(), Column.fieldName);
     query->open();
 }

@@ -1,6 +1,6 @@
 #include "framework/search/C_PesquisaGlobal2.h"
 
-#include "framework/search/StatementMarkers.h"
+#include "framework/StatementMarkers.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Alignment.h"
 #include "platform/ui/ControlMenuShortcuts.h"

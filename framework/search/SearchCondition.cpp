@@ -1,6 +1,6 @@
 #include "framework/search/SearchCondition.h"
 
-#include "framework/search/StatementMarkers.h"
+#include "framework/StatementMarkers.h"
 
 QString trimControls(const QString &text)
 {

@@ -1,6 +1,6 @@
 #include "framework/search/SearchWindow.h"
 
-#include "framework/search/StatementMarkers.h"
+#include "framework/StatementMarkers.h"
 #include "platform/ui/Alignment.h"
 #include "platform/ui/Hourglass.h"
 

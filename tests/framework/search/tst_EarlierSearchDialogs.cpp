@@ -3,7 +3,7 @@
 #include "SearchFixture.h"
 #include "framework/search/C_PesquisaGlobal.h"
 #include "framework/search/C_PesquisaGlobal2.h"
-#include "framework/search/StatementMarkers.h"
+#include "framework/StatementMarkers.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogSeam.h"

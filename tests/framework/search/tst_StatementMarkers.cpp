@@ -1,7 +1,7 @@
 // The statement rewriting shared by the search dialogs and the title sort: marker lines, the WHERE
 // line, the ORDER BY line and the quoted comparison.
 #include "framework/search/SearchCondition.h"
-#include "framework/search/StatementMarkers.h"
+#include "framework/StatementMarkers.h"
 #include "platform/db/Error.h"
 
 #include <QTest>

@@ -1,4 +1,4 @@
-#include "framework/search/StatementMarkers.h"
+#include "framework/StatementMarkers.h"
 
 #include "framework/search/SearchCondition.h"
 #include "platform/db/Error.h"

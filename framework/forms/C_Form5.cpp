@@ -87,6 +87,12 @@ TF_Global_Form5::TF_Global_Form5()
 
 void styleToolbarButton(ui::SpeedButton &button, ui::ToolBar &bar, int leftPixels)
 {
+    styleToolbarButtonText(button);
+    bar.place(&button, leftPixels, 65, 26);
+}
+
+void styleToolbarButtonText(ui::SpeedButton &button)
+{
     QFont font(QStringLiteral("MS Sans Serif"));
     font.setPixelSize(11);
     font.setBold(true);
@@ -95,7 +101,6 @@ void styleToolbarButton(ui::SpeedButton &button, ui::ToolBar &bar, int leftPixel
     colours.setColor(QPalette::ButtonText, QColor(0, 0, 128));
     colours.setColor(QPalette::WindowText, QColor(0, 0, 128));
     button.setPalette(colours);
-    bar.place(&button, leftPixels, 65, 26);
 }
 
 TF_Single_Form5::TF_Single_Form5()
@@ -135,20 +140,7 @@ void TF_Single_Form5::FormDestroy(QObject *) {}
 
 void TF_Single_Form5::FormKeyPress(QObject *, QChar &Key)
 {
-    if (Key != QChar(13))
-        return;
-    QWidget *focused = activeControl();
-    if (auto *grid = qobject_cast<ui::DataGrid *>(focused)) {
-        const int selected = grid->selectedIndex();
-        grid->setSelectedIndex(selected < grid->fieldCount() - 1 ? selected + 1 : 0);
-        return;
-    }
-    // Memos take the Enter as a line break; other grids handle it themselves.
-    if (qobject_cast<QPlainTextEdit *>(focused) || qobject_cast<QTextEdit *>(focused)
-        || qobject_cast<QAbstractItemView *>(focused))
-        return;
-    Key = QChar();
-    selectNextControl(true);
+    moveOnEnter(*this, Key, EnterInOtherGrids::LeaveToTheGrid);
 }
 
 void TF_Single_Form5::B_SairClick(QObject *)
@@ -159,4 +151,23 @@ void TF_Single_Form5::B_SairClick(QObject *)
 void TF_Single_Form5::Sair1Click(QObject *)
 {
     B_Sair->performClick();
+}
+
+void moveOnEnter(ui::Form &form, QChar &Key, EnterInOtherGrids otherGrids)
+{
+    if (Key != QChar(13))
+        return;
+    QWidget *focused = form.activeControl();
+    if (auto *grid = qobject_cast<ui::DataGrid *>(focused)) {
+        const int selected = grid->selectedIndex();
+        grid->setSelectedIndex(selected < grid->fieldCount() - 1 ? selected + 1 : 0);
+        return;
+    }
+    // Memos take the Enter as a line break.
+    if (qobject_cast<QPlainTextEdit *>(focused) || qobject_cast<QTextEdit *>(focused))
+        return;
+    if (otherGrids == EnterInOtherGrids::LeaveToTheGrid && qobject_cast<QAbstractItemView *>(focused))
+        return;
+    Key = QChar();
+    form.selectNextControl(true);
 }

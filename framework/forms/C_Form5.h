@@ -34,6 +34,16 @@ public:
 // Gives a tool bar button the look of the framework's buttons: 65 × 26 pixels at left, caption
 // under the glyph area, bold navy "MS Sans Serif".
 void styleToolbarButton(ui::SpeedButton &button, ui::ToolBar &bar, int leftPixels);
+// The framework's button text: bold navy "MS Sans Serif", 11 pixels.
+void styleToolbarButtonText(ui::SpeedButton &button);
+
+// What Enter does in a grid that is not a data grid (the component pack's grid site).
+enum class EnterInOtherGrids { LeaveToTheGrid, MoveOn };
+// Enter (character 13) in form: in a data grid it selects the next column (the first after the
+// last) and leaves the key to the grid; in a memo it does nothing; in another grid it does what
+// otherGrids says; anywhere else it consumes the key and moves the focus to the next field. Other
+// keys pass unchanged.
+void moveOnEnter(ui::Form &form, QChar &Key, EnterInOtherGrids otherGrids);
 
 // A resizable window with the close button, Escape as the shortcut of its pop-up menu's "Sair"
 // item, Enter moving to the next field, and create, show and destroy hooks for descendants.

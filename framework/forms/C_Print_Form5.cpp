@@ -3,11 +3,8 @@
 #include "framework/forms/ReportPrintDialog.h"
 #include "framework/forms/U_Preview.h"
 #include "platform/ui/Application.h"
-#include "platform/ui/DataGrid.h"
 #include "platform/ui/SilentAbort.h"
 
-#include <QPlainTextEdit>
-#include <QTextEdit>
 
 TF_Print_Form5 *F_Print_Form5 = nullptr;
 
@@ -129,18 +126,7 @@ void TF_Print_Form5::runGuarded(const std::function<void()> &handler)
 
 void TF_Print_Form5::FormKeyPress(QObject *, QChar &Key)
 {
-    if (Key != QChar(13))
-        return;
-    QWidget *focused = activeControl();
-    if (auto *grid = qobject_cast<ui::DataGrid *>(focused)) {
-        const int selected = grid->selectedIndex();
-        grid->setSelectedIndex(selected < grid->fieldCount() - 1 ? selected + 1 : 0);
-        return;
-    }
-    if (qobject_cast<QPlainTextEdit *>(focused) || qobject_cast<QTextEdit *>(focused))
-        return; // the memo takes the Enter as a line break
-    Key = QChar();
-    selectNextControl(true);
+    moveOnEnter(*this, Key, EnterInOtherGrids::MoveOn);
 }
 
 void TF_Print_Form5::B_SairClick(QObject *)

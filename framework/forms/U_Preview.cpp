@@ -1,5 +1,6 @@
 #include "framework/forms/U_Preview.h"
 
+#include "framework/forms/C_Form5.h"
 #include "framework/forms/ReportPrintDialog.h"
 #include "platform/db/Error.h"
 #include "platform/db/NumberFormat.h"
@@ -61,15 +62,13 @@ TF_Preview::TF_Preview()
     B_Sair->setCaption(QStringLiteral("&Sair"));
     B_Sair->setHint(QStringLiteral("Fechar a janela"));
     B_Sair->setShowHint(true);
-    B_Sair->setFont(boldFont(11));
-    navyText(*B_Sair);
+    styleToolbarButtonText(*B_Sair);
     ToolBar1->place(B_Sair, 0, 65, 50);
     B_Imprime = new ui::SpeedButton(QStringLiteral("B_Imprime"), ToolBar1);
     B_Imprime->setCaption(QStringLiteral("&Imprime"));
     B_Imprime->setHint(QStringLiteral("Imprimir o relatório"));
     B_Imprime->setShowHint(true);
-    B_Imprime->setFont(boldFont(11));
-    navyText(*B_Imprime);
+    styleToolbarButtonText(*B_Imprime);
     ToolBar1->place(B_Imprime, 65, 65, 50);
     ToolButton7 = new ui::ToolDivider(QStringLiteral("ToolButton7"), ToolBar1);
     ToolBar1->place(ToolButton7, 130, 8, 50);

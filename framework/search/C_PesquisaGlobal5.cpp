@@ -103,11 +103,7 @@ db::Variant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int De
     }
     ui::alignChildren(this);
 
-    if (showModal() != ui::ModalResult::OK)
-        return db::Variant();
-    if (!Query.active() || ResultField < 1 || ResultField > Query.fieldCount())
-        throw db::Error(QStringLiteral("Coluna %1 do resultado não existe na consulta.").arg(ResultField));
-    return Query.field(ResultField - 1).value();
+    return showForResult(ResultField);
 }
 
 QString TF_PesquisaGlobal5::Predicado(const QString &operador, const QString &valor) const

@@ -2,21 +2,12 @@
 
 #include "framework/StatementMarkers.h"
 #include "platform/ui/Alignment.h"
+#include "framework/forms/C_Form5.h"
+#include "platform/db/Error.h"
 #include "platform/ui/Hourglass.h"
 
 namespace {
 
-void styleButton(ui::SpeedButton &button)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    font.setBold(true);
-    button.setFont(font);
-    QPalette colours = button.palette();
-    colours.setColor(QPalette::ButtonText, QColor(0, 0, 128));
-    colours.setColor(QPalette::WindowText, QColor(0, 0, 128));
-    button.setPalette(colours);
-}
 
 } // namespace
 
@@ -65,7 +56,7 @@ ui::SpeedButton *SearchWindow::addToolbarButton(const QString &name, const QStri
 {
     auto *button = new ui::SpeedButton(name, ToolBar2);
     button->setCaption(caption);
-    styleButton(*button);
+    styleToolbarButtonText(*button);
     ToolBar2->place(button, leftPixels, 65, 26);
     return button;
 }
@@ -141,4 +132,13 @@ FoundRows countFirstRows(db::Query &query)
     const bool several = !query.eof();
     query.first();
     return several ? FoundRows::Several : FoundRows::One;
+}
+
+db::Variant SearchWindow::showForResult(int resultField)
+{
+    if (showModal() != ui::ModalResult::OK)
+        return db::Variant();
+    if (!Query.active() || resultField < 1 || resultField > Query.fieldCount())
+        throw db::Error(QStringLiteral("Coluna %1 do resultado não existe na consulta.").arg(resultField));
+    return Query.field(resultField - 1).value();
 }

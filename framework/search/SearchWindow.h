@@ -45,6 +45,9 @@ public:
     virtual void Cancela1Click(QObject *Sender);
 
 protected:
+    // Shows the dialog modally; on OK the value of column resultField (from 1) of the chosen row,
+    // else null. Throws db::Error when the result has no such column.
+    db::Variant showForResult(int resultField);
     // Replaces the WHERE line of Query's statement by the search on column and opens it again, under
     // the hourglass cursor. A database error travels to the caller with the query closed.
     void searchRows(CaseMode mode, const QString &column, const QString &operatorText, const QString &typed);

@@ -113,11 +113,18 @@ public:
             categories->clear();
             categories->append(shownCategories);
         }
-        positions->setRange(-0.5, std::max<qsizetype>(1, data.categories.size()) - 0.5);
+        // A change of range lays the chart out again: set it only when it differs.
+        setRange(*positions, -0.5, std::max<qsizetype>(1, data.categories.size()) - 0.5);
         const double span = highest - lowest;
-        values->setRange(lowest < 0 ? lowest - span * 0.1 : 0.0, highest <= 0 ? 1.0 : highest + span * 0.12);
+        setRange(*values, lowest < 0 ? lowest - span * 0.1 : 0.0, highest <= 0 ? 1.0 : highest + span * 0.12);
         // The chart lays itself out on posted layout requests; no event loop runs between pages.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    }
+
+    static void setRange(QValueAxis &axis, double minimum, double maximum)
+    {
+        if (axis.min() != minimum || axis.max() != maximum)
+            axis.setRange(minimum, maximum);
     }
 
     // Titles, colours and fonts: set again only when they change, since each change lays the

@@ -1,0 +1,126 @@
+// The stock follow-up chart on the demo data: every material of company 1 over the last twelve
+// months written to PDF (pages per second, and the share of the time spent in the server's
+// statements), and the time from a click on Visualiza to the first page on screen.
+#include "data/U_Datamodule_Library.h"
+#include "framework/forms/U_Preview.h"
+#include "library/LibraryShell.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DialogSeam.h"
+#include "reports/U_Rel_GraficoAcompanhamentoEstoque.h"
+#include "server/DemoData.h"
+#include "server/Server.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <benchmark/benchmark.h>
+
+namespace {
+
+struct Demo {
+    QTemporaryDir folder;
+    std::unique_ptr<server::OracleConnection> session;
+
+    Demo()
+    {
+        QString directory = qEnvironmentVariable("NORVA_BENCH_SERVER");
+        if (directory.isEmpty()) {
+            directory = folder.filePath(QStringLiteral("server"));
+            const server::Credentials credentials = server::Server::create(directory, QStringLiteral("NORVA"));
+            auto owner = server::Server::open(directory).connectAsOwner(credentials.user);
+            server::addDemoData(owner->handle(), 1, credentials.user);
+        }
+        const server::Credentials credentials = server::Server::readCredentials(directory);
+        session = server::Server::open(directory).connect(credentials.user, credentials.password);
+        session->setRole(QStringLiteral("NORVA_USER"), credentials.rolePassword);
+        for (const char *sql : {"BEGIN NORVA.SET_NLS_PARAMETERS; END;", "BEGIN NORVA.PKG_NORVA.SET_EMPRESA(1); END;"}) {
+            auto statement = session->prepare(QString::fromLatin1(sql));
+            statement->step();
+        }
+        library::startUp();
+        library::dbSync(session.get());
+    }
+};
+
+Demo &demo()
+{
+    static Demo shared;
+    return shared;
+}
+
+TF_Rel_GraficoAcompanhamentoEstoque *lastTwelveMonths()
+{
+    auto *form = ui::Application::instance().createForm<TF_Rel_GraficoAcompanhamentoEstoque>();
+    form->FormShow(form);
+    const QDate today = QDate::currentDate();
+    form->Edit_Data_Inicial->setDate(db::DateTime::fromQDate(QDate(today.year(), today.month(), 1).addMonths(-11)));
+    form->Edit_Data_Final->setDate(db::DateTime::fromQDate(today));
+    return form;
+}
+
+void RenderCompanyOneToPdf(benchmark::State &state)
+{
+    demo();
+    QTemporaryDir output;
+    for (auto _ : state) {
+        TF_Rel_GraficoAcompanhamentoEstoque *form = lastTwelveMonths();
+        // The series statement runs in the group header's after-print event: time it there.
+        report::Band &groupHeader = form->ppReportGraficos.groups.front().header;
+        const std::function<void()> reopenSeries = groupHeader.afterPrint;
+        qint64 serverNanoseconds = 0;
+        groupHeader.afterPrint = [&] {
+            QElapsedTimer timer;
+            timer.start();
+            reopenSeries();
+            serverNanoseconds += timer.nsecsElapsed();
+        };
+        QElapsedTimer total;
+        total.start();
+        const int pages = form->GerarPdf(output.filePath(QStringLiteral("grafico.pdf")));
+        const double seconds = total.nsecsElapsed() / 1e9;
+        state.counters["pages"] = pages;
+        state.counters["pages_per_second"] = pages / seconds;
+        state.counters["server_share"] = serverNanoseconds / 1e9 / seconds;
+        form->free();
+    }
+}
+
+void ClickToFirstPageOnScreen(benchmark::State &state)
+{
+    demo();
+    for (auto _ : state) {
+        TF_Rel_GraficoAcompanhamentoEstoque *form = lastTwelveMonths();
+        form->show();
+        QElapsedTimer timer;
+        double firstPage = -1;
+        ui::DialogSeam::setModalAnswerer([&](ui::Form &window) {
+            auto &preview = static_cast<TF_Preview &>(window);
+            while (preview.ppViewer1->absolutePageNo() < 1)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            firstPage = timer.nsecsElapsed() / 1e9;
+            preview.B_Sair->performClick();
+        });
+        timer.start();
+        form->B_Visualiza->onClick();
+        ui::DialogSeam::setModalAnswerer({});
+        state.counters["first_page_s"] = firstPage;
+        form->free();
+    }
+}
+
+} // namespace
+
+BENCHMARK(RenderCompanyOneToPdf)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(ClickToFirstPageOnScreen)->Iterations(3)->Unit(benchmark::kMillisecond);
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    library::libExit();
+    return 0;
+}

@@ -1,5 +1,7 @@
 #include "platform/ui/Application.h"
 
+#include <QFont>
+
 #include "platform/db/Error.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/MessageDialog.h"
@@ -14,6 +16,14 @@ Application &Application::instance()
 {
     static Application application;
     return application;
+}
+
+Application::Application()
+{
+    // The forms are laid out in pixels for "MS Sans Serif", which this platform lacks; its
+    // fallback (DejaVu Sans) is much wider and labels would run into the fields beside them.
+    // Liberation Sans keeps the widths close to the layout's.
+    QFont::insertSubstitution(QStringLiteral("MS Sans Serif"), QStringLiteral("Liberation Sans"));
 }
 
 bool Application::invoke(const std::function<void()> &handler) noexcept

@@ -79,7 +79,7 @@ public:
     void forget(Form *form);
 
 private:
-    Application() = default;
+    Application();
     void runCreateEvent(Form *form);
 
     ExceptionHandler exceptionHandler;

@@ -49,6 +49,12 @@ bool HostOptions::parse(const QStringList &arguments, QString &error)
             error = usage();
             return false;
         }
+        static const QStringList withValue = {"--server", "--user", "--pdf", "--from", "--to", "--company",
+                                              "--language", "--warehouse", "--family", "--material"};
+        if (!withValue.contains(option)) {
+            error = QStringLiteral("Opção desconhecida: %1\n\n%2").arg(option, usage());
+            return false;
+        }
         if (index + 1 >= arguments.size()) {
             error = QStringLiteral("Falta o valor de %1").arg(option);
             return false;
@@ -79,9 +85,6 @@ bool HostOptions::parse(const QStringList &arguments, QString &error)
         } else if (option == QLatin1String("--material")) {
             if (!number(option, value, material))
                 return false;
-        } else {
-            error = QStringLiteral("Opção desconhecida: %1").arg(option);
-            return false;
         }
     }
     if (mode == Mode::Render && (pdfFile.isEmpty() || from.isEmpty() || to.isEmpty())) {

@@ -8,8 +8,10 @@ namespace server {
 SqliteDatabaseHandle openSqliteDatabase(const QString &path)
 {
     sqlite3 *opened = nullptr;
+    // A session belongs to one thread at a time (the user-interface thread): SQLite's own locking
+    // per call would only cost time.
     const int code = sqlite3_open_v2(path.toUtf8().constData(), &opened,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_FULLMUTEX,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
                                      nullptr);
     SqliteDatabaseHandle database(opened);
     if (code != SQLITE_OK) {

@@ -230,6 +230,11 @@ db::Variant::Kind SqliteStatement::columnKind(int column) const
     checkColumn(column);
     if (column < int(shape.kinds.size()) && shape.kinds[column] != db::Variant::Kind::Null)
         return shape.kinds[column];
+    return declaredKind(column);
+}
+
+db::Variant::Kind SqliteStatement::declaredKind(int column) const
+{
     const char *declared = sqlite3_column_decltype(statement.get(), column);
     if (!declared)
         return db::Variant::Kind::Null;
@@ -248,8 +253,14 @@ db::Variant SqliteStatement::value(int column) const
     checkColumn(column);
     if (!started || finished)
         throw db::Error(QStringLiteral("no current row"));
-    return variantFromSqlite(sqlite3_column_value(statement.get(), column),
-                             columnKind(column) == db::Variant::Kind::DateTime);
+    // Every row of a result has the same column kinds: work them out once per statement.
+    if (dateColumns.empty()) {
+        const int count = columnCount();
+        dateColumns.assign(size_t(count), 0);
+        for (int each = 0; each < count; ++each)
+            dateColumns[size_t(each)] = columnKind(each) == db::Variant::Kind::DateTime ? 1 : 0;
+    }
+    return variantFromSqlite(sqlite3_column_value(statement.get(), column), dateColumns[size_t(column)] != 0);
 }
 
 } // namespace server

@@ -49,19 +49,25 @@ public:
     QStringList parameterNames() const { return parameterOrder; }
     bool hasParameter(const QString &name) const { return parameterIndexes.contains(name.toUpper()); }
     // Replaces what the caller knows about the result columns (see ResultShape).
-    void setShape(ResultShape newShape) { shape = std::move(newShape); }
+    void setShape(ResultShape newShape)
+    {
+        shape = std::move(newShape);
+        dateColumns.clear();
+    }
     // SQLite's own name of a result column.
     QString sqliteColumnName(int column) const;
 
 private:
     [[noreturn]] void fail(int code) const;
     void checkColumn(int column) const;
+    db::Variant::Kind declaredKind(int column) const;
 
     sqlite3 *database;
     SqliteStatementHandle statement;
     QString preparedText;
     std::weak_ptr<StatementPool> pool;
     ResultShape shape;
+    mutable std::vector<char> dateColumns; // per column: 1 when values come back as dates
     SqliteErrorText errorText;
     QHash<QString, int> parameterIndexes; // folded name -> SQLite index
     QStringList parameterOrder;

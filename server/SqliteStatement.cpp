@@ -90,9 +90,9 @@ db::Variant variantFromSqlite(sqlite3_value *value, bool asDate)
         return asDate ? db::Variant(db::DateTime(number)) : db::Variant(number);
     }
     case SQLITE_TEXT: {
-        const QString text = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_value_text(value)),
-                                               sqlite3_value_bytes(value));
-        return asDate ? dateFromText(text) : db::Variant(text);
+        const char *text = reinterpret_cast<const char *>(sqlite3_value_text(value));
+        const int size = sqlite3_value_bytes(value);
+        return asDate ? dateFromText(QString::fromUtf8(text, size)) : db::Variant::fromUtf8(text, size);
     }
     case SQLITE_BLOB:
         return db::Variant::fromBytes(QByteArray(static_cast<const char *>(sqlite3_value_blob(value)),
@@ -250,7 +250,6 @@ db::Variant::Kind SqliteStatement::declaredKind(int column) const
 
 db::Variant SqliteStatement::value(int column) const
 {
-    checkColumn(column);
     if (!started || finished)
         throw db::Error(QStringLiteral("no current row"));
     // Every row of a result has the same column kinds: work them out once per statement.
@@ -260,6 +259,8 @@ db::Variant SqliteStatement::value(int column) const
         for (int each = 0; each < count; ++each)
             dateColumns[size_t(each)] = columnKind(each) == db::Variant::Kind::DateTime ? 1 : 0;
     }
+    if (column < 0 || column >= int(dateColumns.size()))
+        checkColumn(column); // throws
     return variantFromSqlite(sqlite3_column_value(statement.get(), column), dateColumns[size_t(column)] != 0);
 }
 

@@ -11,18 +11,19 @@ Field::Field(Query &owner, int index, const QString &fieldName, Variant::Kind ki
 {
 }
 
-Variant Field::value() const
+const Variant &Field::value() const
 {
+    static const Variant none;
     if (query.currentState == Query::State::Edit)
         return query.editBuffer[position];
     if (query.row < 0 || query.row >= query.fetched())
-        return Variant();
+        return none;
     return query.rowValue(query.row, position);
 }
 
 QString Field::displayText() const
 {
-    const Variant current = value();
+    const Variant &current = value();
     switch (current.kind()) {
     case Variant::Kind::Null:
         return QString();

@@ -26,8 +26,9 @@ public:
     void setDisplayFormat(const QString &format) { numberFormat = format; }
     const QString &displayFormat() const { return numberFormat; }
 
-    // The current row's value (null when the query has no current row).
-    Variant value() const;
+    // The current row's value (null when the query has no current row). The reference lasts until
+    // the query moves, fetches or closes.
+    const Variant &value() const;
     bool isNull() const { return value().isNull(); }
     double asFloat() const { return value().toNumber(); }
     QString asString() const { return value().toString(); }

@@ -5,6 +5,7 @@
 #include "platform/db/ParameterScanner.h"
 
 #include <algorithm>
+#include <stdexcept>
 
 namespace db {
 
@@ -85,7 +86,9 @@ void Query::open()
 
     statement = std::move(prepared);
     columns = statement->columnCount();
-    values.clear();
+    blocks.clear();
+    rowCount = 0;
+    blockRows = rowsetSize;
     fieldList.clear();
     try {
         fetchRows(rowsetSize);
@@ -93,7 +96,8 @@ void Query::open()
         statement.reset();
         statementColumnNames.clear();
         statementColumnKinds.clear();
-        values.clear();
+        blocks.clear();
+        rowCount = 0;
         columns = 0;
         throw;
     }
@@ -136,7 +140,8 @@ void Query::close()
     if (currentState == State::Inactive && !statement)
         return;
     statement.reset();
-    values.clear();
+    blocks.clear();
+    rowCount = 0;
     editBuffer.clear();
     fieldList.clear();
     columns = 0;
@@ -170,7 +175,7 @@ void Query::notify(const std::function<void(QueryListener &)> &call)
 
 int Query::fetched() const
 {
-    return columns == 0 ? 0 : int(values.size() / size_t(columns));
+    return columns == 0 ? 0 : rowCount;
 }
 
 void Query::fetchRows(int count)
@@ -190,8 +195,14 @@ void Query::fetchRows(int count)
             statement.reset(); // every row is here: let the server statement go
             return;
         }
+        if (rowCount % blockRows == 0) {
+            blocks.emplace_back();
+            blocks.back().reserve(size_t(blockRows) * size_t(columns));
+        }
+        std::vector<Variant> &block = blocks.back();
         for (int column = 0; column < columns; ++column)
-            values.push_back(statement->value(column));
+            block.push_back(statement->value(column));
+        ++rowCount;
     }
 }
 
@@ -304,7 +315,14 @@ Field &Query::fieldByName(const QString &name)
 
 const Variant &Query::rowValue(int rowIndex, int column) const
 {
-    return values.at(size_t(rowIndex) * size_t(columns) + size_t(column));
+    if (rowIndex < 0 || rowIndex >= rowCount || column < 0 || column >= columns)
+        throw std::out_of_range("Query::rowValue");
+    return blocks[size_t(rowIndex / blockRows)][size_t(rowIndex % blockRows) * size_t(columns) + size_t(column)];
+}
+
+Variant *Query::cell(int rowIndex, int column)
+{
+    return &blocks[size_t(rowIndex / blockRows)][size_t(rowIndex % blockRows) * size_t(columns) + size_t(column)];
 }
 
 void Query::edit()
@@ -313,7 +331,8 @@ void Query::edit()
         return;
     if (currentState != State::Browse || row < 0)
         throw Error(QStringLiteral("Não há registro para editar"));
-    editBuffer.assign(values.begin() + qsizetype(row) * columns, values.begin() + qsizetype(row + 1) * columns);
+    const Variant *first = cell(row, 0);
+    editBuffer.assign(first, first + columns);
     currentState = State::Edit;
 }
 
@@ -321,7 +340,7 @@ void Query::post()
 {
     if (currentState != State::Edit)
         return;
-    std::copy(editBuffer.begin(), editBuffer.end(), values.begin() + qsizetype(row) * columns);
+    std::copy(editBuffer.begin(), editBuffer.end(), cell(row, 0));
     editBuffer.clear();
     currentState = State::Browse;
     const int edited = row;

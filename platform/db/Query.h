@@ -126,7 +126,12 @@ private:
     Database *openOn = nullptr;
     std::unique_ptr<Statement> statement;
     std::vector<std::unique_ptr<Field>> fieldList;
-    std::vector<Variant> values; // fetched rows, row-major
+    // Fetched rows, row-major, in blocks of one row set each: a block never moves once filled, so
+    // fetching more never copies what was fetched before.
+    std::vector<std::vector<Variant>> blocks;
+    int blockRows = 20;
+    int rowCount = 0;
+    Variant *cell(int rowIndex, int column);
     std::vector<Variant> editBuffer;
     std::vector<QString> statementColumnNames;
     std::vector<Variant::Kind> statementColumnKinds;

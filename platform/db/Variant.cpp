@@ -8,6 +8,13 @@
 
 namespace db {
 
+Variant Variant::fromUtf8(const char *text, int size)
+{
+    Variant result;
+    result.value = Text{QByteArray(text, size)};
+    return result;
+}
+
 Variant Variant::fromBytes(const QByteArray &bytes)
 {
     Variant result;
@@ -26,9 +33,10 @@ double Variant::toNumber() const
         return std::get<DateTime>(value).days();
     case Kind::Text: {
         double number = 0.0;
-        if (parseNumber(std::get<QString>(value), number))
+        const QString text = toString();
+        if (parseNumber(text, number))
             return number;
-        throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(std::get<QString>(value)));
+        throw Error(QStringLiteral("'%1' is not a valid floating point value").arg(text));
     }
     case Kind::Bytes:
         break;
@@ -44,7 +52,7 @@ QString Variant::toString() const
     case Kind::Number:
         return formatNumber(std::get<double>(value), QString());
     case Kind::Text:
-        return std::get<QString>(value);
+        return QString::fromUtf8(std::get<Text>(value).utf8);
     case Kind::DateTime: {
         const DateTime moment = std::get<DateTime>(value);
         QString text = formatDateTime(moment, FormatSettings::current().shortDateFormat);
@@ -69,9 +77,10 @@ DateTime Variant::toDateTime() const
         return std::get<DateTime>(value);
     case Kind::Text: {
         DateTime moment;
-        if (parseDateTime(std::get<QString>(value), moment))
+        const QString text = toString();
+        if (parseDateTime(text, moment))
             return moment;
-        throw Error(QStringLiteral("'%1' is not a valid date").arg(std::get<QString>(value)));
+        throw Error(QStringLiteral("'%1' is not a valid date").arg(text));
     }
     case Kind::Bytes:
         break;
@@ -83,6 +92,8 @@ QByteArray Variant::toBytes() const
 {
     if (kind() == Kind::Bytes)
         return std::get<Bytes>(value).data;
+    if (kind() == Kind::Text)
+        return std::get<Text>(value).utf8;
     return toString().toUtf8();
 }
 

@@ -17,10 +17,12 @@ public:
     Variant() = default;
     Variant(double number) : value(number) {}
     Variant(int number) : value(double(number)) {}
-    Variant(const QString &text) : value(text) {}
-    Variant(const char *text) : value(QString::fromUtf8(text)) {}
+    Variant(const QString &text) : value(Text{text.toUtf8()}) {}
+    Variant(const char *text) : value(Text{QByteArray(text)}) {}
     Variant(DateTime dateTime) : value(dateTime) {}
     static Variant fromBytes(const QByteArray &bytes);
+    // Text given as UTF-8 bytes, kept as they are until someone reads it as text.
+    static Variant fromUtf8(const char *text, int size);
 
     Kind kind() const { return Kind(value.index()); }
     bool isNull() const { return kind() == Kind::Null; }
@@ -40,11 +42,16 @@ public:
     friend bool operator==(const Variant &a, const Variant &b) { return a.value == b.value; }
 
 private:
+    // Text is kept as UTF-8, as the server delivers it: most fetched text is never shown.
+    struct Text {
+        QByteArray utf8;
+        friend bool operator==(const Text &a, const Text &b) { return a.utf8 == b.utf8; }
+    };
     struct Bytes {
         QByteArray data;
         friend bool operator==(const Bytes &a, const Bytes &b) { return a.data == b.data; }
     };
-    std::variant<std::monostate, double, QString, DateTime, Bytes> value;
+    std::variant<std::monostate, double, Text, DateTime, Bytes> value;
 };
 
 } // namespace db

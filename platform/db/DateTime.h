@@ -20,7 +20,7 @@ public:
 
     constexpr double days() const { return dayCount; }
     QDate date() const;
-    QDateTime toQDateTime() const; // local time spec, rounded to the millisecond
+    QDateTime toQDateTime() const; // in local time, rounded to the millisecond
     bool isZero() const { return dayCount == 0.0; }
 
     friend constexpr bool operator==(DateTime a, DateTime b) { return a.dayCount == b.dayCount; }

@@ -109,6 +109,9 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
         gotoPage(item->data(Qt::UserRole).toInt());
     });
     connect(searchBox, &QLineEdit::returnPressed, this, [this] { findText(searchBox->text()); });
+    // Thumbnails are drawn only for the pages in sight, when they come into sight.
+    connect(side, &QTabWidget::currentChanged, this, [this] { drawVisibleThumbnails(); });
+    connect(thumbnails->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { drawVisibleThumbnails(); });
 }
 
 ReportViewer::~ReportViewer()
@@ -160,6 +163,7 @@ int ReportViewer::generate()
         // Keep the window alive while pages are laid out: paint, answer clicks and keys.
         if (pages.size() == 1 || sinceEvents.elapsed() > 40) {
             refreshOutline();
+            drawVisibleThumbnails();
             QCoreApplication::processEvents();
             sinceEvents.restart();
         }
@@ -167,6 +171,7 @@ int ReportViewer::generate()
     });
     nodes = generator.outline();
     refreshOutline();
+    drawVisibleThumbnails();
     finished = !cancelled;
     if (shown == 0 && !pages.empty())
         display(1);
@@ -365,6 +370,33 @@ bool ReportViewer::findText(const QString &text)
         }
     }
     return false;
+}
+
+} // namespace report
+
+namespace report {
+
+void ReportViewer::drawVisibleThumbnails()
+{
+    if (!thumbnails->isVisible())
+        return;
+    const QRect sight = thumbnails->viewport()->rect();
+    const QSize size = thumbnails->iconSize();
+    for (int index = 0; index < thumbnails->count(); ++index) {
+        QListWidgetItem *item = thumbnails->item(index);
+        if (!item->icon().isNull() || !thumbnails->visualItemRect(item).intersects(sight))
+            continue;
+        const Page *shownPage = page(item->data(Qt::UserRole).toInt());
+        if (shownPage == nullptr)
+            continue;
+        QImage picture(size, QImage::Format_RGB32);
+        picture.fill(Qt::white);
+        QPainter painter(&picture);
+        painter.setRenderHint(QPainter::Antialiasing);
+        paintPage(painter, *shownPage, std::min(size.width() / shownPage->widthMm, size.height() / shownPage->heightMm));
+        painter.end();
+        item->setIcon(QIcon(QPixmap::fromImage(picture)));
+    }
 }
 
 } // namespace report

@@ -87,6 +87,7 @@ private:
     void pageArrived(Page &&page);
     void refreshOutline();
     void updateCanvasSize();
+    void drawVisibleThumbnails();
 
     Report *attached = nullptr;
     std::vector<Page> pages;

@@ -2,7 +2,9 @@
 #include "platform/report/ReportViewer.h"
 #include "tests/platform/report/ReportFixture.h"
 
+#include <QListWidget>
 #include <QScrollArea>
+#include <QTabWidget>
 #include <QSignalSpy>
 #include <QTreeWidget>
 #include <QtTest>
@@ -33,6 +35,7 @@ private slots:
     void zooms();
     void outlineAndSearch();
     void cancelStopsTheRun();
+    void drawsThumbnailsInSight();
 
 private:
     std::unique_ptr<ReportFixture> fixture;
@@ -123,6 +126,21 @@ void ViewerTest::cancelStopsTheRun()
     QCOMPARE(viewer->generate(), 1);
     QVERIFY(!viewer->complete());
     QVERIFY(!fixture->driver->active());
+}
+
+void ViewerTest::drawsThumbnailsInSight()
+{
+    viewer->show();
+    viewer->generate();
+    QListWidget *thumbnails = viewer->thumbnailView();
+    QCOMPARE(thumbnails->count(), 3);
+    QVERIFY(thumbnails->item(0)->icon().isNull()); // not drawn while out of sight
+    auto *tabs = qobject_cast<QTabWidget *>(thumbnails->parentWidget()->parentWidget());
+    QVERIFY(tabs != nullptr);
+    tabs->setCurrentWidget(thumbnails);
+    QVERIFY(!thumbnails->item(0)->icon().isNull());
+    QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {}, thumbnails->visualItemRect(thumbnails->item(2)).center());
+    QCOMPARE(viewer->absolutePageNo(), 3);
 }
 
 QTEST_MAIN(ViewerTest)

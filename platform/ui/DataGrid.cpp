@@ -4,10 +4,9 @@
 
 namespace ui {
 
-DataGrid::DataGrid(const QString &name, QWidget *parent) : Control<QTableView>(parent)
+DataGrid::DataGrid(const QString &name, QWidget *parent) : QueryTableView(name, parent)
 {
-    setObjectName(name);
-    setModel(&queryModel);
+    followQuery(queryModel);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     setSelectionMode(QAbstractItemView::SingleSelection);
     setSelectionBehavior(QAbstractItemView::SelectItems);
@@ -23,23 +22,6 @@ DataGrid::DataGrid(const QString &name, QWidget *parent) : Control<QTableView>(p
             return;
         const GridColumn clicked = column(section);
         Application::instance().invoke([&] { onTitleClick(clicked); });
-    });
-    connect(this, &QTableView::doubleClicked, this, [this] { Application::instance().invoke(onDblClick); });
-    queryModel.onCurrentRowChanged = [this](int row) {
-        if (followingQuery || row < 0)
-            return;
-        const int shown = std::max(0, currentIndex().column());
-        followingQuery = true;
-        setCurrentIndex(queryModel.index(row, shown));
-        followingQuery = false;
-    };
-    // The model never changes, so its selection model is the one made here.
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
-        if (followingQuery || !current.isValid() || !query())
-            return;
-        followingQuery = true;
-        Application::instance().invoke([&] { query()->moveTo(current.row()); });
-        followingQuery = false;
     });
     connect(&queryModel, &QAbstractItemModel::modelReset, this, [this] {
         if (queryModel.rowCount() > 0 && queryModel.columnCount() > 0)

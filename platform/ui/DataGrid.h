@@ -1,8 +1,6 @@
 #pragma once
-#include "platform/ui/Control.h"
 #include "platform/ui/QueryModel.h"
-
-#include <QTableView>
+#include "platform/ui/QueryTableView.h"
 
 namespace ui {
 
@@ -19,7 +17,7 @@ struct GridColumn {
 // A read-only grid over a db::Query: column titles from the fields' display labels, hideable
 // columns, a selected column, the current row following the query's cursor both ways, title click
 // and double click handlers (run through Application::invoke).
-class DataGrid : public Control<QTableView> {
+class DataGrid : public QueryTableView {
     Q_OBJECT
 public:
     DataGrid(const QString &name, QWidget *parent);
@@ -38,12 +36,10 @@ public:
     void setSelectedIndex(int shownIndex);
 
     std::function<void(const GridColumn &column)> onTitleClick;
-    std::function<void()> onDblClick;
 
 private:
     int logicalColumn(int shownIndex) const;
     QueryModel queryModel;
-    bool followingQuery = false;
 };
 
 } // namespace ui

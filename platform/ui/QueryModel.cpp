@@ -4,36 +4,11 @@
 
 namespace ui {
 
-QueryModel::QueryModel(QObject *parent) : QAbstractTableModel(parent) {}
+QueryModel::QueryModel(QObject *parent) : QueryTableModel(parent) {}
 
-QueryModel::~QueryModel()
+void QueryModel::readColumns()
 {
-    if (source)
-        source->removeListener(this);
-}
-
-void QueryModel::setQuery(db::Query *query)
-{
-    if (source)
-        source->removeListener(this);
-    source = query;
-    if (source)
-        source->addListener(this);
-    reload();
-}
-
-void QueryModel::reload()
-{
-    beginResetModel();
-    const bool open = source && source->active();
-    rows = open ? source->fetched() : 0;
-    columns = open ? source->fieldCount() : 0;
-    endResetModel();
-}
-
-int QueryModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : rows;
+    columns = source && source->active() ? source->fieldCount() : 0;
 }
 
 int QueryModel::columnCount(const QModelIndex &parent) const
@@ -64,43 +39,14 @@ QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int ro
     return source->field(section).displayLabel();
 }
 
-bool QueryModel::canFetchMore(const QModelIndex &parent) const
-{
-    return !parent.isValid() && source && source->active() && !source->fetchedAll();
-}
-
-void QueryModel::fetchMore(const QModelIndex &parent)
-{
-    if (canFetchMore(parent))
-        source->fetchMore();
-}
-
-void QueryModel::queryOpened() { reload(); }
-void QueryModel::queryClosed() { reload(); }
-
-void QueryModel::rowsFetched(int, int lastRow)
+// A row set that arrives with a different set of fields (the query was opened again) starts over.
+void QueryModel::rowsFetched(int firstRow, int lastRow)
 {
     if (!source || source->fieldCount() != columns) {
         reload();
         return;
     }
-    if (lastRow < rows)
-        return;
-    beginInsertRows({}, rows, lastRow);
-    rows = lastRow + 1;
-    endInsertRows();
-}
-
-void QueryModel::rowEdited(int row)
-{
-    if (row >= 0 && row < rows)
-        emit dataChanged(index(row, 0), index(row, columns - 1));
-}
-
-void QueryModel::currentRowChanged(int row)
-{
-    if (onCurrentRowChanged)
-        onCurrentRowChanged(row);
+    QueryTableModel::rowsFetched(firstRow, lastRow);
 }
 
 } // namespace ui

@@ -6,23 +6,7 @@
 
 namespace ui {
 
-TableGridModel::TableGridModel(QObject *parent) : QAbstractTableModel(parent) {}
-
-TableGridModel::~TableGridModel()
-{
-    if (source)
-        source->removeListener(this);
-}
-
-void TableGridModel::setQuery(db::Query *query)
-{
-    if (source)
-        source->removeListener(this);
-    source = query;
-    if (source)
-        source->addListener(this);
-    reload();
-}
+TableGridModel::TableGridModel(QObject *parent) : QueryTableModel(parent) {}
 
 void TableGridModel::setColumns(std::vector<TableGridColumn> columns)
 {
@@ -53,19 +37,9 @@ int TableGridModel::fieldIndex(int column) const
     return column >= 0 && size_t(column) < boundFields.size() ? boundFields[size_t(column)] : -1;
 }
 
-void TableGridModel::reload()
+void TableGridModel::reloaded()
 {
-    beginResetModel();
-    const bool open = source && source->active();
-    rows = open ? source->fetched() : 0;
-    currentRow = open ? source->recNo() : -1;
-    endResetModel();
     rebind();
-}
-
-int TableGridModel::rowCount(const QModelIndex &parent) const
-{
-    return parent.isValid() ? 0 : rows;
 }
 
 int TableGridModel::columnCount(const QModelIndex &parent) const
@@ -146,49 +120,15 @@ QVariant TableGridModel::headerData(int section, Qt::Orientation orientation, in
     return field >= 0 ? source->field(field).displayLabel() : column.fieldName;
 }
 
-bool TableGridModel::canFetchMore(const QModelIndex &parent) const
+void TableGridModel::currentRowMoved(int previous, int row)
 {
-    return !parent.isValid() && source && source->active() && !source->fetchedAll();
-}
-
-void TableGridModel::fetchMore(const QModelIndex &parent)
-{
-    if (canFetchMore(parent))
-        source->fetchMore();
-}
-
-void TableGridModel::queryOpened() { reload(); }
-void TableGridModel::queryClosed() { reload(); }
-
-void TableGridModel::rowsFetched(int, int lastRow)
-{
-    if (lastRow < rows)
-        return;
-    beginInsertRows({}, rows, lastRow);
-    rows = lastRow + 1;
-    endInsertRows();
-}
-
-void TableGridModel::rowEdited(int row)
-{
-    if (row >= 0 && row < rows && !gridColumns.empty())
-        emit dataChanged(index(row, 0), index(row, int(gridColumns.size()) - 1));
-}
-
-void TableGridModel::currentRowChanged(int row)
-{
-    const int previous = currentRow;
-    currentRow = row;
     rowEdited(previous);
     rowEdited(row);
-    if (onCurrentRowChanged)
-        onCurrentRowChanged(row);
 }
 
-TableGrid::TableGrid(const QString &name, QWidget *parent) : Control<QTableView>(parent)
+TableGrid::TableGrid(const QString &name, QWidget *parent) : QueryTableView(name, parent)
 {
-    setObjectName(name);
-    setModel(&gridModel);
+    followQuery(gridModel);
     setEditTriggers(QAbstractItemView::NoEditTriggers);
     // The current row is painted by the cell colour handler, not by a selection.
     setSelectionMode(QAbstractItemView::NoSelection);
@@ -196,30 +136,13 @@ TableGrid::TableGrid(const QString &name, QWidget *parent) : Control<QTableView>
     verticalHeader()->setVisible(false);
     verticalHeader()->setDefaultSectionSize(fontMetrics().height() + 6);
 
-    connect(this, &QTableView::doubleClicked, this, [this] { Application::instance().invoke(onDblClick); });
-    gridModel.onCurrentRowChanged = [this](int row) {
-        if (followingQuery || row < 0)
-            return;
-        followingQuery = true;
-        setCurrentIndex(gridModel.index(row, std::max(0, currentIndex().column())));
-        followingQuery = false;
-    };
-    connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex &current) {
-        if (followingQuery || !current.isValid() || !query())
-            return;
-        followingQuery = true;
-        Application::instance().invoke([&] { query()->moveTo(current.row()); });
-        followingQuery = false;
-    });
     connect(&gridModel, &QAbstractItemModel::modelReset, this, [this] {
         applyColumns();
         if (gridModel.rowCount() > 0 && query() && query()->recNo() >= 0) {
-            followingQuery = true;
             int shown = 0;
             while (shown < columnCount() - 1 && isColumnHidden(shown))
                 ++shown;
-            setCurrentIndex(gridModel.index(query()->recNo(), shown));
-            followingQuery = false;
+            setCurrentIndexFromQuery(gridModel.index(query()->recNo(), shown));
         }
     });
 }

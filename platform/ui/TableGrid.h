@@ -1,10 +1,8 @@
 #pragma once
-#include "platform/db/Query.h"
-#include "platform/ui/Control.h"
+#include "platform/ui/QueryTableModel.h"
+#include "platform/ui/QueryTableView.h"
 
-#include <QAbstractTableModel>
 #include <QColor>
-#include <QTableView>
 #include <functional>
 #include <vector>
 
@@ -26,14 +24,11 @@ struct TableGridColumn {
 // field it is bound to, rows as the query fetches them (more only when the view asks), the colours
 // of every cell from a handler. Checking a check box edits the row locally (Query::edit/post): the
 // change never reaches the server.
-class TableGridModel : public QAbstractTableModel, public db::QueryListener {
+class TableGridModel : public QueryTableModel {
     Q_OBJECT
 public:
     explicit TableGridModel(QObject *parent = nullptr);
-    ~TableGridModel() override;
 
-    void setQuery(db::Query *query);
-    db::Query *query() const { return source; }
     std::vector<TableGridColumn> &columns() { return gridColumns; }
     const std::vector<TableGridColumn> &columns() const { return gridColumns; }
     // Replaces the columns; the views start over.
@@ -47,37 +42,32 @@ public:
     // focused tells whether it is the current row. Leaves the colours as they come for the defaults.
     std::function<void(int row, int column, bool focused, QColor &text, QColor &background)> onCustomDrawCell;
 
-    int rowCount(const QModelIndex &parent = {}) const override;
+    // The grid's columns, shown or not.
     int columnCount(const QModelIndex &parent = {}) const override;
+    // The bound field's value as text (nothing in a check box column), a check box's state, the
+    // alignment and the colours from onCustomDrawCell.
     QVariant data(const QModelIndex &index, int role) const override;
+    // Checks or unchecks a check box column's cell by a local edit of its row; false for any other
+    // cell or role, or when the row or the bound field is missing.
     bool setData(const QModelIndex &index, const QVariant &value, int role) override;
+    // Every cell is enabled and selectable; a check box column's cells are also checkable.
     Qt::ItemFlags flags(const QModelIndex &index) const override;
+    // A column's caption, or the bound field's display label when the title comes from the field.
     QVariant headerData(int section, Qt::Orientation orientation, int role) const override;
-    bool canFetchMore(const QModelIndex &parent) const override;
-    void fetchMore(const QModelIndex &parent) override;
-
-    std::function<void(int row)> onCurrentRowChanged;
 
 private:
-    void queryOpened() override;
-    void queryClosed() override;
-    void rowsFetched(int firstRow, int lastRow) override;
-    void rowEdited(int row) override;
-    void currentRowChanged(int row) override;
-    void reload();
+    void reloaded() override;
+    void currentRowMoved(int previous, int row) override;
 
-    db::Query *source = nullptr;
     std::vector<TableGridColumn> gridColumns;
     std::vector<int> boundFields;
-    int rows = 0;
-    int currentRow = -1;
 };
 
 // A grid of a fixed set of columns over a db::Query, each bound to a field by name, with hideable
 // columns, a check box column, cell colours decided by a handler, automatic or content-fitted column
 // widths, the query's cursor following the current row both ways, and a double-click handler (run
 // through Application::invoke).
-class TableGrid : public Control<QTableView> {
+class TableGrid : public QueryTableView {
     Q_OBJECT
 public:
     TableGrid(const QString &name, QWidget *parent);
@@ -98,12 +88,10 @@ public:
     void fitColumnsToContents();
 
     TableGridModel &model() { return gridModel; }
-    std::function<void()> onDblClick;
 
 private:
     TableGridModel gridModel;
     bool autoWidthOn = true;
-    bool followingQuery = false;
 };
 
 } // namespace ui

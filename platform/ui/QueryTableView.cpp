@@ -1,6 +1,26 @@
 #include "platform/ui/QueryTableView.h"
 
+#include "platform/ui/Localizer.h"
+
+#include <QPainter>
+
 namespace ui {
+
+QString QueryTableView::emptyText()
+{
+    return Localizer::main().text(QStringLiteral("scxGridNoDataInfoText"), QStringLiteral("<Nenhum registro para exibir>"));
+}
+
+void QueryTableView::paintEvent(QPaintEvent *event)
+{
+    Control<QTableView>::paintEvent(event);
+    if (model() == nullptr || model()->rowCount() > 0)
+        return;
+    QPainter painter(viewport());
+    painter.setPen(palette().color(QPalette::PlaceholderText));
+    painter.drawText(viewport()->rect().adjusted(0, 8, 0, 0), Qt::AlignHCenter | Qt::AlignTop, emptyText());
+}
+
 
 QueryTableView::QueryTableView(const QString &name, QWidget *parent) : Control<QTableView>(parent)
 {

@@ -15,7 +15,13 @@ class QueryTableView : public Control<QTableView> {
 public:
     std::function<void()> onDblClick;
 
+    // The text an empty grid shows: the component pack's built-in text, or the translation
+    // file's when the localizer is active.
+    static QString emptyText();
+
 protected:
+    void paintEvent(QPaintEvent *event) override;
+
     QueryTableView(const QString &name, QWidget *parent);
 
     // Shows model (which must outlive the view) and ties the view's current row to the query's

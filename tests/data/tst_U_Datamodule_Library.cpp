@@ -3,6 +3,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Localizer.h"
+#include "platform/ui/QueryTableView.h"
 #include "tests/support/TestServer.h"
 
 #include <QDir>
@@ -61,6 +62,7 @@ void DataModuleTest::worksWithoutTranslationFile()
 {
     TDataModule_Library module;
     QVERIFY(!module.cxLocalizer.active());
+    QCOMPARE(ui::QueryTableView::emptyText(), QStringLiteral("<Nenhum registro para exibir>"));
     QCOMPARE(module.cxLocalizer.text(QStringLiteral("cxSDateToday"), QStringLiteral("Today")), QStringLiteral("Today"));
     QCOMPARE(module.Database1.databaseName(), QStringLiteral("Data_Base"));
     QCOMPARE(module.Database1.driverName(), QStringLiteral("ORACLE"));
@@ -74,8 +76,9 @@ void DataModuleTest::loadsTheTranslationFile_data()
 {
     QTest::addColumn<QString>("contents");
     QTest::addColumn<QString>("today");
-    QTest::newRow("second language") << "[English]\ncxSDateToday=Today\n[Portuguese]\ncxSDateToday=Hoje\n[Spanish]\ncxSDateToday=Hoy\n"
-                                     << "Hoje";
+    QTest::newRow("second language")
+        << "[English]\ncxSDateToday=Today\n[Portuguese]\ncxSDateToday=Hoje\nscxGridNoDataInfoText=<Sem dados>\n[Spanish]\ncxSDateToday=Hoy\n"
+        << "Hoje";
     QTest::newRow("one language only") << "[Portuguese]\ncxSDateToday=Hoje\n" << "Hoje";
     QTest::newRow("text missing in file") << "[English]\n[Portuguese]\ncxSDateNone=Nenhum\n" << "Today";
 }
@@ -90,6 +93,10 @@ void DataModuleTest::loadsTheTranslationFile()
     TDataModule_Library module;
     QVERIFY(module.cxLocalizer.active());
     QTEST(module.cxLocalizer.text(QStringLiteral("cxSDateToday"), QStringLiteral("Today")), "today");
+    // The grids show the file's text for an empty result.
+    QCOMPARE(ui::QueryTableView::emptyText(), contents.contains(QStringLiteral("<Sem dados>"))
+                                                  ? QStringLiteral("<Sem dados>")
+                                                  : QStringLiteral("<Nenhum registro para exibir>"));
 }
 
 void DataModuleTest::ownConnectionParams(TDataModule_Library &module, const QString &extra)

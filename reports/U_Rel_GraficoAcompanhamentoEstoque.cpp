@@ -19,18 +19,10 @@ TF_Rel_GraficoAcompanhamentoEstoque *F_Rel_GraficoAcompanhamentoEstoque = nullpt
 
 namespace {
 
-QFont labelFont(bool bold)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    font.setBold(bold);
-    return font;
-}
-
 ui::Label *captionLabel(const char *name, const QString &text, QWidget *parent, int left, int top)
 {
     auto *label = new ui::Label(QString::fromLatin1(name), text, parent);
-    label->setFont(labelFont(false));
+    label->setFont(frameworkFont());
     label->move(left, top);
     return label;
 }
@@ -41,7 +33,7 @@ ui::Label *nameLabel(const char *name, QWidget *parent, int left, int top, int w
     auto *label = captionLabel(name, QStringLiteral("<Todos>"), parent, left, top);
     label->setAutoSize(false);
     label->setGeometry(left, top, width, 13);
-    label->setFont(labelFont(true));
+    label->setFont(frameworkFont(11, true));
     QPalette colours = label->palette();
     colours.setColor(QPalette::WindowText, QColor(0, 0, 128));
     label->setPalette(colours);

@@ -10,13 +10,6 @@
 
 namespace {
 
-QFont formFont()
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    return font;
-}
-
 void setFontColor(QWidget &widget, const QColor &color)
 {
     QPalette colours = widget.palette();
@@ -25,6 +18,14 @@ void setFontColor(QWidget &widget, const QColor &color)
 }
 
 } // namespace
+
+QFont frameworkFont(int pixelSize, bool bold)
+{
+    QFont font(QStringLiteral("MS Sans Serif"));
+    font.setPixelSize(pixelSize);
+    font.setBold(bold);
+    return font;
+}
 
 ToolbarStrip layToolbarStrip(ui::Form &form, int widthPixels)
 {
@@ -65,7 +66,7 @@ TF_Global_Form5::TF_Global_Form5()
     setBorderStyle(BorderStyle::Single);
     setClientSize(398, 210);
     setPosition(Position::ScreenCenter);
-    setFont(formFont());
+    setFont(frameworkFont());
     QPalette colours = palette();
     colours.setColor(QPalette::Window, QApplication::palette().color(QPalette::Button));
     colours.setColor(QPalette::WindowText, Qt::white);
@@ -93,10 +94,7 @@ void styleToolbarButton(ui::SpeedButton &button, ui::ToolBar &bar, int leftPixel
 
 void styleToolbarButtonText(ui::SpeedButton &button)
 {
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    font.setBold(true);
-    button.setFont(font);
+    button.setFont(frameworkFont(11, true));
     QPalette colours = button.palette();
     colours.setColor(QPalette::ButtonText, QColor(0, 0, 128));
     colours.setColor(QPalette::WindowText, QColor(0, 0, 128));

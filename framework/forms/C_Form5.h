@@ -6,6 +6,9 @@
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/ToolBar.h"
 
+// The font the framework's windows are laid out for: "MS Sans Serif" at pixelSize pixels.
+QFont frameworkFont(int pixelSize = 11, bool bold = false);
+
 // The white tool bar strip across the top of a framework window: Panel_ToolBar (37 pixels high,
 // aligned to the top) holding Panel_TopToolBar (a 5-pixel margin), ToolBar1 (30 high) and
 // Bevel_Panel (the bottom line).

@@ -49,9 +49,7 @@ TF_Print_Form5::TF_Print_Form5()
     setBorderIcons(BorderIcons(BorderIcon::SystemMenu));
     setClientSize(481, 199);
     setPosition(Position::ScreenCenter);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(frameworkFont());
     setKeyPreview(true);
 
     const ToolbarStrip strip = layToolbarStrip(*this, 481);

@@ -16,14 +16,6 @@ TF_Preview *F_Preview = nullptr;
 
 namespace {
 
-QFont boldFont(int pixelSize)
-{
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(pixelSize);
-    font.setBold(true);
-    return font;
-}
-
 void navyText(QWidget &widget)
 {
     QPalette colours = widget.palette();
@@ -51,9 +43,7 @@ TF_Preview::TF_Preview()
     setCaption(QStringLiteral("Visualização"));
     setClientSize(979, 692);
     setPosition(Position::ScreenCenter);
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(frameworkFont());
 
     ToolBar1 = new ui::ToolBar(QStringLiteral("ToolBar1"), this);
     ToolBar1->resize(979, 55);
@@ -91,7 +81,7 @@ TF_Preview::TF_Preview()
     NumEdit1->SetDecimals(0);
     NumEdit1->SetShowSeparator(true);
     NumEdit1->SetValue(1);
-    NumEdit1->setFont(boldFont(13));
+    NumEdit1->setFont(frameworkFont(13, true));
     SpeedButton5 = pageButton(QStringLiteral("SpeedButton5"), QStringLiteral("Próxima página"), QStringLiteral("▶"), Panel2, 100);
     SpeedButton6 = pageButton(QStringLiteral("SpeedButton6"), QStringLiteral("Última página"), QStringLiteral("▶|"), Panel2, 125);
 
@@ -114,7 +104,7 @@ TF_Preview::TF_Preview()
     ui::setAlign(Panel1, ui::Align::Bottom);
     L_Status = new ui::Label(QStringLiteral("L_Status"), QStringLiteral("..."), Panel1);
     L_Status->move(11, 2);
-    L_Status->setFont(boldFont(11));
+    L_Status->setFont(frameworkFont(11, true));
 
     ppViewer1 = new report::ReportViewer(this);
     ppViewer1->setObjectName(QStringLiteral("ppViewer1"));

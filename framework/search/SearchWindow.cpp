@@ -14,9 +14,7 @@ namespace {
 SearchWindow::SearchWindow(const QString &searchCaption)
 {
     setCaption(QStringLiteral("Pesquisa "));
-    QFont font(QStringLiteral("MS Sans Serif"));
-    font.setPixelSize(11);
-    setFont(font);
+    setFont(frameworkFont());
 
     Panel_ToolBar = new ui::Panel(QStringLiteral("Panel_ToolBar"), this);
     Panel_ToolBar->resize(540, 37);

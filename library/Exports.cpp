@@ -3,6 +3,8 @@
 #include "library/LibraryShell.h"
 #include "reports/U_Rel_GraficoAcompanhamentoEstoque.h"
 
+#include "platform/ui/Application.h"
+
 #include <QApplication>
 
 namespace {
@@ -22,7 +24,12 @@ void ensureApplication()
 __attribute__((constructor)) void moduleLoaded()
 {
     ensureApplication();
-    library::startUp();
+    // Nothing may escape a load-time initialiser: a failure is shown as any other error.
+    try {
+        library::startUp();
+    } catch (...) {
+        ui::Application::instance().handleException(std::current_exception());
+    }
 }
 
 __attribute__((destructor)) void moduleUnloaded()

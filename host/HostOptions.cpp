@@ -1,24 +1,52 @@
 #include "host/HostOptions.h"
 
+#include "platform/cli/CommandLine.h"
+
+namespace {
+
+QList<QCommandLineOption> hostOptions()
+{
+    auto option = [](const QString &name, const QString &description, const QString &valueName = QString()) {
+        return QCommandLineOption(name, description, valueName);
+    };
+    return {
+        option(QStringLiteral("server"), QStringLiteral("diretório do servidor (padrão: NORVA_SERVER ou o servidor de demonstração)"), QStringLiteral("DIR")),
+        option(QStringLiteral("user"), QStringLiteral("usuário da sessão (padrão: o usuário criado com o servidor)"), QStringLiteral("U")),
+        option(QStringLiteral("company"), QStringLiteral("empresa da sessão (padrão 1)"), QStringLiteral("N")),
+        option(QStringLiteral("language"), QStringLiteral("idioma: 1 português, 2 espanhol, 3 inglês (padrão 1)"), QStringLiteral("1|2|3")),
+        option(QStringLiteral("modeless"), QStringLiteral("abre a janela sem bloquear o host")),
+        option(QStringLiteral("pdf"), QStringLiteral("render: arquivo PDF a gravar"), QStringLiteral("ARQUIVO")),
+        option(QStringLiteral("from"), QStringLiteral("render: início do período"), QStringLiteral("DD/MM/AAAA")),
+        option(QStringLiteral("to"), QStringLiteral("render: fim do período"), QStringLiteral("DD/MM/AAAA")),
+        option(QStringLiteral("warehouse"), QStringLiteral("render: almoxarifado (0: todos)"), QStringLiteral("N")),
+        option(QStringLiteral("family"), QStringLiteral("render: família de materiais (0: todas)"), QStringLiteral("N")),
+        option(QStringLiteral("material"), QStringLiteral("render: material (0: todos)"), QStringLiteral("N")),
+    };
+}
+
+} // namespace
+
 QString HostOptions::usage()
 {
     return QStringLiteral(
-        "Uso:\n"
-        "  norva-host [--server DIR] [--user U] [--company N] [--language 1|2|3] [--modeless]\n"
-        "      abre o relatório Gráfico Acompanhamento Estoque\n"
-        "  norva-host check [--server DIR] [--user U] [--company N] [--language 1|2|3]\n"
-        "      carrega o módulo, entrega a sessão (DBSync), mostra o que o módulo recebeu e o descarrega\n"
-        "  norva-host render --server DIR --pdf ARQUIVO --from DD/MM/AAAA --to DD/MM/AAAA\n"
-        "      [--company N] [--warehouse N] [--family N] [--material N] [--user U]\n"
-        "      gera o relatório em PDF sem janela\n"
-        "A senha do usuário vem da variável NORVA_HOST_PASSWORD ou do arquivo de credenciais do servidor.\n");
+               "Uso:\n"
+               "  norva-host [--server DIR] [--user U] [--company N] [--language 1|2|3] [--modeless]\n"
+               "      abre o relatório Gráfico Acompanhamento Estoque\n"
+               "  norva-host check [--server DIR] [--user U] [--company N] [--language 1|2|3]\n"
+               "      carrega o módulo, entrega a sessão (DBSync), mostra o que o módulo recebeu e o descarrega\n"
+               "  norva-host render --server DIR --pdf ARQUIVO --from DD/MM/AAAA --to DD/MM/AAAA\n"
+               "      [--company N] [--warehouse N] [--family N] [--material N] [--user U]\n"
+               "      gera o relatório em PDF sem janela\n"
+               "\nOpções:\n")
+        + cli::CommandLine(hostOptions()).optionsHelp()
+        + QStringLiteral("\nA senha do usuário vem da variável NORVA_HOST_PASSWORD ou do arquivo de credenciais do servidor.\n");
 }
 
 bool HostOptions::parse(const QStringList &arguments, QString &error)
 {
-    int index = 0;
-    if (!arguments.isEmpty() && !arguments.first().startsWith(QLatin1String("--"))) {
-        const QString command = arguments.first();
+    QStringList rest = arguments;
+    if (!rest.isEmpty() && !rest.first().startsWith(QLatin1Char('-'))) {
+        const QString command = rest.takeFirst();
         if (command == QLatin1String("check"))
             mode = Mode::Check;
         else if (command == QLatin1String("render"))
@@ -27,9 +55,28 @@ bool HostOptions::parse(const QStringList &arguments, QString &error)
             error = QStringLiteral("Comando desconhecido: %1").arg(command);
             return false;
         }
-        index = 1;
     }
-    auto number = [&](const QString &option, const QString &text, int &target) {
+    cli::CommandLine line(hostOptions());
+    if (!line.parse(rest)) {
+        if (line.failure() == cli::CommandLine::Failure::MissingValue)
+            error = QStringLiteral("Falta o valor de %1").arg(line.failedArgument());
+        else
+            error = QStringLiteral("Opção desconhecida: %1\n\n%2").arg(line.failedArgument(), usage());
+        return false;
+    }
+    help = line.helpAsked();
+    version = line.versionAsked();
+    if (help || version)
+        return true;
+    if (!line.positionalArguments().isEmpty()) {
+        error = QStringLiteral("Opção desconhecida: %1\n\n%2").arg(line.positionalArguments().first(), usage());
+        return false;
+    }
+    auto number = [&](const char *name, int &target) {
+        const QString option = QStringLiteral("--") + QLatin1String(name);
+        if (!line.isSet(QLatin1String(name)))
+            return true;
+        const QString text = line.value(QLatin1String(name));
         bool ok = false;
         const int value = text.toInt(&ok);
         if (!ok || value < 0) {
@@ -39,54 +86,15 @@ bool HostOptions::parse(const QStringList &arguments, QString &error)
         target = value;
         return true;
     };
-    for (; index < arguments.size(); ++index) {
-        const QString option = arguments[index];
-        if (option == QLatin1String("--modeless")) {
-            modeless = true;
-            continue;
-        }
-        if (option == QLatin1String("--help") || option == QLatin1String("-h")) {
-            error = usage();
-            return false;
-        }
-        static const QStringList withValue = {"--server", "--user", "--pdf", "--from", "--to", "--company",
-                                              "--language", "--warehouse", "--family", "--material"};
-        if (!withValue.contains(option)) {
-            error = QStringLiteral("Opção desconhecida: %1\n\n%2").arg(option, usage());
-            return false;
-        }
-        if (index + 1 >= arguments.size()) {
-            error = QStringLiteral("Falta o valor de %1").arg(option);
-            return false;
-        }
-        const QString value = arguments[++index];
-        if (option == QLatin1String("--server"))
-            serverDirectory = value;
-        else if (option == QLatin1String("--user"))
-            user = value;
-        else if (option == QLatin1String("--pdf"))
-            pdfFile = value;
-        else if (option == QLatin1String("--from"))
-            from = value;
-        else if (option == QLatin1String("--to"))
-            to = value;
-        else if (option == QLatin1String("--company")) {
-            if (!number(option, value, company))
-                return false;
-        } else if (option == QLatin1String("--language")) {
-            if (!number(option, value, language))
-                return false;
-        } else if (option == QLatin1String("--warehouse")) {
-            if (!number(option, value, warehouse))
-                return false;
-        } else if (option == QLatin1String("--family")) {
-            if (!number(option, value, family))
-                return false;
-        } else if (option == QLatin1String("--material")) {
-            if (!number(option, value, material))
-                return false;
-        }
-    }
+    if (!number("company", company) || !number("language", language) || !number("warehouse", warehouse)
+        || !number("family", family) || !number("material", material))
+        return false;
+    serverDirectory = line.isSet(QStringLiteral("server")) ? line.value(QStringLiteral("server")) : serverDirectory;
+    user = line.isSet(QStringLiteral("user")) ? line.value(QStringLiteral("user")) : user;
+    pdfFile = line.value(QStringLiteral("pdf"));
+    from = line.value(QStringLiteral("from"));
+    to = line.value(QStringLiteral("to"));
+    modeless = line.isSet(QStringLiteral("modeless"));
     if (mode == Mode::Render && (pdfFile.isEmpty() || from.isEmpty() || to.isEmpty())) {
         error = QStringLiteral("render precisa de --pdf, --from e --to");
         return false;

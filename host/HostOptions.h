@@ -6,6 +6,8 @@
 struct HostOptions {
     enum class Mode { Window, Check, Render };
     Mode mode = Mode::Window;
+    bool help = false;       // --help: print usage() and stop
+    bool version = false;    // --version: print the version and stop
     QString serverDirectory; // empty: the demo server
     QString user;            // empty: the server's creation user
     int company = 1;
@@ -16,8 +18,11 @@ struct HostOptions {
     QString from, to;
     int warehouse = 0, family = 0, material = 0;
 
-    // Reads arguments (without the program name). Returns false and sets error to a Portuguese
-    // message when an option is unknown, lacks its value or has a bad value.
+    // Reads arguments (without the program name): an optional command ("check", "render") first,
+    // then options. Returns false and sets error to a Portuguese message when the command or an
+    // option is unknown, an option lacks its value or has a bad value, or render lacks its file
+    // or period. --help and --version succeed without the other checks.
     bool parse(const QStringList &arguments, QString &error);
+    // The help text: the three ways to run the host and every option.
     static QString usage();
 };

@@ -3,6 +3,7 @@
 #include "host/HostOptions.h"
 #include "host/HostSession.h"
 #include "host/ModuleLoader.h"
+#include "platform/cli/CommandLine.h"
 #include "platform/db/Error.h"
 #include "library/LibraryShell.h"
 #include "platform/ui/Application.h"
@@ -114,7 +115,15 @@ int main(int argc, char **argv)
     QString error;
     if (!options.parse(arguments, error)) {
         err() << error << "\n";
-        return error == HostOptions::usage() ? 0 : 2;
+        return 2;
+    }
+    if (options.help) {
+        out() << HostOptions::usage();
+        return 0;
+    }
+    if (options.version) {
+        out() << cli::versionText(QStringLiteral("norva-host")) << "\n";
+        return 0;
     }
     // Without a display the host still runs: windows go to Qt's offscreen platform.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")

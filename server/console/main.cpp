@@ -1,6 +1,7 @@
 // norvadb: creates NORVA servers and runs statements on them, the tool a support person reaches
 // for. It never prints a password: generated ones go to the credentials file inside the server
 // directory, readable only by its owner.
+#include "platform/cli/CommandLine.h"
 #include "platform/db/Error.h"
 #include "platform/db/ParameterScanner.h"
 #include "server/ConsoleText.h"
@@ -29,8 +30,12 @@ const char *usage =
     "      separadas por tabulações; comandos de alteração e blocos mostram quantas linhas alteraram.\n"
     "      Em caso de erro, a mensagem do servidor vai para a saída de erro e o código de saída é 1.\n"
     "\n"
+    "      Um comando que comece por \"-\" vai depois de \"--\", que encerra as opções.\n"
+    "\n"
     "  norvadb --help\n"
-    "      Mostra esta ajuda.\n";
+    "      Mostra esta ajuda.\n"
+    "  norvadb --version\n"
+    "      Mostra a versão.\n";
 
 int fail(const QString &message)
 {
@@ -38,28 +43,39 @@ int fail(const QString &message)
     return 1;
 }
 
+// Reads a command's options; on failure writes "Argumento inesperado" with the usage and gives false.
+bool readOptions(cli::CommandLine &line, const QStringList &arguments, int &exitCode)
+{
+    if (!line.parse(arguments)) {
+        exitCode = fail(QStringLiteral("Argumento inesperado: %1\n\n%2").arg(line.failedArgument(), QString::fromUtf8(usage)));
+        return false;
+    }
+    if (line.helpAsked() || line.versionAsked()) {
+        QTextStream(stdout) << (line.helpAsked() ? QString::fromUtf8(usage) : cli::versionText(QStringLiteral("norvadb")) + u'\n');
+        exitCode = 0;
+        return false;
+    }
+    return true;
+}
+
 int create(const QStringList &arguments)
 {
-    QString directory, user = QStringLiteral("NORVA");
-    bool demo = false;
-    quint32 seed = 1;
-    for (int index = 0; index < arguments.size(); ++index) {
-        const QString &argument = arguments[index];
-        if (argument == u"--demo") {
-            demo = true;
-        } else if (argument == u"--seed" && index + 1 < arguments.size()) {
-            bool ok = false;
-            seed = arguments[++index].toUInt(&ok);
-            if (!ok)
-                return fail(QStringLiteral("Semente inválida: %1").arg(arguments[index]));
-        } else if (argument == u"--user" && index + 1 < arguments.size()) {
-            user = arguments[++index];
-        } else if (!argument.startsWith(u"--") && directory.isEmpty()) {
-            directory = argument;
-        } else {
-            return fail(QStringLiteral("Argumento inesperado: %1\n\n%2").arg(argument, QString::fromUtf8(usage)));
-        }
-    }
+    cli::CommandLine line({QCommandLineOption(QStringLiteral("demo"), QStringLiteral("dados de demonstração")),
+                           QCommandLineOption(QStringLiteral("seed"), QStringLiteral("semente"), QStringLiteral("N"), QStringLiteral("1")),
+                           QCommandLineOption(QStringLiteral("user"), QStringLiteral("usuário"), QStringLiteral("NOME"), QStringLiteral("NORVA"))});
+    int exitCode = 0;
+    if (!readOptions(line, arguments, exitCode))
+        return exitCode;
+    const QStringList positional = line.positionalArguments();
+    if (positional.size() > 1)
+        return fail(QStringLiteral("Argumento inesperado: %1\n\n%2").arg(positional[1], QString::fromUtf8(usage)));
+    const QString directory = positional.value(0);
+    const QString user = line.value(QStringLiteral("user"));
+    const bool demo = line.isSet(QStringLiteral("demo"));
+    bool ok = false;
+    const quint32 seed = line.value(QStringLiteral("seed")).toUInt(&ok);
+    if (!ok)
+        return fail(QStringLiteral("Semente inválida: %1").arg(line.value(QStringLiteral("seed"))));
     if (directory.isEmpty())
         return fail(QStringLiteral("Informe o diretório do servidor.\n\n") + QString::fromUtf8(usage));
     if (user.isEmpty() || !user.at(0).isLetter())
@@ -83,29 +99,25 @@ int create(const QStringList &arguments)
 
 int runStatements(const QStringList &arguments)
 {
-    QString directory, user;
+    cli::CommandLine line({QCommandLineOption(QStringLiteral("user"), QStringLiteral("usuário"), QStringLiteral("U")),
+                           QCommandLineOption(QStringLiteral("bind"), QStringLiteral("parâmetro"), QStringLiteral("NOME=VALOR"))});
+    int exitCode = 0;
+    if (!readOptions(line, arguments, exitCode))
+        return exitCode;
+    QString user = line.value(QStringLiteral("user"));
     QList<QPair<QString, db::Variant>> binds;
-    QStringList statements;
-    for (int index = 0; index < arguments.size(); ++index) {
-        const QString &argument = arguments[index];
-        if (argument == u"--user" && index + 1 < arguments.size()) {
-            user = arguments[++index];
-        } else if (argument == u"--bind" && index + 1 < arguments.size()) {
-            const QString bind = arguments[++index];
-            const int equals = int(bind.indexOf(u'='));
-            if (equals <= 0)
-                return fail(QStringLiteral("Parâmetro inválido: %1 (use NOME=VALOR).").arg(bind));
-            db::Variant value;
-            QString error;
-            if (!server::parseConsoleValue(bind.mid(equals + 1), value, error))
-                return fail(error);
-            binds.append({bind.left(equals).trimmed(), value});
-        } else if (directory.isEmpty()) {
-            directory = argument;
-        } else {
-            statements.append(argument);
-        }
+    for (const QString &bind : line.values(QStringLiteral("bind"))) {
+        const int equals = int(bind.indexOf(u'='));
+        if (equals <= 0)
+            return fail(QStringLiteral("Parâmetro inválido: %1 (use NOME=VALOR).").arg(bind));
+        db::Variant value;
+        QString error;
+        if (!server::parseConsoleValue(bind.mid(equals + 1), value, error))
+            return fail(error);
+        binds.append({bind.left(equals).trimmed(), value});
     }
+    QStringList statements = line.positionalArguments();
+    const QString directory = statements.isEmpty() ? QString() : statements.takeFirst();
     if (directory.isEmpty() || statements.isEmpty())
         return fail(QStringLiteral("Informe o diretório do servidor e ao menos um comando.\n\n") + QString::fromUtf8(usage));
     const server::Server server = server::Server::open(directory);
@@ -153,6 +165,10 @@ int main(int argc, char *argv[])
     if (arguments.isEmpty() || arguments[0] == u"--help" || arguments[0] == u"-h" || arguments[0] == u"help") {
         QTextStream(stdout) << QString::fromUtf8(usage);
         return arguments.isEmpty() ? 1 : 0;
+    }
+    if (arguments[0] == u"--version" || arguments[0] == u"-v") {
+        QTextStream(stdout) << cli::versionText(QStringLiteral("norvadb")) << Qt::endl;
+        return 0;
     }
     try {
         if (arguments[0] == u"create")

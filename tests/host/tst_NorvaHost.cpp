@@ -2,6 +2,7 @@
 #include "tests/support/TestServer.h"
 
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
 
@@ -12,9 +13,11 @@ class NorvaHostTest : public QObject {
 private slots:
     void readsItsCommandLine_data();
     void readsItsCommandLine();
+    void readsHelpVersionAndInlineValues();
     void rendersAndRefuses_data();
     void rendersAndRefuses();
     void checkHandsTheSessionOver();
+    void answersHelpAndVersion();
 };
 
 void NorvaHostTest::readsItsCommandLine_data()
@@ -30,6 +33,30 @@ void NorvaHostTest::readsItsCommandLine_data()
     QTest::newRow("missing value") << QStringList{"--server"} << false << "Falta o valor de --server";
     QTest::newRow("bad number") << QStringList{"--company", "um"} << false << QString::fromUtf8("Valor inválido para --company: um");
     QTest::newRow("unknown command") << QStringList{"imprime"} << false << "Comando desconhecido: imprime";
+    QTest::newRow("stray argument") << QStringList{"check", "--company", "2", "extra"} << false << QString::fromUtf8("Opção desconhecida: extra");
+    QTest::newRow("unknown inline option") << QStringList{"--senha=x"} << false << QString::fromUtf8("Opção desconhecida: --senha");
+    QTest::newRow("unknown short option") << QStringList{"-x"} << false << QString::fromUtf8("Opção desconhecida: -x");
+    QTest::newRow("missing value after a command") << QStringList{"render", "--pdf", "a.pdf", "--from"} << false << "Falta o valor de --from";
+    QTest::newRow("negative number") << QStringList{"--warehouse", "-1"} << false << QString::fromUtf8("Valor inválido para --warehouse: -1");
+}
+
+void NorvaHostTest::readsHelpVersionAndInlineValues()
+{
+    QString message;
+    HostOptions help;
+    QVERIFY(help.parse({"render", "--help"}, message));
+    QVERIFY(help.help && message.isEmpty());
+    HostOptions version;
+    QVERIFY(version.parse({"-v"}, message));
+    QVERIFY(version.version && !version.help);
+    HostOptions inline_;
+    QVERIFY(inline_.parse({"render", "--server=/srv/norva", "--pdf=r.pdf", "--from=01/02/2024", "--to", "29/02/2024", "--company=3"}, message));
+    QCOMPARE(inline_.serverDirectory, QStringLiteral("/srv/norva"));
+    QCOMPARE(inline_.pdfFile, QStringLiteral("r.pdf"));
+    QCOMPARE(inline_.from, QStringLiteral("01/02/2024"));
+    QCOMPARE(inline_.to, QStringLiteral("29/02/2024"));
+    QCOMPARE(inline_.company, 3);
+    QVERIFY(HostOptions::usage().contains(QStringLiteral("--warehouse N")));
 }
 
 void NorvaHostTest::readsItsCommandLine()
@@ -108,6 +135,24 @@ void NorvaHostTest::checkHandsTheSessionOver()
     QVERIFY(printed.contains(QStringLiteral("Linhas de entrega restantes após DBSync: 0")));
     QVERIFY(printed.contains(QStringLiteral("Idioma: 2")));
     QVERIFY(!printed.contains(QStringLiteral("PASSWORD")));
+}
+
+void NorvaHostTest::answersHelpAndVersion()
+{
+    QProcess host;
+    host.start(QStringLiteral(NORVA_HOST_PATH), {"--version"});
+    QVERIFY(host.waitForFinished(60000));
+    QCOMPARE(host.exitCode(), 0);
+    const QString version = QString::fromUtf8(host.readAllStandardOutput()).trimmed();
+    QVERIFY2(QRegularExpression(QStringLiteral("^norva-host \\d+\\.\\d+\\.\\d+$")).match(version).hasMatch(), qPrintable(version));
+    host.start(QStringLiteral(NORVA_HOST_PATH), {"--help"});
+    QVERIFY(host.waitForFinished(60000));
+    QCOMPARE(host.exitCode(), 0);
+    QVERIFY(QString::fromUtf8(host.readAllStandardOutput()).contains(QStringLiteral("norva-host render --server DIR")));
+    host.start(QStringLiteral(NORVA_HOST_PATH), {"--nada"});
+    QVERIFY(host.waitForFinished(60000));
+    QCOMPARE(host.exitCode(), 2);
+    QVERIFY(QString::fromUtf8(host.readAllStandardError()).startsWith(QString::fromUtf8("Opção desconhecida: --nada")));
 }
 
 QTEST_GUILESS_MAIN(NorvaHostTest)

@@ -5,6 +5,7 @@
 #include "server/DemoData.h"
 #include "server/Server.h"
 
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -108,6 +109,49 @@ private slots:
         const Run help = norvadb({"--help"});
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.out.contains(QStringLiteral("norvadb create DIR")) && help.out.contains(QStringLiteral("norvadb sql DIR")));
+    }
+
+    void refusesBadArguments_data()
+    {
+        QTest::addColumn<QStringList>("arguments");
+        QTest::addColumn<int>("exitCode");
+        QTest::addColumn<QString>("error");
+        const QString folder = directory.filePath(QStringLiteral("never"));
+        QTest::newRow("create without folder") << QStringList{"create", "--demo"} << 1 << QString::fromUtf8("Informe o diretório do servidor.");
+        QTest::newRow("create with two folders") << QStringList{"create", folder, "other"} << 1 << "Argumento inesperado: other";
+        QTest::newRow("create, unknown option") << QStringList{"create", folder, "--senha", "x"} << 1 << "Argumento inesperado: --senha";
+        QTest::newRow("create, seed without value") << QStringList{"create", folder, "--seed"} << 1 << "Argumento inesperado: --seed";
+        QTest::newRow("create, bad seed") << QStringList{"create", folder, "--seed", "dez"} << 1 << QString::fromUtf8("Semente inválida: dez");
+        QTest::newRow("create, bad user") << QStringList{"create", folder, "--user", "1abc"} << 1 << QString::fromUtf8("Nome de usuário inválido: 1abc");
+        QTest::newRow("sql without statement") << QStringList{"sql", folder} << 1 << QString::fromUtf8("Informe o diretório do servidor e ao menos um comando.");
+        QTest::newRow("sql, bad bind") << QStringList{"sql", folder, "--bind", "x", "select 1 from dual"} << 1 << QString::fromUtf8("Parâmetro inválido: x (use NOME=VALOR).");
+        QTest::newRow("unknown command") << QStringList{"drop", folder} << 1 << "Comando desconhecido: drop";
+    }
+
+    void refusesBadArguments()
+    {
+        QFETCH(QStringList, arguments);
+        QFETCH(int, exitCode);
+        QFETCH(QString, error);
+        const Run run = norvadb(arguments);
+        QCOMPARE(run.exitCode, exitCode);
+        QVERIFY2(run.err.startsWith(error), qPrintable(run.err));
+        QCOMPARE(run.out, QString());
+        QVERIFY(!QFileInfo::exists(directory.filePath(QStringLiteral("never"))));
+    }
+
+    void readsOptionsAnywhereAndAfterEquals()
+    {
+        const QString folder = directory.filePath(QStringLiteral("options"));
+        QCOMPARE(norvadb({"create", "--user=ESTOQUE", folder}).exitCode, 0);
+        const Run queried = norvadb({"sql", "--bind=codigo=7", folder, "select :codigo * 2 as dobro from dual"});
+        QCOMPARE(queried.exitCode, 0);
+        QCOMPARE(queried.out, QStringLiteral("DOBRO\n14\n"));
+        const Run user = norvadb({"sql", folder, "select user from dual"});
+        QCOMPARE(user.out, QStringLiteral("USER\nESTOQUE\n"));
+        const Run version = norvadb({"--version"});
+        QCOMPARE(version.exitCode, 0);
+        QVERIFY(version.out.startsWith(QStringLiteral("norvadb ")));
     }
 
     void demoDataIsDeterministic()

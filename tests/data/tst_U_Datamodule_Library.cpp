@@ -116,6 +116,9 @@ void DataModuleTest::ownConnectionSelectsTheDefaultCompany_data()
     QTest::newRow("absent") << "" << 1;
     QTest::newRow("three") << "DEFAULT COMPANY=3" << 3;
     QTest::newRow("not a number") << "DEFAULT COMPANY=x" << 1;
+    QTest::newRow("statement text") << "DEFAULT COMPANY=2); DELETE NORVA.USUARIO_EMPRESA; --" << 1;
+    QTest::newRow("ten thousand digits") << "DEFAULT COMPANY=" + QString(10000, QLatin1Char('9')) << 1;
+    QTest::newRow("empty") << "DEFAULT COMPANY=" << 1;
 }
 
 void DataModuleTest::ownConnectionSelectsTheDefaultCompany()

@@ -112,6 +112,9 @@ void LibraryShellTest::selectsTheLanguage_data()
     QTest::newRow("not a number") << "x" << 1;
     QTest::newRow("fraction") << "2.5" << 1;
     QTest::newRow("missing") << QString() << 1;
+    QTest::newRow("ten thousand digits") << QString(10000, QLatin1Char('7')) << 1;
+    QTest::newRow("statement text") << "2; DELETE NORVA.NORVA_SESSION" << 1;
+    QTest::newRow("blank") << "" << 1;
 }
 
 void LibraryShellTest::selectsTheLanguage()

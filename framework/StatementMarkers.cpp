@@ -5,6 +5,39 @@
 
 #include <algorithm>
 
+namespace {
+
+// The index of the first occurrence of word (small letters) in lower (the statement in small
+// letters) that lies outside string literals, quoted identifiers and comments; -1 when none does.
+// A column name clicked earlier sits in a quoted identifier, so a name such as "Somewhere" is
+// never taken for the statement's WHERE.
+qsizetype indexInCode(const QString &lower, QLatin1StringView word)
+{
+    const qsizetype size = lower.size();
+    qsizetype index = 0;
+    while (index < size) {
+        const QChar letter = lower[index];
+        const QChar following = index + 1 < size ? lower[index + 1] : QChar();
+        if (letter == u'\'' || letter == u'"') {
+            const qsizetype close = lower.indexOf(letter, index + 1); // '' and "" reopen at once
+            index = close < 0 ? size : close + 1;
+        } else if (letter == u'-' && following == u'-') {
+            const qsizetype close = lower.indexOf(u'\n', index + 2);
+            index = close < 0 ? size : close + 1;
+        } else if (letter == u'/' && following == u'*') {
+            const qsizetype close = lower.indexOf(QLatin1String("*/"), index + 2);
+            index = close < 0 ? size : close + 2;
+        } else if (QStringView(lower).sliced(index).startsWith(word)) {
+            return index;
+        } else {
+            ++index;
+        }
+    }
+    return -1;
+}
+
+} // namespace
+
 QString whereMarker()
 {
     return QStringLiteral("/* Clausula WHERE */");
@@ -58,8 +91,8 @@ void replaceOrderBy(db::StringList &lines, const QString &fieldName)
 QString orderedStatement(const QString &text, const QString &fieldName)
 {
     const QString lower = text.toLower();
-    const qsizetype where = lower.indexOf(QStringLiteral("where"));   // -1 when absent
-    const qsizetype order = lower.indexOf(QStringLiteral("order by")); // -1 when absent
+    const qsizetype where = indexInCode(lower, QLatin1StringView("where"));   // -1 when absent
+    const qsizetype order = indexInCode(lower, QLatin1StringView("order by")); // -1 when absent
     const qsizetype textEnd = std::max<qsizetype>(0, text.size() - 2); // before the final CR LF
     const auto slice = [&](qsizetype begin, qsizetype end) {
         return begin < end ? text.mid(begin, end - begin) : QString();

@@ -29,7 +29,8 @@ void replaceWhereLine(db::StringList &lines, const QString &whereLine);
 void replaceOrderBy(db::StringList &lines, const QString &fieldName);
 
 // The whole-text sort of the first lookup dialog: text is a statement whose every line ends with CR
-// LF. The first "where" and the first "order by" (found without regard to case) split it into the
+// LF. The first "where" and the first "order by" (found without regard to case, outside string
+// literals, quoted identifiers and comments, so that a column name never counts) split it into the
 // part before them, the condition and the order. The result is that part, then " where " and the
 // condition (trimmed of blanks and control characters) when there is one, then, unless the order
 // was exactly the quoted fieldName, " order by " + quotedIdentifier(fieldName) and the direction:

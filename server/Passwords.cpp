@@ -1,14 +1,24 @@
 #include "server/Passwords.h"
 
+#include "platform/db/Error.h"
+
 #include <QMessageAuthenticationCode>
 #include <QRandomGenerator>
+#include <sodium.h>
 
 namespace server {
 
 namespace {
-constexpr int defaultIterations = 10000;
+
+// Initialises libsodium once per process; throws db::Error when it cannot (no random source).
+void ensureSodium()
+{
+    static const bool ready = sodium_init() >= 0;
+    if (!ready)
+        throw db::Error(QStringLiteral("Não foi possível iniciar a biblioteca de criptografia (libsodium)."));
 }
 
+// PBKDF2 with HMAC-SHA256, one 32-byte block: only to verify digests stored before Argon2id.
 QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations)
 {
     QMessageAuthenticationCode mac(QCryptographicHash::Sha256, password);
@@ -26,25 +36,57 @@ QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int 
     return result;
 }
 
+bool matchesPbkdf2(const PasswordDigest &digest, const QByteArray &password)
+{
+    const QByteArray candidate = pbkdf2Sha256(password, digest.salt, digest.iterations);
+    if (candidate.size() != digest.hash.size())
+        return false;
+    return sodium_memcmp(candidate.constData(), digest.hash.constData(), size_t(candidate.size())) == 0;
+}
+
+// The encoded Argon2id string as libsodium reads it: zero-terminated and shorter than
+// crypto_pwhash_STRBYTES. Empty when hash cannot be one.
+QByteArray encodedArgon2(const QByteArray &hash)
+{
+    if (hash.isEmpty() || hash.size() >= crypto_pwhash_STRBYTES || hash.contains('\0'))
+        return {};
+    return hash; // QByteArray's data is always zero-terminated
+}
+
+} // namespace
+
 PasswordDigest PasswordDigest::make(const QString &password)
 {
-    QByteArray salt(16, '\0');
-    QRandomGenerator::system()->generate(reinterpret_cast<quint32 *>(salt.data()),
-                                         reinterpret_cast<quint32 *>(salt.data() + salt.size()));
-    return {salt, pbkdf2Sha256(password.toUtf8(), salt, defaultIterations), defaultIterations};
+    ensureSodium();
+    const QByteArray bytes = password.toUtf8();
+    char encoded[crypto_pwhash_STRBYTES] = {};
+    if (crypto_pwhash_str(encoded, bytes.constData(), size_t(bytes.size()), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                          crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+        throw db::Error(QStringLiteral("Memória insuficiente para calcular o resumo da senha."));
+    return {QByteArray(), QByteArray(encoded), 0};
 }
 
 bool PasswordDigest::matches(const QString &password) const
 {
-    if (iterations <= 0 || hash.isEmpty())
+    ensureSodium();
+    const QByteArray bytes = password.toUtf8();
+    if (iterations > 0)
+        return !hash.isEmpty() && matchesPbkdf2(*this, bytes);
+    if (iterations < 0)
         return false;
-    const QByteArray candidate = pbkdf2Sha256(password.toUtf8(), salt, iterations);
-    if (candidate.size() != hash.size())
-        return false;
-    unsigned char difference = 0;
-    for (int index = 0; index < hash.size(); ++index)
-        difference |= static_cast<unsigned char>(candidate[index] ^ hash[index]);
-    return difference == 0;
+    const QByteArray encoded = encodedArgon2(hash);
+    return !encoded.isEmpty() && crypto_pwhash_str_verify(encoded.constData(), bytes.constData(), size_t(bytes.size())) == 0;
+}
+
+bool PasswordDigest::needsRehash() const
+{
+    if (iterations != 0)
+        return true;
+    ensureSodium();
+    const QByteArray encoded = encodedArgon2(hash);
+    return encoded.isEmpty()
+           || crypto_pwhash_str_needs_rehash(encoded.constData(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                             crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0;
 }
 
 QString generatePassword(int length)

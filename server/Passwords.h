@@ -4,21 +4,29 @@
 
 namespace server {
 
-// A password as the server keeps it: never the password itself, only a salted PBKDF2-HMAC-SHA256
-// digest.
+// A password as the server keeps it: never the password itself, only a digest of it. New digests
+// are Argon2id (libsodium's encoded string, which carries its own salt and limits); digests made
+// before that are salted PBKDF2-HMAC-SHA256 and keep verifying until the next successful login
+// replaces them (needsRehash).
 struct PasswordDigest {
+    // PBKDF2 only: the salt. Empty for Argon2id.
     QByteArray salt;
+    // PBKDF2: the 32-byte derived key. Argon2id: the encoded string ("$argon2id$v=19$m=…"),
+    // without a terminating zero.
     QByteArray hash;
+    // PBKDF2 only: the round count, always above zero. Zero marks an Argon2id digest.
     int iterations = 0;
 
-    // A digest of password with a fresh random salt.
+    // An Argon2id digest of password with a fresh random salt and the interactive limits. Throws
+    // db::Error when the memory it needs cannot be had.
     static PasswordDigest make(const QString &password);
-    // True when password is the one the digest was made from (compared in constant time).
+    // True when password is the one the digest was made from. A damaged or empty digest matches
+    // no password. PBKDF2 digests are compared in constant time; Argon2id ones by libsodium.
     bool matches(const QString &password) const;
+    // True when the digest is of an older kind, or Argon2id with other limits than make() uses
+    // now: after a successful match the caller should store make(password) in its place.
+    bool needsRehash() const;
 };
-
-// PBKDF2 with HMAC-SHA256, one 32-byte block.
-QByteArray pbkdf2Sha256(const QByteArray &password, const QByteArray &salt, int iterations);
 
 // A new random password of length characters, upper-case letters and digits, starting with a
 // letter.

@@ -46,6 +46,64 @@ SqliteDatabaseHandle attachSchemas(const QString &directory)
     return database;
 }
 
+// Binds digest to ?2 (salt), ?3 (hash) and ?4 (PBKDF2 round count) of prepared. SAL is NOT NULL:
+// an Argon2id digest's empty salt is a zero-length blob, never NULL.
+void bindDigest(sqlite3_stmt *prepared, const PasswordDigest &digest)
+{
+    sqlite3_bind_zeroblob(prepared, 2, 0);
+    if (!digest.salt.isEmpty())
+        sqlite3_bind_blob(prepared, 2, digest.salt.constData(), int(digest.salt.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_blob(prepared, 3, digest.hash.constData(), int(digest.hash.size()), SQLITE_TRANSIENT);
+    sqlite3_bind_int(prepared, 4, digest.iterations);
+}
+
+// Stores digest as user's password in NORVA.USUARIO of database (schemas attached), adding the
+// user when absent. Throws db::Error with the storage's message when it cannot.
+void storeUserDigest(sqlite3 *database, const QByteArray &user, const PasswordDigest &digest)
+{
+    sqlite3_stmt *prepared = nullptr;
+    sqlite3_prepare_v2(database,
+                       "INSERT OR REPLACE INTO NORVA.USUARIO(USUARIO, SAL, SENHA_HASH, ITERACOES) VALUES (?1, ?2, ?3, ?4)",
+                       -1, &prepared, nullptr);
+    SqliteStatementHandle statement(prepared);
+    sqlite3_bind_text(prepared, 1, user.constData(), int(user.size()), SQLITE_TRANSIENT);
+    bindDigest(prepared, digest);
+    if (sqlite3_step(prepared) != SQLITE_DONE)
+        throw db::Error(QString::fromUtf8(sqlite3_errmsg(database)));
+}
+
+// Replaces user's digest by digest, but only while the stored one is still previous: a password
+// set in the meantime is kept. A failure to write is not an error: previous stays valid and the
+// next login tries again.
+void upgradeUserDigest(sqlite3 *database, const QByteArray &user, const PasswordDigest &previous, const PasswordDigest &digest)
+{
+    sqlite3_stmt *prepared = nullptr;
+    sqlite3_prepare_v2(database,
+                       "UPDATE NORVA.USUARIO SET SAL = ?2, SENHA_HASH = ?3, ITERACOES = ?4 WHERE USUARIO = ?1 AND SENHA_HASH = ?5",
+                       -1, &prepared, nullptr);
+    SqliteStatementHandle statement(prepared);
+    sqlite3_bind_text(prepared, 1, user.constData(), int(user.size()), SQLITE_TRANSIENT);
+    bindDigest(prepared, digest);
+    sqlite3_bind_blob(prepared, 5, previous.hash.constData(), int(previous.hash.size()), SQLITE_TRANSIENT);
+    sqlite3_step(prepared);
+}
+
+// The role's digest in the server settings: salt and hash in hex (an Argon2id string holds commas,
+// which the settings file would read back as a list), and the PBKDF2 round count (0 for Argon2id).
+void writeRoleDigest(QSettings &settings, const PasswordDigest &digest)
+{
+    settings.setValue(QStringLiteral("role/salt"), digest.salt.toHex());
+    settings.setValue(QStringLiteral("role/hash"), digest.hash.toHex());
+    settings.setValue(QStringLiteral("role/iterations"), digest.iterations);
+}
+
+PasswordDigest readRoleDigest(const QSettings &settings)
+{
+    return {QByteArray::fromHex(settings.value(QStringLiteral("role/salt")).toByteArray()),
+            QByteArray::fromHex(settings.value(QStringLiteral("role/hash")).toByteArray()),
+            settings.value(QStringLiteral("role/iterations")).toInt()};
+}
+
 } // namespace
 
 QString Server::credentialsFile(const QString &directory)
@@ -86,12 +144,9 @@ Credentials Server::create(const QString &directory, const QString &user)
     Credentials credentials{user.toUpper(), generatePassword(20), generatePassword(29)};
     createOwnerOnlyFile(server.settingsFile());
     {
-        const PasswordDigest role = PasswordDigest::make(credentials.rolePassword);
         QSettings settings(server.settingsFile(), QSettings::IniFormat);
         settings.setValue(QStringLiteral("role/name"), roleName);
-        settings.setValue(QStringLiteral("role/salt"), role.salt.toHex());
-        settings.setValue(QStringLiteral("role/hash"), role.hash.toHex());
-        settings.setValue(QStringLiteral("role/iterations"), role.iterations);
+        writeRoleDigest(settings, PasswordDigest::make(credentials.rolePassword));
         settings.setValue(QStringLiteral("clock/offset_hours"), 0.0);
     }
     makeOwnerOnly(server.settingsFile());
@@ -117,19 +172,7 @@ Credentials Server::readCredentials(const QString &directory)
 void Server::setUserPassword(const QString &user, const QString &password) const
 {
     SqliteDatabaseHandle database = attachSchemas(folder);
-    const PasswordDigest digest = PasswordDigest::make(password);
-    sqlite3_stmt *prepared = nullptr;
-    sqlite3_prepare_v2(database.get(),
-                       "INSERT OR REPLACE INTO NORVA.USUARIO(USUARIO, SAL, SENHA_HASH, ITERACOES) VALUES (?1, ?2, ?3, ?4)",
-                       -1, &prepared, nullptr);
-    SqliteStatementHandle statement(prepared);
-    const QByteArray name = user.toUpper().toUtf8();
-    sqlite3_bind_text(prepared, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_blob(prepared, 2, digest.salt.constData(), int(digest.salt.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_blob(prepared, 3, digest.hash.constData(), int(digest.hash.size()), SQLITE_TRANSIENT);
-    sqlite3_bind_int(prepared, 4, digest.iterations);
-    if (sqlite3_step(prepared) != SQLITE_DONE)
-        throw db::Error(QString::fromUtf8(sqlite3_errmsg(database.get())));
+    storeUserDigest(database.get(), user.toUpper().toUtf8(), PasswordDigest::make(password));
 }
 
 void Server::setClockOffsetHours(double hours) const
@@ -151,12 +194,15 @@ bool Server::checkRole(const QString &role, const QString &password, QString &er
         error = QStringLiteral("ORA-01919: role '%1' does not exist").arg(role);
         return false;
     }
-    const PasswordDigest digest{QByteArray::fromHex(settings.value(QStringLiteral("role/salt")).toByteArray()),
-                                QByteArray::fromHex(settings.value(QStringLiteral("role/hash")).toByteArray()),
-                                settings.value(QStringLiteral("role/iterations")).toInt()};
+    const PasswordDigest digest = readRoleDigest(settings);
     if (!digest.matches(password)) {
         error = QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role);
         return false;
+    }
+    if (digest.needsRehash()) {
+        writeRoleDigest(settings, PasswordDigest::make(password));
+        settings.sync();
+        makeOwnerOnly(settingsFile());
     }
     return true;
 }
@@ -174,20 +220,25 @@ std::unique_ptr<OracleConnection> Server::connect(const QString &user, const QSt
 {
     const QString denied = QStringLiteral("ORA-01017: invalid username/password; logon denied");
     SqliteDatabaseHandle database = attachSchemas(folder);
-    sqlite3_stmt *prepared = nullptr;
-    sqlite3_prepare_v2(database.get(), "SELECT SAL, SENHA_HASH, ITERACOES FROM NORVA.USUARIO WHERE USUARIO = ?1", -1,
-                       &prepared, nullptr);
-    SqliteStatementHandle statement(prepared);
     const QByteArray name = user.trimmed().toUpper().toUtf8();
-    sqlite3_bind_text(prepared, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-    if (sqlite3_step(prepared) != SQLITE_ROW)
-        throw db::Error(denied);
-    const PasswordDigest digest{
-        QByteArray(static_cast<const char *>(sqlite3_column_blob(prepared, 0)), sqlite3_column_bytes(prepared, 0)),
-        QByteArray(static_cast<const char *>(sqlite3_column_blob(prepared, 1)), sqlite3_column_bytes(prepared, 1)),
-        sqlite3_column_int(prepared, 2)};
+    PasswordDigest digest;
+    {
+        sqlite3_stmt *prepared = nullptr;
+        sqlite3_prepare_v2(database.get(), "SELECT SAL, SENHA_HASH, ITERACOES FROM NORVA.USUARIO WHERE USUARIO = ?1", -1,
+                           &prepared, nullptr);
+        SqliteStatementHandle statement(prepared);
+        sqlite3_bind_text(prepared, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
+        if (sqlite3_step(prepared) != SQLITE_ROW)
+            throw db::Error(denied);
+        digest = {QByteArray(static_cast<const char *>(sqlite3_column_blob(prepared, 0)), sqlite3_column_bytes(prepared, 0)),
+                  QByteArray(static_cast<const char *>(sqlite3_column_blob(prepared, 1)), sqlite3_column_bytes(prepared, 1)),
+                  sqlite3_column_int(prepared, 2)};
+    }
     if (!digest.matches(password))
         throw db::Error(denied);
+    // An old kind of digest is replaced now that the password is known.
+    if (digest.needsRehash())
+        upgradeUserDigest(database.get(), name, digest, PasswordDigest::make(password));
     return connectAsOwner(user.trimmed());
 }
 

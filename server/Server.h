@@ -27,6 +27,8 @@ public:
     static Credentials create(const QString &directory, const QString &user);
 
     // Opens a session of user; throws db::Error (ORA-01017) when the user or password is wrong.
+    // A stored digest of an older kind is replaced by an Argon2id one once the password matched
+    // (the same holds for the role's digest at SET ROLE).
     std::unique_ptr<OracleConnection> connect(const QString &user, const QString &password) const;
     // A session of user without a password check, for the server's own tools (norvadb, tests).
     std::unique_ptr<OracleConnection> connectAsOwner(const QString &user) const;

@@ -6,6 +6,7 @@
 #include "server/Server.h"
 
 #include <QFile>
+#include <QSettings>
 #include <QTest>
 
 using db::Variant;
@@ -107,6 +108,75 @@ private slots:
         QFile users(QDir(folder()).filePath(QStringLiteral("norva.db")));
         QVERIFY(users.open(QIODevice::ReadOnly));
         QVERIFY(!users.readAll().contains(credentials.password.toUtf8()));
+    }
+
+    // A digest stored before Argon2id (salted PBKDF2-HMAC-SHA256, 10,000 rounds, worked out by
+    // hand) still lets its user in, and that login replaces it with an Argon2id digest.
+    void oldUserDigestIsReplacedAtLogin_data()
+    {
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QByteArray>("salt");
+        QTest::addColumn<QByteArray>("hash");
+        QTest::newRow("ASCII") << "Segredo1" << QByteArray::fromHex("000102030405060708090a0b0c0d0e0f")
+                               << QByteArray::fromHex("852fb6e1007aaa86a7c538b9b2511da195243f76a68d1b6221059aa8af149115");
+        QTest::newRow("UTF-8") << "Açúcar-2024" << QByteArray::fromHex("f0e1d2c3b4a5968778695a4b3c2d1e0f")
+                               << QByteArray::fromHex("ffd11e3dc9f76f776c0de8f2a5ff26628b6021dc3431b267bb2054b4c5906672");
+    }
+
+    void oldUserDigestIsReplacedAtLogin()
+    {
+        QFETCH(QString, password);
+        QFETCH(QByteArray, salt);
+        QFETCH(QByteArray, hash);
+        const server::Server server = server::Server::open(folder());
+        execute(*fixture.session, QStringLiteral("INSERT OR REPLACE INTO NORVA.USUARIO VALUES ('ANTIGO', :sal, :hash, 10000)"),
+                {{"sal", Variant::fromBytes(salt)}, {"hash", Variant::fromBytes(hash)}});
+        const QString stored = QStringLiteral("select sal, senha_hash, iteracoes from norva.usuario where usuario = 'ANTIGO'");
+
+        // A refused login leaves the old digest as it was.
+        QVERIFY_THROWS_EXCEPTION(db::Error, server.connect(QStringLiteral("antigo"), password + u'x'));
+        ResultRows row = fetchAll(*fixture.session, stored);
+        QCOMPARE(row.rows[0][0].toBytes(), salt);
+        QCOMPARE(row.rows[0][1].toBytes(), hash);
+        QCOMPARE(row.rows[0][2].toNumber(), 10000.0);
+
+        QCOMPARE(server.connect(QStringLiteral("antigo"), password)->sessionUser(), QStringLiteral("ANTIGO"));
+        row = fetchAll(*fixture.session, stored);
+        QCOMPARE(row.rows[0][0].toBytes(), QByteArray());
+        QVERIFY2(row.rows[0][1].toBytes().startsWith("$argon2id$v=19$m=65536,t=2,p=1$"), row.rows[0][1].toBytes().constData());
+        QCOMPARE(row.rows[0][2].toNumber(), 0.0);
+        // The new digest lets the same password in, and only it.
+        QCOMPARE(server.connect(QStringLiteral("ANTIGO"), password)->sessionUser(), QStringLiteral("ANTIGO"));
+        QVERIFY_THROWS_EXCEPTION(db::Error, server.connect(QStringLiteral("ANTIGO"), password.toUpper()));
+        QCOMPARE(fetchAll(*fixture.session, stored).rows[0][1].toBytes(), row.rows[0][1].toBytes());
+    }
+
+    // The role's digest in the server settings follows the same path at the next SET ROLE.
+    void oldRoleDigestIsReplacedAtSetRole()
+    {
+        ServerFixture own;
+        const QString settingsPath = own.directory.filePath(QStringLiteral("server/server.ini"));
+        {
+            QSettings settings(settingsPath, QSettings::IniFormat);
+            settings.setValue(QStringLiteral("role/salt"), QByteArray("00112233445566778899aabbccddeeff"));
+            settings.setValue(QStringLiteral("role/hash"), QByteArray("ce4e38ec7c084dd9b1fd0b0f6d45c70c16f17818d33c6326d61971c07f556275"));
+            settings.setValue(QStringLiteral("role/iterations"), 10000);
+        }
+        QCOMPARE(errorOf(*own.session, QStringLiteral("SET ROLE NORVA_USER IDENTIFIED BY R0LE5ECRE")),
+                 QStringLiteral("ORA-01979: missing or invalid password for role 'NORVA_USER'"));
+        QCOMPARE(QSettings(settingsPath, QSettings::IniFormat).value(QStringLiteral("role/iterations")).toInt(), 10000);
+
+        QCOMPARE(errorOf(*own.session, QStringLiteral("SET ROLE NORVA_USER IDENTIFIED BY R0LE5ECRET")), QString());
+        const QSettings settings(settingsPath, QSettings::IniFormat);
+        QCOMPARE(settings.value(QStringLiteral("role/iterations")).toInt(), 0);
+        QCOMPARE(settings.value(QStringLiteral("role/salt")).toByteArray(), QByteArray());
+        const QByteArray digest = QByteArray::fromHex(settings.value(QStringLiteral("role/hash")).toByteArray());
+        QVERIFY2(digest.startsWith("$argon2id$v=19$m=65536,t=2,p=1$"), digest.constData());
+        const QFile::Permissions permissions = QFile::permissions(settingsPath);
+        QCOMPARE(permissions & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther), QFile::Permissions());
+        QCOMPARE(errorOf(*own.session, QStringLiteral("set role norva_user identified by r0le5ecret")), QString());
+        QCOMPARE(errorOf(*own.session, QStringLiteral("SET ROLE NORVA_USER IDENTIFIED BY R0LE5ECRE")),
+                 QStringLiteral("ORA-01979: missing or invalid password for role 'NORVA_USER'"));
     }
 
     void roleNeedsItsPassword()

@@ -1,0 +1,90 @@
+// The deployment's connection settings: read from an owner-only settings file, the environment
+// winning over the file, every value whole.
+#include "data/DeploymentSettings.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QTest>
+
+class DeploymentSettingsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void readsTheFile_data();
+    void readsTheFile();
+    void environmentWins();
+
+private:
+    QString writeFile(const QByteArray &contents, QFile::Permissions permissions);
+    QTemporaryDir folder;
+};
+
+void DeploymentSettingsTest::init()
+{
+    for (const char *name : {"NORVA_SERVER_NAME", "NORVA_USER_NAME", "NORVA_PASSWORD", "NORVA_ROLE_PASSWORD"})
+        qunsetenv(name);
+}
+
+void DeploymentSettingsTest::cleanup()
+{
+    init();
+    qunsetenv("NORVA_SETTINGS");
+}
+
+QString DeploymentSettingsTest::writeFile(const QByteArray &contents, QFile::Permissions permissions)
+{
+    const QString path = folder.filePath(QStringLiteral("estoque.ini"));
+    QFile file(path);
+    file.remove();
+    if (!file.open(QIODevice::WriteOnly))
+        return QString();
+    file.write(contents);
+    file.close();
+    file.setPermissions(permissions);
+    qputenv("NORVA_SETTINGS", path.toUtf8());
+    return path;
+}
+
+void DeploymentSettingsTest::readsTheFile_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("othersMayRead");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<QString>("user");
+    const QByteArray plain = "[General]\nserver_name=/srv/norva\nuser_name=ANA\npassword=Segredo1\nrole_password=Papel2\n";
+    QTest::newRow("plain values") << plain << false << "Segredo1" << "ANA";
+    QTest::newRow("comma in a password") << QByteArray("[General]\nuser_name=ANA\npassword=a,b;c\n") << false << "a,b;c" << "ANA";
+    QTest::newRow("quoted value") << QByteArray("[General]\nuser_name=ANA\npassword=\"a, b\"\n") << false << "a, b" << "ANA";
+    QTest::newRow("blanks and a hash inside") << QByteArray("[General]\nuser_name = ANA \npassword= a #b \n") << false << "a #b" << "ANA";
+    QTest::newRow("escapes inside quotes") << QByteArray("password=\"x\\\"y\\\\z\"\nuser_name=ANA\n") << false << "x\"y\\z" << "ANA";
+    QTest::newRow("another section's keys") << QByteArray("[Outra]\npassword=errada\nuser_name=BIA\n") << false << "" << "";
+    QTest::newRow("others may read it: ignored") << plain << true << "" << "";
+}
+
+void DeploymentSettingsTest::readsTheFile()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, othersMayRead);
+    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+    if (othersMayRead)
+        permissions |= QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(!writeFile(contents, permissions).isEmpty());
+    const DeploymentSettings settings = DeploymentSettings::load();
+    QTEST(settings.password, "password");
+    QTEST(settings.userName, "user");
+}
+
+void DeploymentSettingsTest::environmentWins()
+{
+    QVERIFY(!writeFile("[General]\nserver_name=/srv/norva\npassword=DoArquivo\nrole_password=Papel2\n",
+                       QFile::ReadOwner | QFile::WriteOwner).isEmpty());
+    qputenv("NORVA_PASSWORD", "DoAmbiente");
+    const DeploymentSettings settings = DeploymentSettings::load();
+    QCOMPARE(settings.password, QStringLiteral("DoAmbiente"));
+    QCOMPARE(settings.serverName, QStringLiteral("/srv/norva"));
+    QCOMPARE(settings.rolePassword, QStringLiteral("Papel2"));
+}
+
+QTEST_GUILESS_MAIN(DeploymentSettingsTest)
+#include "tst_DeploymentSettings.moc"

@@ -94,6 +94,12 @@ void EarlierSearchDialogsTest::orderedStatement_data()
         << "select * from t  order by \"CODIGO\" ASC /* ORDER ASC */";
     QTest::newRow("order that is exactly the column is dropped") << "select * from t order by \"NOME\"\r\n" << "NOME"
                                                                  << "select * from t ";
+    QTest::newRow("earlier column named with WHERE inside")
+        << "select * from t order by \"SOMEWHERE\" ASC /* ORDER ASC */\r\n" << "CODIGO"
+        << "select * from t  order by \"CODIGO\" ASC /* ORDER ASC */";
+    QTest::newRow("ORDER BY inside a literal of the condition")
+        << "select * from t where nome <> 'order by x'\r\n" << "NOME"
+        << "select * from t  where nome <> 'order by x' order by \"NOME\" ASC /* ORDER ASC */";
     QTest::newRow("quote in the name doubled") << "select * from t\r\n" << "a\"b"
                                                << "select * from t\r\n order by \"a\"\"b\" ASC /* ORDER ASC */";
 }

@@ -4,7 +4,9 @@ function(norva_add_test name)
   add_executable(${name} ${ARG_SOURCES})
   target_link_libraries(${name} PRIVATE Qt6::Test norva_test_support ${ARG_LIBS})
   add_test(NAME ${name} COMMAND ${name})
+  # NORVA_SANITIZER_ENVIRONMENT: the sanitizers' settings (cmake/Sanitize.cmake).
+  set(environment QT_QPA_PLATFORM=offscreen LC_ALL=C.UTF-8 ${NORVA_SANITIZER_ENVIRONMENT})
   set_tests_properties(${name} PROPERTIES
-    ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LC_ALL=C.UTF-8"
+    ENVIRONMENT "${environment}"
     TIMEOUT 600)
 endfunction()

@@ -24,6 +24,14 @@ void freeSingleton(FormType *&variable)
         form->free();
 }
 
+// Clears the unit variable, then frees the data module it held.
+void freeDataModule()
+{
+    TDataModule_Library *module = DataModule_Library;
+    DataModule_Library = nullptr;
+    delete module;
+}
+
 } // namespace
 
 void startUp()
@@ -60,15 +68,16 @@ void libExit()
     freeSingleton(F_PesquisaGlobal);
     freeSingleton(F_PesquisaGlobal2);
     freeSingleton(F_PesquisaGlobal5);
-    TDataModule_Library *module = DataModule_Library;
-    DataModule_Library = nullptr;
-    delete module;
+    freeDataModule();
     UnitsLoader::instance().finalize();
 }
 
 void unload()
 {
     ui::Application::instance().freeForms();
+    // A host that unloads the module without LibExit: the data module goes after the forms whose
+    // queries use its database.
+    freeDataModule();
 }
 
 } // namespace library

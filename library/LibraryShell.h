@@ -22,7 +22,8 @@ void dbSync(const void *handle);
 // stays with the application until the module is unloaded.
 void libExit();
 
-// Frees what the application object still owns; runs when the module is unloaded.
+// Frees what the application object still owns, then the data module when LibExit has not freed
+// it; runs when the module is unloaded.
 void unload();
 
 } // namespace library

@@ -16,6 +16,8 @@ Query::Query(const QString &alias) : alias_(alias) {}
 Query::~Query()
 {
     close();
+    for (QueryListener *listener : listeners)
+        listener->listened = nullptr;
 }
 
 void Query::syncParams()
@@ -168,9 +170,29 @@ void Query::removeListener(QueryListener *listener)
 
 void Query::notify(const std::function<void(QueryListener &)> &call)
 {
+    // A listener's handler may free another listener (a form freeing a grid): each is called only
+    // while it still follows this query.
     const std::vector<QueryListener *> current = listeners;
-    for (QueryListener *listener : current)
-        call(*listener);
+    for (QueryListener *listener : current) {
+        if (std::find(listeners.begin(), listeners.end(), listener) != listeners.end())
+            call(*listener);
+    }
+}
+
+QueryListener::~QueryListener()
+{
+    listenTo(nullptr);
+}
+
+void QueryListener::listenTo(Query *query)
+{
+    if (query == listened)
+        return;
+    if (listened != nullptr)
+        listened->removeListener(this);
+    listened = query;
+    if (listened != nullptr)
+        listened->addListener(this);
 }
 
 int Query::fetched() const

@@ -12,17 +12,39 @@
 namespace db {
 
 class Database;
+class Query;
 class Statement;
 
 // What a view of a query (a grid, a pipeline) is told. Every call comes after the change.
+// A listener follows at most one query. The binding ends when either side dies, whichever goes
+// first: a dying query forgets its listeners (they then follow none), and a dying listener leaves
+// its query. Neither side ever reaches into the other after that, so a form may free its query
+// members before the widgets bound to them, or the other way round.
 class NORVA_DB_EXPORT QueryListener {
 public:
-    virtual ~QueryListener() = default;
+    QueryListener() = default;
+    QueryListener(const QueryListener &) = delete;
+    QueryListener &operator=(const QueryListener &) = delete;
+    // Leaves the query it follows, if any.
+    virtual ~QueryListener();
+
+    // The query this listener follows; nullptr when none, or once that query has died.
+    Query *listenedQuery() const { return listened; }
+
     virtual void queryOpened() {}
     virtual void queryClosed() {}
     virtual void rowsFetched(int /*firstRow*/, int /*lastRow*/) {}
     virtual void rowEdited(int /*row*/) {}
     virtual void currentRowChanged(int /*row*/) {}
+
+protected:
+    // Follows query (nullptr for none) from now on and leaves the one it followed before. No
+    // notification is sent for the change itself.
+    void listenTo(Query *query);
+
+private:
+    friend class Query;
+    Query *listened = nullptr;
 };
 
 // A statement on the database published under an alias, with named parameters and a cursor that
@@ -70,8 +92,6 @@ public:
 
     // Runs after every successful open().
     std::function<void(Query &)> afterOpen;
-    void addListener(QueryListener *listener);
-    void removeListener(QueryListener *listener);
 
     // Cursor. eof() is true after next() from the last row or on an empty result; bof() after
     // prior() from the first row or right after open().
@@ -109,6 +129,9 @@ public:
 private:
     friend class Field;
     friend class Database;
+    friend class QueryListener;
+    void addListener(QueryListener *listener);
+    void removeListener(QueryListener *listener);
     Database &database();
     void syncParams();
     void prepareAndBind(const Database &db, Statement &stmt);
@@ -140,6 +163,7 @@ private:
     bool atEof = true;
     bool atBof = true;
     int changedRows = 0;
+    // The listeners following this query; each one's listenedQuery() is this query.
     std::vector<QueryListener *> listeners;
 };
 

@@ -56,6 +56,14 @@ public:
 // A report with page header and footer, an output device and the settings a run needs.
 class Report : public ReportBody {
 public:
+    // The viewer it is attached to forgets it: a form may free its report before the preview
+    // window that shows it.
+    ~Report()
+    {
+        if (screen != nullptr)
+            screen->reportDestroyed(*this);
+    }
+
     QString name;
     PageSetup page;
     Band header;

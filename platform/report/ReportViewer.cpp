@@ -137,6 +137,14 @@ void ReportViewer::setReport(Report *report)
     updateCanvasSize();
 }
 
+void ReportViewer::reportDestroyed(const Report &report)
+{
+    if (&report != attached)
+        return;
+    attached = nullptr;
+    cancelled = true;
+}
+
 int ReportViewer::generate()
 {
     if (attached == nullptr || running)

@@ -39,6 +39,9 @@ public:
     // cancelGeneration() is called (for example because the window closes). Exceptions of the run
     // travel to the caller.
     int generate() override;
+    // Forgets report when it is the attached one; the pages generated so far stay on screen. A run
+    // still going stops at its next page.
+    void reportDestroyed(const Report &report) override;
     void cancelGeneration() { cancelled = true; }
     bool generating() const { return running; }
     bool complete() const { return finished; }

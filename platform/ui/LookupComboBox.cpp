@@ -11,7 +11,7 @@ LookupComboBox::LookupComboBox(const QString &name, QWidget *parent) : Control<Q
             return;
         key = keys[size_t(index)];
         Application::instance().invoke([&] {
-            if (source)
+            if (db::Query *source = listenedQuery())
                 source->moveTo(index);
             if (onChange)
                 onChange();
@@ -19,21 +19,11 @@ LookupComboBox::LookupComboBox(const QString &name, QWidget *parent) : Control<Q
     });
 }
 
-LookupComboBox::~LookupComboBox()
-{
-    if (source)
-        source->removeListener(this);
-}
-
 void LookupComboBox::setListSource(db::Query *query, const QString &keyField, const QString &listField)
 {
-    if (source)
-        source->removeListener(this);
-    source = query;
+    listenTo(query);
     keyFieldName = keyField;
     listFieldName = listField;
-    if (source)
-        source->addListener(this);
     reload();
 }
 
@@ -45,6 +35,7 @@ void LookupComboBox::reload()
     loading = true;
     clear();
     keys.clear();
+    db::Query *source = listenedQuery();
     if (source && source->active()) {
         db::Field *keyField = source->findField(keyFieldName);
         db::Field *listField = source->findField(listFieldName);
@@ -80,7 +71,7 @@ void LookupComboBox::setKeyValue(const db::Variant &value)
     loading = true;
     setCurrentIndex(row);
     loading = false;
-    if (row >= 0 && source)
+    if (db::Query *source = listenedQuery(); row >= 0 && source)
         Application::instance().invoke([&] { source->moveTo(row); });
 }
 

@@ -13,9 +13,9 @@ class LookupComboBox : public Control<QComboBox>, private db::QueryListener {
     Q_OBJECT
 public:
     LookupComboBox(const QString &name, QWidget *parent);
-    ~LookupComboBox() override;
 
-    // The list source and its key and list field names (compared without regard to case).
+    // The list source and its key and list field names (compared without regard to case). The box
+    // does not own the query; either may die first (a dead query leaves the box empty).
     void setListSource(db::Query *query, const QString &keyField, const QString &listField);
 
     // The key of the chosen row; null when no row is chosen.
@@ -32,7 +32,6 @@ private:
     void reload();
     int rowOfKey(const db::Variant &value) const;
 
-    db::Query *source = nullptr;
     QString keyFieldName;
     QString listFieldName;
     std::vector<db::Variant> keys;

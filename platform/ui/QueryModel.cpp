@@ -8,7 +8,7 @@ QueryModel::QueryModel(QObject *parent) : QueryTableModel(parent) {}
 
 void QueryModel::readColumns()
 {
-    columns = source && source->active() ? source->fieldCount() : 0;
+    columns = query() && query()->active() ? query()->fieldCount() : 0;
 }
 
 int QueryModel::columnCount(const QModelIndex &parent) const
@@ -18,15 +18,15 @@ int QueryModel::columnCount(const QModelIndex &parent) const
 
 QVariant QueryModel::data(const QModelIndex &index, int role) const
 {
-    if (!source || !index.isValid() || index.row() >= rows || index.column() >= columns)
+    if (!query() || !index.isValid() || index.row() >= rows || index.column() >= columns)
         return {};
     if (role != Qt::DisplayRole && role != Qt::TextAlignmentRole)
         return {};
-    const db::Variant &value = source->rowValue(index.row(), index.column());
+    const db::Variant &value = query()->rowValue(index.row(), index.column());
     const bool number = value.kind() == db::Variant::Kind::Number;
     if (role == Qt::TextAlignmentRole)
         return QVariant::fromValue(Qt::AlignVCenter | (number ? Qt::AlignRight : Qt::AlignLeft));
-    const QString &format = source->field(index.column()).displayFormat();
+    const QString &format = query()->field(index.column()).displayFormat();
     if (number && !format.isEmpty())
         return db::formatNumber(value.toNumber(), format);
     return value.toString();
@@ -34,15 +34,15 @@ QVariant QueryModel::data(const QModelIndex &index, int role) const
 
 QVariant QueryModel::headerData(int section, Qt::Orientation orientation, int role) const
 {
-    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !source || section >= columns)
+    if (role != Qt::DisplayRole || orientation != Qt::Horizontal || !query() || section >= columns)
         return QAbstractTableModel::headerData(section, orientation, role);
-    return source->field(section).displayLabel();
+    return query()->field(section).displayLabel();
 }
 
 // A row set that arrives with a different set of fields (the query was opened again) starts over.
 void QueryModel::rowsFetched(int firstRow, int lastRow)
 {
-    if (!source || source->fieldCount() != columns) {
+    if (!query() || query()->fieldCount() != columns) {
         reload();
         return;
     }

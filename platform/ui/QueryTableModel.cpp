@@ -4,28 +4,18 @@ namespace ui {
 
 QueryTableModel::QueryTableModel(QObject *parent) : QAbstractTableModel(parent) {}
 
-QueryTableModel::~QueryTableModel()
-{
-    if (source)
-        source->removeListener(this);
-}
-
 void QueryTableModel::setQuery(db::Query *query)
 {
-    if (source)
-        source->removeListener(this);
-    source = query;
-    if (source)
-        source->addListener(this);
+    listenTo(query);
     reload();
 }
 
 void QueryTableModel::reload()
 {
     beginResetModel();
-    const bool open = source && source->active();
-    rows = open ? source->fetched() : 0;
-    currentRow = open ? source->recNo() : -1;
+    const bool open = query() && query()->active();
+    rows = open ? query()->fetched() : 0;
+    currentRow = open ? query()->recNo() : -1;
     readColumns();
     endResetModel();
     reloaded();
@@ -38,13 +28,13 @@ int QueryTableModel::rowCount(const QModelIndex &parent) const
 
 bool QueryTableModel::canFetchMore(const QModelIndex &parent) const
 {
-    return !parent.isValid() && source && source->active() && !source->fetchedAll();
+    return !parent.isValid() && query() && query()->active() && !query()->fetchedAll();
 }
 
 void QueryTableModel::fetchMore(const QModelIndex &parent)
 {
     if (canFetchMore(parent))
-        source->fetchMore();
+        query()->fetchMore();
 }
 
 void QueryTableModel::queryOpened() { reload(); }

@@ -14,12 +14,12 @@ class QueryTableModel : public QAbstractTableModel, public db::QueryListener {
     Q_OBJECT
 public:
     explicit QueryTableModel(QObject *parent = nullptr);
-    ~QueryTableModel() override;
 
-    // Shows query (nullptr for none) and starts over. The model does not own it; detach before the
-    // query dies.
+    // Shows query (nullptr for none) and starts over. The model does not own it; either may die
+    // first (a dead query leaves the model empty, following none).
     void setQuery(db::Query *query);
-    db::Query *query() const { return source; }
+    // The query shown; nullptr when none or once it has died.
+    db::Query *query() const { return listenedQuery(); }
     // Rebuilds rows and columns from the query's current state; the views start over.
     void reload();
 
@@ -47,7 +47,6 @@ protected:
     void rowEdited(int row) override;
     void currentRowChanged(int row) override;
 
-    db::Query *source = nullptr;
     int rows = 0;
     int currentRow = -1;
 };

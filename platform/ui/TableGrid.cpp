@@ -18,11 +18,11 @@ void TableGridModel::setColumns(std::vector<TableGridColumn> columns)
 void TableGridModel::rebind()
 {
     boundFields.assign(gridColumns.size(), -1);
-    if (source && source->active()) {
+    if (query() && query()->active()) {
         for (size_t column = 0; column < gridColumns.size(); ++column) {
             if (gridColumns[column].fieldName.isEmpty())
                 continue;
-            if (db::Field *field = source->findField(gridColumns[column].fieldName))
+            if (db::Field *field = query()->findField(gridColumns[column].fieldName))
                 boundFields[column] = field->index();
         }
     }
@@ -49,11 +49,11 @@ int TableGridModel::columnCount(const QModelIndex &parent) const
 
 QVariant TableGridModel::data(const QModelIndex &index, int role) const
 {
-    if (!source || !index.isValid() || index.row() >= rows)
+    if (!query() || !index.isValid() || index.row() >= rows)
         return {};
     const TableGridColumn &column = gridColumns[size_t(index.column())];
     const int field = fieldIndex(index.column());
-    const db::Variant value = field >= 0 ? source->rowValue(index.row(), field) : db::Variant();
+    const db::Variant value = field >= 0 ? query()->rowValue(index.row(), field) : db::Variant();
     switch (role) {
     case Qt::DisplayRole:
         if (column.checkBox)
@@ -83,15 +83,15 @@ QVariant TableGridModel::data(const QModelIndex &index, int role) const
 
 bool TableGridModel::setData(const QModelIndex &index, const QVariant &value, int role)
 {
-    if (!source || !index.isValid() || role != Qt::CheckStateRole || !gridColumns[size_t(index.column())].checkBox)
+    if (!query() || !index.isValid() || role != Qt::CheckStateRole || !gridColumns[size_t(index.column())].checkBox)
         return false;
     const int field = fieldIndex(index.column());
-    if (field < 0 || !source->moveTo(index.row()))
+    if (field < 0 || !query()->moveTo(index.row()))
         return false;
     const bool checked = value.toInt() == Qt::Checked;
-    source->edit();
-    source->field(field).setValue(db::Variant(checked ? QStringLiteral("1") : QStringLiteral("0")));
-    source->post();
+    query()->edit();
+    query()->field(field).setValue(db::Variant(checked ? QStringLiteral("1") : QStringLiteral("0")));
+    query()->post();
     return true;
 }
 
@@ -117,7 +117,7 @@ QVariant TableGridModel::headerData(int section, Qt::Orientation orientation, in
     if (!column.titleFromField || column.checkBox)
         return column.caption;
     const int field = fieldIndex(section);
-    return field >= 0 ? source->field(field).displayLabel() : column.fieldName;
+    return field >= 0 ? query()->field(field).displayLabel() : column.fieldName;
 }
 
 void TableGridModel::currentRowMoved(int previous, int row)

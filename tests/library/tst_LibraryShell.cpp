@@ -3,6 +3,7 @@
 #include "library/LibraryShell.h"
 #include "platform/db/Error.h"
 #include "platform/db/FormatSettings.h"
+#include "platform/ui/Application.h"
 #include "tests/support/TestServer.h"
 
 #include <QtTest>
@@ -24,6 +25,7 @@ private slots:
     void failedReadingKeepsEverything();
     void refusesAForeignHandle();
     void exitLeavesTheHostConnectionOpen();
+    void unloadWithoutExitFreesTheDataModule();
 
 private:
     void handOver(const QString &name, const QVariant &value, double position);
@@ -159,6 +161,16 @@ void LibraryShellTest::exitLeavesTheHostConnectionOpen()
     library::dbSync(&norva->session());
     library::libExit();
     QVERIFY(DataModule_Library == nullptr);
+    QCOMPARE(norva->scalar(QStringLiteral("select 41 + 1 from dual")), db::Variant(42.0));
+}
+
+// A host that unloads the module without calling LibExit first.
+void LibraryShellTest::unloadWithoutExitFreesTheDataModule()
+{
+    library::dbSync(&norva->session());
+    library::unload();
+    QVERIFY(DataModule_Library == nullptr);
+    QVERIFY(ui::Application::instance().forms().empty());
     QCOMPARE(norva->scalar(QStringLiteral("select 41 + 1 from dual")), db::Variant(42.0));
 }
 

@@ -79,6 +79,7 @@ void HostileFilterInputTest::cleanup()
     ui::DialogSeam::setModalAnswerer({});
     ui::Application::instance().setExceptionHandler({});
     library::libExit();
+    library::unload(); // as the host unloads the module: F_PesquisaGlobal5Report goes too
     norva.reset();
     format.reset();
 }

@@ -141,6 +141,7 @@ void GraficoTest::cleanup()
     ui::DialogSeam::setSystemDialogAnswerer({});
     ui::Application::instance().setExceptionHandler({});
     library::libExit();
+    library::unload(); // as the host unloads the module: F_PesquisaGlobal5Report goes too
     norva.reset();
     format.reset();
 }

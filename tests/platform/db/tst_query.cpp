@@ -17,6 +17,21 @@ void countedFunction(sqlite3_context *context, int, sqlite3_value **arguments)
     sqlite3_result_value(context, arguments[0]);
 }
 
+// Follows a query and records what it is told; onClosed runs inside the close notification.
+class RecordingListener : public db::QueryListener {
+public:
+    using db::QueryListener::listenTo;
+    QStringList calls;
+    std::function<void()> onClosed;
+    void queryOpened() override { calls << QStringLiteral("opened"); }
+    void queryClosed() override
+    {
+        calls << QStringLiteral("closed");
+        if (onClosed)
+            onClosed();
+    }
+};
+
 } // namespace
 
 // Queries over a real SQLite connection: parameters, fields, the lazy two-way cursor, local
@@ -39,6 +54,9 @@ private slots:
     void detachLeavesTheHostConnectionUsable();
     void closingTheDatabaseClosesItsQueries();
     void opensItsOwnConnectionThroughADriver();
+    void queryDyingFirstEndsTheBinding();
+    void listenerDyingFirstEndsTheBinding();
+    void listenerFollowsOneQueryAtATime();
 
 private:
     std::unique_ptr<server::SqliteConnection> host;
@@ -318,6 +336,61 @@ void QueryTest::opensItsOwnConnectionThroughADriver()
     query.open();
     QCOMPARE(query.field(0).asFloat(), 7.0);
     QCOMPARE(connects, 1);
+}
+
+// Run under the sanitizer build, these also prove that neither side touches the other once dead.
+void QueryTest::queryDyingFirstEndsTheBinding()
+{
+    RecordingListener listener;
+    auto query = std::make_unique<db::Query>(QStringLiteral("Data_Base"));
+    query->setSql(QStringLiteral("select codigo from material"));
+    listener.listenTo(query.get());
+    QCOMPARE(listener.listenedQuery(), query.get());
+    query->open();
+    query.reset();
+    QCOMPARE(listener.calls, QStringList({"opened", "closed"})); // told of the close on the way out
+    QVERIFY(listener.listenedQuery() == nullptr);
+    listener.listenTo(nullptr); // nothing left to leave
+}
+
+void QueryTest::listenerDyingFirstEndsTheBinding()
+{
+    db::Query query(QStringLiteral("Data_Base"));
+    query.setSql(QStringLiteral("select codigo from material"));
+    RecordingListener survivor;
+    auto freedEarly = std::make_unique<RecordingListener>();
+    auto freedByHandler = std::make_unique<RecordingListener>();
+    survivor.listenTo(&query);
+    freedEarly->listenTo(&query);
+    freedByHandler->listenTo(&query);
+    // The first listener's handler frees one that follows it in the same notification, as a form
+    // freeing its grid when its query closes would.
+    survivor.onClosed = [&] { freedByHandler.reset(); };
+
+    query.open();
+    freedEarly.reset();
+    query.close();
+    QVERIFY(freedByHandler == nullptr);
+    query.open();
+    QCOMPARE(survivor.calls, QStringList({"opened", "closed", "opened"}));
+}
+
+void QueryTest::listenerFollowsOneQueryAtATime()
+{
+    db::Query first(QStringLiteral("Data_Base")), second(QStringLiteral("Data_Base"));
+    first.setSql(QStringLiteral("select 1 from material"));
+    second.setSql(QStringLiteral("select 2 from material"));
+    RecordingListener listener;
+    listener.listenTo(&first);
+    listener.listenTo(&second);
+    QCOMPARE(listener.listenedQuery(), &second);
+    first.open();
+    QVERIFY(listener.calls.isEmpty());
+    second.open();
+    QCOMPARE(listener.calls, QStringList{"opened"});
+    listener.listenTo(nullptr);
+    second.close();
+    QCOMPARE(listener.calls, QStringList{"opened"});
 }
 
 QTEST_GUILESS_MAIN(QueryTest)

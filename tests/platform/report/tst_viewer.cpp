@@ -36,6 +36,7 @@ private slots:
     void outlineAndSearch();
     void cancelStopsTheRun();
     void drawsThumbnailsInSight();
+    void reportDyingFirstLeavesThePagesShown();
 
 private:
     std::unique_ptr<ReportFixture> fixture;
@@ -141,6 +142,21 @@ void ViewerTest::drawsThumbnailsInSight()
     QVERIFY(!thumbnails->item(0)->icon().isNull());
     QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {}, thumbnails->visualItemRect(thumbnails->item(2)).center());
     QCOMPARE(viewer->absolutePageNo(), 3);
+}
+
+// A form may free its report before the preview window showing it; under the sanitizer build,
+// a viewer that reached into the dead report aborts the test.
+void ViewerTest::reportDyingFirstLeavesThePagesShown()
+{
+    QCOMPARE(viewer->generate(), 3);
+    fixture->main.reset();
+    QVERIFY(viewer->report() == nullptr);
+    QCOMPARE(viewer->pageCount(), 3);
+    viewer->gotoPage(2);
+    QCOMPARE(viewer->absolutePageNo(), 2);
+    QCOMPARE(viewer->generate(), 3); // nothing left to generate: the pages stay
+    viewer->print();                 // nothing to print
+    viewer.reset();
 }
 
 QTEST_MAIN(ViewerTest)

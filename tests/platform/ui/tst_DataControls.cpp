@@ -5,10 +5,58 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Form.h"
 #include "platform/ui/LookupComboBox.h"
+#include "platform/ui/TableGrid.h"
 #include "server/SqliteConnection.h"
 
 #include <QHeaderView>
 #include <QTest>
+
+namespace {
+
+// A form holding its query as a member, as the module's forms do: the member dies in the form's
+// destructor, before QWidget's destructor frees the widgets bound to it.
+class FormWithQuery : public ui::Form {
+public:
+    FormWithQuery()
+    {
+        query.setSql(QStringLiteral("SELECT CODIGO_EMPRESA, RAZAO_SOCIAL FROM EMPRESA"));
+        grid->setQuery(&query);
+        table->setQuery(&query);
+        box->setListSource(&query, QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("RAZAO_SOCIAL"));
+    }
+    db::Query query{QStringLiteral("Data_Base")};
+    ui::DataGrid *grid = new ui::DataGrid(QStringLiteral("DBGrid1"), this);
+    ui::TableGrid *table = new ui::TableGrid(QStringLiteral("TableGrid1"), this);
+    ui::LookupComboBox *box = new ui::LookupComboBox(QStringLiteral("cb_Empresa"), this);
+};
+
+// A widget of the given kind on form, bound to query.
+QWidget *bindWidget(const QString &kind, ui::Form *form, db::Query *query)
+{
+    if (kind == QLatin1String("data grid")) {
+        auto *grid = new ui::DataGrid(QStringLiteral("DBGrid1"), form);
+        grid->setQuery(query);
+        return grid;
+    }
+    if (kind == QLatin1String("table grid")) {
+        auto *grid = new ui::TableGrid(QStringLiteral("TableGrid1"), form);
+        grid->setQuery(query);
+        return grid;
+    }
+    auto *box = new ui::LookupComboBox(QStringLiteral("cb_Empresa"), form);
+    box->setListSource(query, QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("RAZAO_SOCIAL"));
+    return box;
+}
+
+// The rows a grid shows, or the items a lookup box lists.
+int shownRows(QWidget *widget)
+{
+    if (auto *box = qobject_cast<ui::LookupComboBox *>(widget))
+        return box->count();
+    return qobject_cast<QAbstractItemView *>(widget)->model()->rowCount();
+}
+
+} // namespace
 
 class DataControlsTest : public QObject {
     Q_OBJECT
@@ -18,6 +66,9 @@ private slots:
     void gridShowsLabelsHidesColumnsAndFollowsCursor();
     void gridFetchesRowsLazily();
     void lookupKeyValueChoosesRow();
+    void bindingEndsWhicheverSideDiesFirst_data();
+    void bindingEndsWhicheverSideDiesFirst();
+    void formFreesItsQueryBeforeTheWidgetsBoundToIt();
     void dateEdit_data();
     void dateEdit();
     void dateEditEmptiedByZero();
@@ -114,6 +165,59 @@ void DataControlsTest::lookupKeyValueChoosesRow()
     box->setCurrentIndex(2); // as a user's choice
     QCOMPARE(box->keyValue(), db::Variant(7.0));
     QCOMPARE(query->fieldByName(QStringLiteral("CODIGO_EMPRESA")).asFloat(), 7.0);
+}
+
+void DataControlsTest::bindingEndsWhicheverSideDiesFirst_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::addColumn<bool>("queryDiesFirst");
+    for (const char *kind : {"data grid", "table grid", "lookup box"}) {
+        QTest::addRow("%s, query dies first", kind) << QString::fromLatin1(kind) << true;
+        QTest::addRow("%s, widget dies first", kind) << QString::fromLatin1(kind) << false;
+    }
+}
+
+// Under the sanitizer build, touching the dead side aborts the test.
+void DataControlsTest::bindingEndsWhicheverSideDiesFirst()
+{
+    QFETCH(QString, kind);
+    QFETCH(bool, queryDiesFirst);
+    QWidget *widget = bindWidget(kind, form, query.get());
+    query->open();
+    QCOMPARE(shownRows(widget), 3);
+    if (!queryDiesFirst) {
+        delete widget;
+        query->close();
+        query->open();
+        QCOMPARE(query->fetched(), 3);
+        return;
+    }
+    query.reset();
+    QCOMPARE(shownRows(widget), 0);
+    if (auto *grid = qobject_cast<ui::DataGrid *>(widget))
+        QVERIFY(grid->query() == nullptr);
+    if (auto *grid = qobject_cast<ui::TableGrid *>(widget))
+        QVERIFY(grid->query() == nullptr);
+    if (auto *box = qobject_cast<ui::LookupComboBox *>(widget)) {
+        box->setKeyValue(db::Variant(5.0)); // no query left to move
+        QCOMPARE(box->currentIndex(), -1);
+        QCOMPARE(box->keyValue(), db::Variant(5.0));
+    }
+    delete widget;
+}
+
+// The order a search dialog or the report form dies in when the module is freed. Under the
+// sanitizer build this aborted with a heap-use-after-free while the widgets left a dead query.
+void DataControlsTest::formFreesItsQueryBeforeTheWidgetsBoundToIt()
+{
+    auto *owner = ui::Application::instance().createForm<FormWithQuery>();
+    owner->query.open();
+    QCOMPARE(owner->grid->model()->rowCount(), 3);
+    QCOMPARE(owner->table->model().rowCount(), 3);
+    QCOMPARE(owner->box->count(), 3);
+    QPointer<ui::DataGrid> grid = owner->grid;
+    owner->free();
+    QVERIFY(grid.isNull());
 }
 
 void DataControlsTest::dateEdit_data()

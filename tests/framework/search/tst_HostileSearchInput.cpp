@@ -10,6 +10,7 @@
 #include "platform/ui/Application.h"
 
 #include <QHash>
+#include <functional>
 #include <QTest>
 
 using ui::Application;
@@ -34,6 +35,20 @@ struct ShapeCheck {
             if (!skeleton.contains(QStringLiteral("WHERE"), Qt::CaseInsensitive) || !skeleton.contains(QStringLiteral("'?'")))
                 return false;
         return !plainSkeletons.isEmpty();
+    }
+
+    // Searches a plain word with each operator, then every text, the operators in turn; search
+    // gives the statement the dialog ran. Returns how many texts were searched.
+    int searchAll(const QStringList &texts, int operators, const std::function<QString(int, const QString &)> &search)
+    {
+        for (int operatorIndex = 0; operatorIndex < operators; ++operatorIndex)
+            plainSkeletons.insert(operatorIndex, statementSkeleton(search(operatorIndex, QStringLiteral("abc"))));
+        int searched = 0;
+        for (const QString &typed : texts) {
+            const int operatorIndex = searched++ % operators;
+            compare(operatorIndex, typed, search(operatorIndex, typed));
+        }
+        return searched;
     }
 
     void compare(int operatorIndex, const QString &typed, const QString &sql)
@@ -134,13 +149,7 @@ void HostileSearchInputTest::lookupDialog()
             pressKey(earlier ? Qt::Key_Return : Qt::Key_F3);
             return form.Query.sql().text();
         };
-        for (int operatorIndex = 0; operatorIndex < operators; ++operatorIndex)
-            shape.plainSkeletons.insert(operatorIndex, statementSkeleton(search(operatorIndex, QStringLiteral("abc"))));
-        for (int index = 0; index < texts.size(); ++index) {
-            const int operatorIndex = index % operators;
-            shape.compare(operatorIndex, texts[index], search(operatorIndex, texts[index]));
-            ++searches;
-        }
+        searches = shape.searchAll(texts, operators, search);
         form.setModalResult(ui::ModalResult::Cancel);
     };
     if (earlier) {
@@ -175,13 +184,7 @@ void HostileSearchInputTest::reportLookupDialog()
             form.Word_Search->setText(typed);
             return form.Query.sql().text();
         };
-        for (int operatorIndex = 0; operatorIndex < operators; ++operatorIndex)
-            shape.plainSkeletons.insert(operatorIndex, statementSkeleton(search(operatorIndex, QStringLiteral("abc"))));
-        for (int index = 0; index < texts.size(); ++index) {
-            const int operatorIndex = index % operators;
-            shape.compare(operatorIndex, texts[index], search(operatorIndex, texts[index]));
-            ++searches;
-        }
+        searches = shape.searchAll(texts, operators, search);
         form.setModalResult(ui::ModalResult::Cancel);
     });
     dialog->parametrosPesquisa.Sql = QStringLiteral("select nome \"Nome\", codigo_almoxarifado \"Código\", ativo from norva_mat.almoxarifado");

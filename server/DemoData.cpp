@@ -244,6 +244,17 @@ void addDemoData(sqlite3 *database, quint32 seed, const QString &user, const std
             {"ORA-01861", "A data informada não está no formato dd/mm/aaaa."},
             {"ORA-01979", "A senha do papel de acesso ao sistema não confere.\r\nInforme o suporte."},
             {"ORA-02292", "Este registro não pode ser excluído: há outros registros que dependem dele."},
+            {"ORA-01031", "Você não tem permissão para executar esta operação.\r\nProcure o administrador do sistema."},
+            {"ORA-01034", "O servidor de banco de dados não está disponível.\r\nTente novamente em alguns minutos ou procure o suporte."},
+            {"ORA-01438", "Um valor numérico informado é maior do que o campo permite."},
+            {"ORA-01476", "Um cálculo do servidor encontrou uma divisão por zero.\r\nVerifique os valores informados."},
+            {"ORA-02290", "Um valor informado não é permitido para este campo."},
+            {"ORA-02291", "O registro informado depende de um cadastro que não existe."},
+            {"ORA-03113", "A conexão com o servidor de banco de dados foi perdida.\r\nFeche a tela e entre novamente no sistema."},
+            {"ORA-03114", "Não há conexão com o servidor de banco de dados.\r\nFeche a tela e entre novamente no sistema."},
+            {"ORA-06550", "Um procedimento do servidor não pôde ser executado.\r\nInforme o suporte."},
+            {"ORA-12154", "O servidor de banco de dados não foi encontrado.\r\nVerifique a configuração da conexão ou procure o suporte."},
+            {"ORA-12899", "Um valor informado é maior do que o campo permite.\r\nReduza o texto informado."},
             {"ORA-20100", "A contabilização encontrou inconsistências.\r\nConsulte o relatório de inconsistências."},
         };
         for (const auto &[code, text] : messages)

@@ -60,6 +60,7 @@ OracleConnection::OracleConnection(const QString &directory, const QString &user
             throw db::Error(QStringLiteral("ORA-01034: ORACLE not available (%1)").arg(QString::fromUtf8(sqlite3_errmsg(handle))));
     }
     executeSqlite(handle, "CREATE TABLE main.DUAL(DUMMY VARCHAR2(1)); INSERT INTO main.DUAL VALUES ('X')");
+    executeSqlite(handle, sessionTablesDdl().constData());
     registerDialectFunctions(handle, &session);
     objects = std::make_unique<ServerObjects>(handle, session);
     objects->registerFunctions();

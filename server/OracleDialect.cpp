@@ -305,7 +305,8 @@ QString Translator::render(Range range)
                 }
                 continue;
             }
-            out += text({index, end});
+            const QString sessionTable = bracket ? QString() : sessionTableName(name);
+            out += sessionTable.isEmpty() ? text({index, end}) : sessionTable;
             index = end;
             continue;
         }

@@ -36,10 +36,21 @@ const SchemaFile schemas[] = {
     {"NORVA_FIS", "norva_fis.db",
      "CREATE TABLE IF NOT EXISTS NORVA_FIS.EMPRESA(CODIGO_EMPRESA NUMBER PRIMARY KEY, RAZAO_SOCIAL VARCHAR2(100),"
      " UF VARCHAR2(2), LOGOTIPO BLOB);"
-     "CREATE TABLE IF NOT EXISTS NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO(CODIGO_EMPRESA NUMBER, DATA DATE,"
-     " CHAVE VARCHAR2(60), ESPECIE VARCHAR2(60), DOCUMENTO VARCHAR2(60), DESCRICAO_ERRO VARCHAR2(4000));"
      "CREATE TABLE IF NOT EXISTS NORVA_FIS.LANCAMENTO_CONTABIL(CODIGO_EMPRESA NUMBER, DATA DATE,"
      " DOCUMENTO VARCHAR2(60), VALOR_DEBITO NUMBER, VALOR_CREDITO NUMBER);"},
+};
+
+// Tables whose rows belong to the session that wrote them: each session has its own copy in its
+// private main database, and statements that name the shared name reach that copy.
+struct SessionTable {
+    const char *sharedName;  // as statements write it, upper case
+    const char *privateName; // in the session's main database
+    const char *columns;
+};
+const SessionTable sessionTables[] = {
+    {"NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO", "NORVA_FIS__INCONSISTENCIA_CONTABILIZACAO",
+     "(CODIGO_EMPRESA NUMBER, DATA DATE, CHAVE VARCHAR2(60), ESPECIE VARCHAR2(60), DOCUMENTO VARCHAR2(60),"
+     " DESCRICAO_ERRO VARCHAR2(4000))"},
 };
 } // namespace
 
@@ -47,6 +58,23 @@ const SchemaFile *schemaFiles(int &count)
 {
     count = int(std::size(schemas));
     return schemas;
+}
+
+QString sessionTableName(const QString &sharedName)
+{
+    const QString name = sharedName.toUpper();
+    for (const SessionTable &table : sessionTables)
+        if (name == QLatin1String(table.sharedName))
+            return QStringLiteral("main.") + QLatin1String(table.privateName);
+    return QString();
+}
+
+QByteArray sessionTablesDdl()
+{
+    QByteArray ddl;
+    for (const SessionTable &table : sessionTables)
+        ddl += QByteArray("CREATE TABLE main.") + table.privateName + table.columns + ';';
+    return ddl;
 }
 
 } // namespace server
@@ -58,8 +86,13 @@ bool isDateColumnName(const QString &name)
     static const QSet<QString> names = [] {
         QSet<QString> found;
         static const QRegularExpression column(QStringLiteral("[(,]\\s*(\\w+) DATE\\b"));
-        for (const SchemaFile &schema : schemas) {
-            auto matches = column.globalMatch(QString::fromLatin1(schema.tables));
+        QStringList definitions;
+        for (const SchemaFile &schema : schemas)
+            definitions << QString::fromLatin1(schema.tables);
+        for (const SessionTable &table : sessionTables)
+            definitions << QString::fromLatin1(table.columns);
+        for (const QString &definition : definitions) {
+            auto matches = column.globalMatch(definition);
             while (matches.hasNext())
                 found.insert(matches.next().captured(1).toUpper());
         }

@@ -14,6 +14,13 @@ struct SchemaFile {
 // The three schemas with their tables, in attachment order.
 const SchemaFile *schemaFiles(int &count);
 
+// The table a session reads and writes for sharedName ("NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO",
+// any case) when its rows are private to each session: "main.<private name>"; empty for a table
+// that all sessions share.
+QString sessionTableName(const QString &sharedName);
+// Creates every session-private table in a new session's main database.
+QByteArray sessionTablesDdl();
+
 // True when some table of the schemas has a DATE column of that name (upper case), so that an
 // expression over it (MAX(DATA)) is known to give a date.
 bool isDateColumnName(const QString &name);

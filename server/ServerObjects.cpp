@@ -231,10 +231,12 @@ void setNlsParameters(sqlite3_context *context, int, sqlite3_value **)
 
 void recordInconsistencies(sqlite3_context *context, int, sqlite3_value **)
 {
+    // The session's own copy of the table (its private main database): no other session sees these
+    // rows or clears them.
     ServerObjects &objects = objectsOf(context);
     Session &session = objects.session();
     sqlite3_stmt *statement = objects.statement(
-        "INSERT INTO NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO "
+        "INSERT INTO main.NORVA_FIS__INCONSISTENCIA_CONTABILIZACAO "
         "(CODIGO_EMPRESA, DATA, CHAVE, ESPECIE, DOCUMENTO, DESCRICAO_ERRO) VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
     if (!statement) {
         resultError(context, QStringLiteral("ORA-00942: table or view does not exist"));
@@ -252,7 +254,6 @@ void recordInconsistencies(sqlite3_context *context, int, sqlite3_value **)
             resultError(context, QString::fromUtf8(sqlite3_errmsg(objects.database())));
             return;
         }
-        session.recordedRows.append(sqlite3_last_insert_rowid(objects.database()));
     }
     sqlite3_result_null(context);
 }
@@ -260,18 +261,12 @@ void recordInconsistencies(sqlite3_context *context, int, sqlite3_value **)
 void clearInconsistencies(sqlite3_context *context, int, sqlite3_value **)
 {
     ServerObjects &objects = objectsOf(context);
-    Session &session = objects.session();
-    sqlite3_stmt *statement = objects.statement(
-        "DELETE FROM NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO WHERE rowid = ?1");
+    sqlite3_stmt *statement = objects.statement("DELETE FROM main.NORVA_FIS__INCONSISTENCIA_CONTABILIZACAO");
     if (statement) {
-        for (qint64 row : session.recordedRows) {
-            sqlite3_bind_int64(statement, 1, row);
-            sqlite3_step(statement);
-            sqlite3_reset(statement);
-        }
+        sqlite3_step(statement);
+        sqlite3_reset(statement);
     }
-    session.recordedRows.clear();
-    session.failedPosting.clear();
+    objects.session().failedPosting.clear();
     sqlite3_result_null(context);
 }
 

@@ -25,7 +25,6 @@ struct Session {
     QString enabledRole;
     double clockOffsetHours = 0;  // the server's clock runs this many hours from the local one
     QList<Inconsistency> failedPosting;  // inconsistencies of the session's last failed posting
-    QList<qint64> recordedRows;          // row ids that grava_inconsistencia wrote
 
     // The server's current date and time, in days since 30/12/1899.
     double now() const;

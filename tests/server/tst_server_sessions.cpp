@@ -203,6 +203,29 @@ private slots:
         QCOMPARE(rowTexts(fetchAll(*other, QStringLiteral("select nome from norva_mat.familia where codigo_familia = 7"))), QStringList({"Sete"}));
     }
 
+    // Two sessions at once, each after a failed posting of its own: each records, reads and clears
+    // only its own inconsistencies, also with the clear block's DELETE of the whole table.
+    void inconsistenciesArePrivateToTheirSession()
+    {
+        const server::Server server = server::Server::open(folder());
+        auto other = server.connectAsOwner(QStringLiteral("NORVA"));
+        const QString post = QStringLiteral("BEGIN NORVA_FIS.PKG_CONTABILIZACAO.CONTABILIZA(1, :d, :doc, 100, 90); END;");
+        const QString record = QStringLiteral("BEGIN  NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.grava_inconsistencia;END;");
+        const QString clear = QStringLiteral(
+            "BEGIN  NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;  DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;END;");
+        const QString documents = QStringLiteral("select documento from norva_fis.inconsistencia_contabilizacao i order by 1");
+        QVERIFY(errorOf(*fixture.session, post, {{"d", date(2024, 5, 2)}, {"doc", QStringLiteral("NF 1")}}).contains(QStringLiteral("CTB_ONLINE")));
+        QVERIFY(errorOf(*other, post, {{"d", date(2024, 5, 3)}, {"doc", QStringLiteral("NF 2")}}).contains(QStringLiteral("CTB_ONLINE")));
+        execute(*fixture.session, record);
+        QCOMPARE(rowTexts(fetchAll(*other, documents)), QStringList());
+        execute(*other, record);
+        QCOMPARE(rowTexts(fetchAll(*fixture.session, documents)), QStringList({"NF 1"}));
+        QCOMPARE(rowTexts(fetchAll(*other, documents)), QStringList({"NF 2"}));
+        execute(*other, clear);
+        QCOMPARE(rowTexts(fetchAll(*other, documents)), QStringList());
+        QCOMPARE(rowTexts(fetchAll(*fixture.session, documents)), QStringList({"NF 1"}));
+    }
+
     void permissionFollowsTheUser()
     {
         execute(*fixture.session, QStringLiteral("INSERT INTO NORVA.USUARIO_EMPRESA VALUES ('NORVA', 1)"));

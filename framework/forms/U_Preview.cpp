@@ -6,6 +6,7 @@
 #include "platform/db/NumberFormat.h"
 #include "platform/report/Devices.h"
 #include "platform/report/Report.h"
+#include "platform/report/ViewerPictures.h"
 #include "platform/ui/Alignment.h"
 
 #include <QApplication>
@@ -24,14 +25,23 @@ void navyText(QWidget &widget)
     widget.setPalette(colours);
 }
 
-ui::SpeedButton *pageButton(const QString &name, const QString &hint, const QString &glyph, QWidget *parent, int left)
+ui::SpeedButton *pageButton(const QString &name, const QString &hint, report::ViewerPicture glyph, QWidget *parent, int left)
 {
     auto *button = new ui::SpeedButton(name, parent);
     button->setHint(hint);
     button->setShowHint(true);
-    button->setCaption(glyph);
+    button->setIcon(report::viewerPicture(glyph));
+    button->setIconSize(QSize(16, 16));
     button->setGeometry(left, 19, 25, 25);
     return button;
+}
+
+// A tool bar button's picture above its caption.
+void glyphAboveCaption(ui::SpeedButton &button, report::ViewerPicture glyph)
+{
+    button.setIcon(report::viewerPicture(glyph));
+    button.setIconSize(QSize(24, 24));
+    button.setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
 }
 
 } // namespace
@@ -53,12 +63,14 @@ TF_Preview::TF_Preview()
     B_Sair->setHint(QStringLiteral("Fechar a janela"));
     B_Sair->setShowHint(true);
     styleToolbarButtonText(*B_Sair);
+    glyphAboveCaption(*B_Sair, report::ViewerPicture::ExitDoor);
     ToolBar1->place(B_Sair, 0, 65, 50);
     B_Imprime = new ui::SpeedButton(QStringLiteral("B_Imprime"), ToolBar1);
     B_Imprime->setCaption(QStringLiteral("&Imprime"));
     B_Imprime->setHint(QStringLiteral("Imprimir o relatório"));
     B_Imprime->setShowHint(true);
     styleToolbarButtonText(*B_Imprime);
+    glyphAboveCaption(*B_Imprime, report::ViewerPicture::Printer);
     ToolBar1->place(B_Imprime, 65, 65, 50);
     ToolButton7 = new ui::ToolDivider(QStringLiteral("ToolButton7"), ToolBar1);
     ToolBar1->place(ToolButton7, 130, 8, 50);
@@ -72,8 +84,8 @@ TF_Preview::TF_Preview()
     Label2 = new ui::Label(QStringLiteral("Label2"), QStringLiteral("Paginação"), Panel2);
     Label2->move(52, 2);
     navyText(*Label2);
-    SpeedButton3 = pageButton(QStringLiteral("SpeedButton3"), QStringLiteral("Primeira página"), QStringLiteral("|◀"), Panel2, 3);
-    SpeedButton4 = pageButton(QStringLiteral("SpeedButton4"), QStringLiteral("Página anterior"), QStringLiteral("◀"), Panel2, 28);
+    SpeedButton3 = pageButton(QStringLiteral("SpeedButton3"), QStringLiteral("Primeira página"), report::ViewerPicture::FirstPage, Panel2, 3);
+    SpeedButton4 = pageButton(QStringLiteral("SpeedButton4"), QStringLiteral("Página anterior"), report::ViewerPicture::PriorPage, Panel2, 28);
     NumEdit1 = new controls::TNumEdit(QStringLiteral("NumEdit1"), Panel2);
     NumEdit1->setGeometry(60, 20, 34, 24);
     NumEdit1->setToolTip(QStringLiteral("Ir para a página ..."));
@@ -82,8 +94,8 @@ TF_Preview::TF_Preview()
     NumEdit1->SetShowSeparator(true);
     NumEdit1->SetValue(1);
     NumEdit1->setFont(frameworkFont(13, true));
-    SpeedButton5 = pageButton(QStringLiteral("SpeedButton5"), QStringLiteral("Próxima página"), QStringLiteral("▶"), Panel2, 100);
-    SpeedButton6 = pageButton(QStringLiteral("SpeedButton6"), QStringLiteral("Última página"), QStringLiteral("▶|"), Panel2, 125);
+    SpeedButton5 = pageButton(QStringLiteral("SpeedButton5"), QStringLiteral("Próxima página"), report::ViewerPicture::NextPage, Panel2, 100);
+    SpeedButton6 = pageButton(QStringLiteral("SpeedButton6"), QStringLiteral("Última página"), report::ViewerPicture::LastPage, Panel2, 125);
 
     Panel3 = new ui::Panel(QStringLiteral("Panel3"), Panel4);
     Panel3->setBevel(ui::Panel::Bevel::Lowered);

@@ -1,10 +1,15 @@
 #include "platform/chart/ChartPainter.h"
 
+#include "platform/chart/AxisScale.h"
+#include "platform/chart/MarkPlacement.h"
+#include "platform/db/NumberFormat.h"
+
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
 #include <QChart>
 #include <QCoreApplication>
+#include <QFontMetricsF>
 #include <QGraphicsScene>
 #include <QLegendMarker>
 #include <QLineSeries>
@@ -39,19 +44,20 @@ public:
         scene.addItem(view);
         view->setBackgroundBrush(Qt::white);
         view->setBackgroundRoundness(0);
-        view->setMargins(QMargins(4, 4, 4, 4));
+        // Room above the plot for the marks of the highest points.
+        view->setMargins(QMargins(4, 16, 4, 4));
         view->setAnimationOptions(QChart::NoAnimation);
         view->legend()->setAlignment(Qt::AlignBottom);
 
         bars = new QBarSeries();
         barSet = new QBarSet(QString());
         bars->append(barSet);
-        bars->setLabelsPosition(QAbstractBarSeries::LabelsOutsideEnd);
-        bars->setLabelsFormat(QStringLiteral("@value"));
+        // Value marks are drawn over the finished chart (paintMarks), where they can be kept clear of
+        // the line and of each other; the series' own labels stay off.
+        bars->setLabelsVisible(false);
         view->addSeries(bars);
         line = new QLineSeries();
-        line->setPointLabelsFormat(QStringLiteral("@yPoint"));
-        line->setPointLabelsClipping(false);
+        line->setPointLabelsVisible(false);
         view->addSeries(line);
         points = new QScatterSeries();
         points->setMarkerShape(QScatterSeries::MarkerShapeCircle);
@@ -69,7 +75,6 @@ public:
         line->attachAxis(positions);
         points->attachAxis(positions);
         values = new QValueAxis();
-        values->setLabelFormat(QStringLiteral("%.0f"));
         values->setGridLineVisible(false);
         values->setLineVisible(false);
         values->setMinorGridLineVisible(false);
@@ -115,8 +120,15 @@ public:
         }
         // A change of range lays the chart out again: set it only when it differs.
         setRange(*positions, -0.5, std::max<qsizetype>(1, data.categories.size()) - 0.5);
-        const double span = highest - lowest;
-        setRange(*values, lowest < 0 ? lowest - span * 0.1 : 0.0, highest <= 0 ? 1.0 : highest + span * 0.12);
+        const AxisScale scale = chooseAxisScale(lowest, highest);
+        if (values->tickCount() != scale.tickCount())
+            values->setTickCount(scale.tickCount());
+        const QString labelFormat = QStringLiteral("%.%1f").arg(scale.decimals());
+        if (values->labelFormat() != labelFormat)
+            values->setLabelFormat(labelFormat);
+        setRange(*values, scale.minimum, scale.maximum);
+        shownBars = barValues;
+        shownLine = linePoints;
         // The chart lays itself out on posted layout requests; no event loop runs between pages.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
@@ -144,10 +156,6 @@ public:
         barSet->setLabel(data.bars.title);
         barSet->setColor(data.bars.color);
         barSet->setBorderColor(data.bars.color.darker(130));
-        bars->setLabelsVisible(data.bars.marksVisible);
-        // The theme paints bar labels white; marks are read on the white background.
-        barSet->setLabelColor(Qt::black);
-        barSet->setLabelFont(chartFont(data.fontFamily, 11, true));
         line->setName(data.line.title);
         QPen pen(data.line.color);
         pen.setWidth(data.lineWidth);
@@ -155,9 +163,6 @@ public:
         points->setMarkerSize(data.pointSize * 2.5);
         points->setColor(data.pointColor);
         points->setBorderColor(data.pointColor);
-        line->setPointLabelsVisible(data.line.marksVisible);
-        line->setPointLabelsColor(Qt::black);
-        line->setPointLabelsFont(chartFont(data.fontFamily, 11, false));
         categories->setTitleText(data.bottomAxisTitle);
         categories->setTitleFont(chartFont(data.fontFamily, 13, true));
         categories->setLabelsFont(chartFont(data.fontFamily, 11, false));
@@ -166,6 +171,62 @@ public:
         values->setTitleFont(chartFont(data.fontFamily, 13, true));
     }
 
+    // Draws the value marks of the data last shown, in the chart's logical pixels: each at the end
+    // of a short callout from its point, in the series' colours, clear of the line.
+    void paintMarks(QPainter &painter) const
+    {
+        const QFont barFont = chartFont(look.fontFamily, 11, true);
+        const QFont lineFont = chartFont(look.fontFamily, 11, false);
+        const QFontMetricsF barMetrics(barFont), lineMetrics(lineFont);
+        const double pointRadius = look.pointSize * 2.5 / 2;
+        std::vector<Mark> barMarks, lineMarks;
+        QStringList barTexts, lineTexts;
+        std::vector<QPointF> lineAnchors;
+        if (look.bars.marksVisible) {
+            for (int index = 0; index < int(shownBars.size()); ++index) {
+                const QString text = markText(shownBars[index]);
+                barTexts << text;
+                barMarks.push_back({view->mapToPosition(QPointF(index, shownBars[index]), line),
+                                    QSizeF(barMetrics.horizontalAdvance(text) + 2, barMetrics.height()), barCalloutPx});
+            }
+        }
+        for (const QPointF &point : shownLine)
+            lineAnchors.push_back(view->mapToPosition(point, line));
+        if (look.line.marksVisible) {
+            for (int index = 0; index < int(shownLine.size()); ++index) {
+                const QString text = markText(shownLine[index].y());
+                lineTexts << text;
+                lineMarks.push_back({lineAnchors[size_t(index)],
+                                     QSizeF(lineMetrics.horizontalAdvance(text) + 2, lineMetrics.height()),
+                                     pointRadius + lineCalloutPx});
+            }
+        }
+        const std::vector<QRectF> boxes = placeMarks(barMarks, lineMarks, lineAnchors);
+        painter.save();
+        for (size_t index = 0; index < boxes.size(); ++index) {
+            const bool bar = index < barMarks.size();
+            const Mark &mark = bar ? barMarks[index] : lineMarks[index - barMarks.size()];
+            const QRectF &box = boxes[index];
+            // The callout runs from the point (the bar's top edge, or the rim of the line's round
+            // point) to the middle of the box's lower edge.
+            const QPointF from = bar ? mark.anchor : mark.anchor - QPointF(0, pointRadius);
+            painter.setPen(QPen(bar ? look.bars.color : look.pointColor, 1));
+            painter.drawLine(from, QPointF(std::clamp(from.x(), box.left(), box.right()), box.bottom()));
+            painter.setPen(Qt::black);
+            painter.setFont(bar ? barFont : lineFont);
+            painter.drawText(box, Qt::AlignCenter, bar ? barTexts[int(index)] : lineTexts[int(index - barMarks.size())]);
+        }
+        painter.restore();
+    }
+
+    // A mark's text: thousands grouped, up to three decimals, in the module's number settings.
+    static QString markText(double value) { return db::formatNumber(value, QStringLiteral("#,##0.###")); }
+
+    static constexpr double barCalloutPx = 25.0;
+    static constexpr double lineCalloutPx = 5.0;
+
+    QList<qreal> shownBars;
+    QList<QPointF> shownLine;
     ChartData look;
     bool lookApplied = false;
     QGraphicsScene scene;
@@ -179,23 +240,56 @@ public:
     QValueAxis *values = nullptr;
 };
 
+// The one chart scene of this binary. It must die while the application object lives (its items
+// need it) and before the code that frees it is gone: when the application ends first, a post
+// routine frees it; when this library is unloaded first (a host unloads the module and carries
+// on), the holder's destructor, run at the unload, frees it and withdraws the post routine, which
+// would otherwise call into unloaded code when the application ends.
+class SharedScene {
+public:
+    static ChartScene &get()
+    {
+        SharedScene &holder = instance();
+        if (holder.scene == nullptr) {
+            holder.scene = new ChartScene();
+            qAddPostRoutine(&SharedScene::release);
+        }
+        return *holder.scene;
+    }
+
+    ~SharedScene()
+    {
+        qRemovePostRoutine(&SharedScene::release);
+        delete scene;
+    }
+
+private:
+    static SharedScene &instance()
+    {
+        static SharedScene holder;
+        return holder;
+    }
+    static void release()
+    {
+        delete instance().scene;
+        instance().scene = nullptr;
+    }
+
+    ChartScene *scene = nullptr;
+};
+
 } // namespace
 
 void paintChart(QPainter &painter, const QRectF &target, const ChartData &data)
 {
-    // The scene lives until the application object goes (its items need it to be freed).
-    static ChartScene *shared = nullptr;
-    if (shared == nullptr) {
-        shared = new ChartScene();
-        qAddPostRoutine([] {
-            delete shared;
-            shared = nullptr;
-        });
-    }
+    ChartScene *shared = &SharedScene::get();
     shared->show(data);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     shared->scene.render(&painter, target, QRectF(QPointF(0, 0), ChartScene::logical), Qt::IgnoreAspectRatio);
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / ChartScene::logical.width(), target.height() / ChartScene::logical.height());
+    shared->paintMarks(painter);
     painter.restore();
 }
 

@@ -13,7 +13,10 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSignalBlocker>
+#include <QTabBar>
 #include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QTabWidget>
 #include <QTreeWidget>
 #include <QVBoxLayout>
@@ -22,6 +25,7 @@ namespace report {
 
 namespace {
 constexpr int deadSpacePx = 30;
+constexpr int thumbnailWidthPx = 150;
 constexpr double screenPixelsPerMm = 96.0 / 25.4;
 } // namespace
 
@@ -61,6 +65,27 @@ private:
     ReportViewer &viewer;
 };
 
+namespace {
+
+// Draws a list item with its picture above its text, both centred: a column of page thumbnails,
+// each with its page number underneath.
+class NumberUnderPicture : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override
+    {
+        QStyledItemDelegate::initStyleOption(option, index);
+        option->decorationPosition = QStyleOptionViewItem::Top;
+        option->decorationAlignment = Qt::AlignHCenter | Qt::AlignTop;
+        option->displayAlignment = Qt::AlignHCenter | Qt::AlignBottom;
+        option->features |= QStyleOptionViewItem::HasDecoration;
+    }
+};
+
+} // namespace
+
 ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QHBoxLayout(this);
@@ -68,16 +93,30 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
     splitter = new QSplitter(this);
     layout->addWidget(splitter);
 
-    auto *side = new QTabWidget(splitter);
+    side = new QTabWidget(splitter);
+    side->setObjectName(QStringLiteral("SidePanel"));
+    // All three tabs in sight at once: no scroll buttons, and the panel never narrower than them.
+    side->setUsesScrollButtons(false);
+    side->tabBar()->setElideMode(Qt::ElideNone);
+    side->tabBar()->setExpanding(true);
     outline = new QTreeWidget(side);
     outline->setObjectName(QStringLiteral("Outline"));
     outline->header()->hide();
     side->addTab(outline, QStringLiteral("Estrutura"));
+    // One column of pages a person can read, the page number under each.
     thumbnails = new QListWidget(side);
     thumbnails->setObjectName(QStringLiteral("Thumbnails"));
-    thumbnails->setViewMode(QListView::IconMode);
+    thumbnails->setViewMode(QListView::ListMode);
     thumbnails->setFlow(QListView::TopToBottom);
-    thumbnails->setIconSize(QSize(120, 85));
+    thumbnails->setWrapping(false);
+    thumbnails->setMovement(QListView::Static);
+    thumbnails->setUniformItemSizes(true);
+    thumbnails->setSpacing(4);
+    thumbnails->setIconSize(QSize(thumbnailWidthPx, thumbnailWidthPx * 210 / 297));
+    thumbnails->setItemDelegate(new NumberUnderPicture(thumbnails));
+    thumbnails->setVerticalScrollMode(QAbstractItemView::ScrollPerPixel);
+    thumbnails->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    thumbnails->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     side->addTab(thumbnails, QStringLiteral("Miniaturas"));
     auto *searchPanel = new QWidget(side);
     auto *searchLayout = new QVBoxLayout(searchPanel);
@@ -97,7 +136,10 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
     scroller->setWidgetResizable(false);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
-    splitter->setSizes({180, 800});
+    const int sideWidth = std::max(side->tabBar()->sizeHint().width(),
+                                   thumbnailWidthPx + 2 * 8 + thumbnails->verticalScrollBar()->sizeHint().width() + 8);
+    side->setMinimumWidth(sideWidth);
+    splitter->setSizes({sideWidth, 800});
 
     connect(outline, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
         gotoPage(item->data(0, Qt::UserRole).toInt());
@@ -203,7 +245,7 @@ void ReportViewer::pageArrived(Page &&page)
         display(number);
     }
     if (number == 1 || sinceEvents.elapsed() > 40)
-        setStatus(QStringLiteral("Gerando página %1...").arg(number));
+        setStatus(QStringLiteral("Gerando… página %1").arg(number));
 }
 
 void ReportViewer::refreshOutline()
@@ -244,8 +286,19 @@ void ReportViewer::display(int number)
     canvas->update();
     if (!running)
         setStatus(QStringLiteral("Página %1 de %2").arg(shown).arg(pages.size()));
+    markCurrentThumbnail();
     if (changed)
         emit pageChanged();
+}
+
+void ReportViewer::markCurrentThumbnail()
+{
+    QListWidgetItem *item = thumbnails->item(shown - 1);
+    if (item == nullptr || thumbnails->currentItem() == item)
+        return;
+    const QSignalBlocker quiet(thumbnails);
+    thumbnails->setCurrentItem(item);
+    thumbnails->scrollToItem(item, QAbstractItemView::EnsureVisible);
 }
 
 void ReportViewer::firstPage()
@@ -402,6 +455,10 @@ void ReportViewer::drawVisibleThumbnails()
         QPainter painter(&picture);
         painter.setRenderHint(QPainter::Antialiasing);
         paintPage(painter, *shownPage, std::min(size.width() / shownPage->widthMm, size.height() / shownPage->heightMm));
+        painter.setRenderHint(QPainter::Antialiasing, false);
+        painter.setPen(Qt::gray); // the sheet's edge on the white list
+        painter.setBrush(Qt::NoBrush);
+        painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
         painter.end();
         item->setIcon(QIcon(QPixmap::fromImage(picture)));
     }

@@ -11,6 +11,7 @@ class QLineEdit;
 class QListWidget;
 class QScrollArea;
 class QSplitter;
+class QTabWidget;
 class QTreeWidget;
 
 namespace report {
@@ -91,6 +92,8 @@ private:
     void refreshOutline();
     void updateCanvasSize();
     void drawVisibleThumbnails();
+    // Selects the thumbnail of the page on screen and scrolls it into sight.
+    void markCurrentThumbnail();
 
     Report *attached = nullptr;
     std::vector<Page> pages;
@@ -106,6 +109,7 @@ private:
     QString marked;
 
     QSplitter *splitter = nullptr;
+    QTabWidget *side = nullptr;
     QScrollArea *scroller = nullptr;
     PageCanvas *canvas = nullptr;
     QTreeWidget *outline = nullptr;

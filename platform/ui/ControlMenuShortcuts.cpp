@@ -46,13 +46,8 @@ private:
     {
         if (!menu)
             return nullptr;
-        int key = event->key();
-        if (key == Qt::Key_Enter)
-            key = Qt::Key_Return;
-        const Qt::KeyboardModifiers modifiers = event->modifiers() & ~Qt::KeypadModifier;
-        const QKeySequence pressed(QKeyCombination(modifiers, Qt::Key(key)));
         for (MenuItem *item : menu->items())
-            if (item->isEnabled() && !item->shortcut().isEmpty() && item->shortcut() == pressed)
+            if (item->answers(*event))
                 return item;
         return nullptr;
     }

@@ -243,9 +243,8 @@ bool Form::eventFilter(QObject *watched, QEvent *event)
 
 bool Form::popupHasShortcut(const QKeyEvent *event) const
 {
-    const QKeySequence pressed(event->keyCombination());
     for (const MenuItem *item : popup->items()) {
-        if (item->isEnabled() && !item->shortcut().isEmpty() && item->shortcut().matches(pressed) == QKeySequence::ExactMatch)
+        if (item->answers(*event))
             return true;
     }
     return false;

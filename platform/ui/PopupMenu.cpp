@@ -2,15 +2,49 @@
 
 #include "platform/ui/Application.h"
 
+#include <QKeyEvent>
 #include <QWidget>
 
 namespace ui {
+
+namespace {
+
+// The shortcuts with the pad's Enter added beside every Enter; unchanged when nothing is missing.
+QList<QKeySequence> withPadEnter(const QList<QKeySequence> &shortcuts)
+{
+    QList<QKeySequence> complete = shortcuts;
+    for (const QKeySequence &shortcut : shortcuts) {
+        if (shortcut.count() != 1 || shortcut[0].key() != Qt::Key_Return)
+            continue;
+        const QKeySequence pad(QKeyCombination(shortcut[0].keyboardModifiers(), Qt::Key_Enter));
+        if (!complete.contains(pad))
+            complete.append(pad);
+    }
+    return complete;
+}
+
+} // namespace
 
 MenuItem::MenuItem(const QString &name, const QString &caption, QObject *parent) : QAction(caption, parent)
 {
     setObjectName(name);
     setShortcutContext(Qt::WidgetWithChildrenShortcut);
     connect(this, &QAction::triggered, this, [this] { Application::instance().invoke(onClick); });
+    // Qt's shortcut map tells the two Enter keys apart; the user does not. Any change of the
+    // shortcuts (setShortcut included) passes here.
+    connect(this, &QAction::changed, this, [this] {
+        const QList<QKeySequence> complete = withPadEnter(shortcuts());
+        if (complete != shortcuts())
+            setShortcuts(complete);
+    });
+}
+
+bool MenuItem::answers(const QKeyEvent &event) const
+{
+    if (!isEnabled())
+        return false;
+    const QKeySequence pressed(QKeyCombination(event.modifiers() & ~Qt::KeypadModifier, Qt::Key(event.key())));
+    return shortcuts().contains(pressed);
 }
 
 void MenuItem::performClick()

@@ -6,15 +6,22 @@
 #include <functional>
 #include <vector>
 
+class QKeyEvent;
 class QWidget;
 
 namespace ui {
 
-// One command of a pop-up menu: caption, shortcut and click handler.
+// One command of a pop-up menu: caption, shortcut and click handler. An item whose shortcut is
+// Enter (with any modifiers) answers both Enter keys, the main one and the numeric pad's, however
+// the shortcut was set; shortcut() still reads Enter (Qt::Key_Return).
 class MenuItem : public QAction {
     Q_OBJECT
 public:
     MenuItem(const QString &name, const QString &caption, QObject *parent);
+
+    // True when the item is enabled and the pressed key (the pad's modifier disregarded) is one of
+    // its shortcuts.
+    bool answers(const QKeyEvent &event) const;
 
     // Runs the click handler; an exception travels to the caller. Runs even when disabled.
     void performClick();

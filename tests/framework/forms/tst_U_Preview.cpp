@@ -5,6 +5,7 @@
 #include "platform/ui/PrintDialog.h"
 #include "tests/platform/report/ReportFixture.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -24,6 +25,8 @@ private slots:
     void zoomChoices_data();
     void zoomChoices();
     void shortcutsWorkAnywhere();
+    void buttonsShowTheirPictures();
+    void statusLineShowsProgressWhileGenerating();
 
 private:
     // Shows the preview modally; act runs inside the modal loop.
@@ -187,6 +190,51 @@ void PreviewTest::shortcutsWorkAnywhere()
         closedByEscape = window.modalResult() == ui::ModalResult::Cancel;
     });
     QVERIFY(closedByEscape);
+}
+
+
+void PreviewTest::buttonsShowTheirPictures()
+{
+    auto *preview = ui::Application::instance().createForm<TF_Preview>();
+    // The exit door and the printer above their captions.
+    for (ui::SpeedButton *button : {preview->B_Sair, preview->B_Imprime}) {
+        QVERIFY(!button->icon().isNull());
+        QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    }
+    QCOMPARE(preview->B_Sair->caption(), QStringLiteral("&Sair"));
+    QCOMPARE(preview->B_Imprime->caption(), QStringLiteral("&Imprime"));
+    // Six different pictures, none of them empty; the page buttons show no text.
+    QList<QImage> pictures;
+    for (ui::SpeedButton *button : {preview->B_Sair, preview->B_Imprime, preview->SpeedButton3, preview->SpeedButton4,
+                                    preview->SpeedButton5, preview->SpeedButton6}) {
+        const QImage picture = button->icon().pixmap(QSize(24, 24)).toImage().convertToFormat(QImage::Format_ARGB32);
+        int painted = 0;
+        for (int y = 0; y < picture.height(); ++y)
+            for (int x = 0; x < picture.width(); ++x)
+                painted += qAlpha(picture.pixel(x, y)) > 0 ? 1 : 0;
+        QVERIFY2(painted > 24, qPrintable(button->objectName()));
+        QVERIFY2(!pictures.contains(picture), qPrintable(button->objectName()));
+        pictures << picture;
+    }
+    for (ui::SpeedButton *button : {preview->SpeedButton3, preview->SpeedButton4, preview->SpeedButton5, preview->SpeedButton6})
+        QVERIFY(button->caption().isEmpty());
+    preview->free();
+}
+
+void PreviewTest::statusLineShowsProgressWhileGenerating()
+{
+    QStringList shownWhileGenerating;
+    fixture->onGroupHeader = [&] {
+        for (QWidget *window : QApplication::topLevelWidgets())
+            if (auto *preview = qobject_cast<TF_Preview *>(window))
+                shownWhileGenerating << preview->L_Status->caption();
+    };
+    QString shownAfter;
+    showPreview([&](TF_Preview &window) { shownAfter = window.L_Status->caption(); });
+    // Three groups: the first starts before any page exists.
+    QCOMPARE(shownWhileGenerating.size(), 3);
+    QCOMPARE(shownWhileGenerating[1], QStringLiteral("Gerando… página 1"));
+    QCOMPARE(shownAfter, QStringLiteral("Página 1 de 3"));
 }
 
 QTEST_MAIN(PreviewTest)

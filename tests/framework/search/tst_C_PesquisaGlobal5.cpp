@@ -44,6 +44,8 @@ private slots:
     void searchFindingOneRowConfirmsIt_data();
     void searchFindingOneRowConfirmsIt();
     void searchFindingSeveralRowsStaysOpen();
+    void eitherEnterKeyConfirms_data();
+    void eitherEnterKeyConfirms();
     void searchFindingNothingLeavesEmptyGrid();
     void awkwardTextIsSearchedForLiterally_data();
     void awkwardTextIsSearchedForLiterally();
@@ -106,14 +108,18 @@ void PesquisaGlobal5Test::searchFindingOneRowConfirmsIt_data()
     QTest::addColumn<int>("operatorIndex");
     QTest::addColumn<QString>("typed");
     QTest::addColumn<double>("expected");
+    QTest::addColumn<QStringList>("severalCodes"); // rows shown when the search finds more than one
     // Maiúsculas compares Upper("Família") with the typed text changed in a-z only.
-    QTest::newRow("Maiúsculas Iniciado") << "RadioMaiuscula" << 1 << "paraf" << 1.0;
-    QTest::newRow("Maiúsculas accents stay as typed") << "RadioMaiuscula" << 1 << "aÇÃo" << 6.0;
-    QTest::newRow("Minúsculas Finalizado") << "RadioMinuscula" << 2 << "CAS" << 2.0;
-    QTest::newRow("Idêntico Contendo") << "RadioIdentico" << 3 << "rruel" << 3.0;
-    QTest::newRow("Idêntico =") << "RadioIdentico" << 4 << "Porcas" << 2.0;
-    QTest::newRow("Maiúsculas >") << "RadioMaiuscula" << 7 << "porca" << 2.0;
-    QTest::newRow("Idêntico <>") << "RadioIdentico" << 9 << "x" << -1.0;
+    QTest::newRow("Maiúsculas Iniciado") << "RadioMaiuscula" << 1 << "paraf" << 1.0 << QStringList{};
+    QTest::newRow("Maiúsculas accents stay as typed") << "RadioMaiuscula" << 1 << "aÇÃo" << 6.0 << QStringList{};
+    QTest::newRow("Minúsculas Finalizado") << "RadioMinuscula" << 2 << "CAS" << 2.0 << QStringList{};
+    QTest::newRow("Idêntico Contendo") << "RadioIdentico" << 3 << "rruel" << 3.0 << QStringList{};
+    QTest::newRow("Idêntico =") << "RadioIdentico" << 4 << "Porcas" << 2.0 << QStringList{};
+    QTest::newRow("Maiúsculas >") << "RadioMaiuscula" << 7 << "porca" << 2.0 << QStringList{};
+    // "porcas" differs from "Porcas" in case only: compared as typed, every named family differs
+    // (the NULL name compares as unknown and stays out); in capitals, Porcas would drop out.
+    QTest::newRow("Idêntico <>") << "RadioIdentico" << 9 << "porcas" << -1.0
+                                 << QStringList{"1", "2", "3", "4", "5", "6"};
 }
 
 void PesquisaGlobal5Test::searchFindingOneRowConfirmsIt()
@@ -122,6 +128,9 @@ void PesquisaGlobal5Test::searchFindingOneRowConfirmsIt()
     QFETCH(int, operatorIndex);
     QFETCH(QString, typed);
     QFETCH(double, expected);
+    QFETCH(QStringList, severalCodes);
+    QStringList shownCodes;
+    bool stillOpen = false;
     SearchFixture::answerNextModal<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 &form) {
         form.findChild<QRadioButton *>(radio)->setChecked(true);
         form.ComboBox2->setCurrentIndex(operatorIndex - 1);
@@ -129,11 +138,16 @@ void PesquisaGlobal5Test::searchFindingOneRowConfirmsIt()
         form.Word_Search->clear();
         typeText(typed);
         pressKey(Qt::Key_Return);
+        stillOpen = form.isModalShowing() && form.modalResult() == ui::ModalResult::None;
+        shownCodes = shownColumn(form.Query, 0);
     });
     const db::Variant chosen = dialog->Open(familyStatement(), 1, 2, 1, pgWordSearch, QString());
     QVERIFY(fixture->errors.isEmpty());
     if (expected < 0) {
-        // Several rows: the search ends silently and the dialog stays until closed.
+        // Several rows: the search ends silently, the rows stay in the grid and the dialog stays
+        // open until closed (which gives Null).
+        QVERIFY(stillOpen);
+        QCOMPARE(shownCodes, severalCodes);
         QVERIFY(chosen.isNull());
         return;
     }
@@ -166,6 +180,39 @@ void PesquisaGlobal5Test::searchFindingSeveralRowsStaysOpen()
     QCOMPARE(current, 0);
     QCOMPARE(chosen.toNumber(), 2.0);
     QVERIFY(fixture->errors.isEmpty());
+}
+
+void PesquisaGlobal5Test::eitherEnterKeyConfirms_data()
+{
+    QTest::addColumn<bool>("inGrid"); // else in the search box, with a text that finds one row
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+    QTest::newRow("search box, Enter") << false << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("search box, keypad Enter") << false << int(Qt::Key_Enter) << keypad;
+    QTest::newRow("grid, Enter") << true << int(Qt::Key_Return) << Qt::KeyboardModifiers();
+    QTest::newRow("grid, keypad Enter") << true << int(Qt::Key_Enter) << keypad;
+}
+
+void PesquisaGlobal5Test::eitherEnterKeyConfirms()
+{
+    QFETCH(bool, inGrid);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    SearchFixture::answerNextModal<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 &form) {
+        if (inGrid) {
+            form.DBGrid1->setFocus();
+            form.Query.moveTo(2); // Arruelas
+        } else {
+            form.Word_Search->setFocus();
+            typeText(QStringLiteral("arru"));
+        }
+        pressKey(key, modifiers);
+    });
+    const db::Variant chosen = dialog->Open(familyStatement(), 1, 2, 1, pgWordSearch, QStringLiteral("Código"));
+    QVERIFY(fixture->errors.isEmpty());
+    QCOMPARE(dialog->modalResult(), ui::ModalResult::OK);
+    QCOMPARE(chosen.toNumber(), 3.0);
 }
 
 void PesquisaGlobal5Test::searchFindingNothingLeavesEmptyGrid()

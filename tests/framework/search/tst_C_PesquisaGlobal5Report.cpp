@@ -63,6 +63,7 @@ private slots:
     void cleanup();
     void warehouseLookupFiltersBySituation();
     void firstSearchAppliesOldTextAndNeverConfirms();
+    void keypadEnterInGridConfirms();
     void noSituationCheckedShowsMessage();
     void multipleSelectionReturnsCheckedKeys_data();
     void multipleSelectionReturnsCheckedKeys();
@@ -138,6 +139,21 @@ void PesquisaGlobal5ReportTest::warehouseLookupFiltersBySituation()
     QVERIFY(dialog->parametrosPesquisa.Sql.isEmpty());
     QCOMPARE(dialog->parametrosPesquisa.ResultField, 1);
     QVERIFY(!dialog->Query.active());
+    QVERIFY(fixture->errors.isEmpty());
+}
+
+void PesquisaGlobal5ReportTest::keypadEnterInGridConfirms()
+{
+    SearchFixture::answerNextModal<TF_PesquisaGlobal5Report>([&](TF_PesquisaGlobal5Report &form) {
+        form.cxGrid1->setFocus();
+        form.Query.moveTo(1);
+        pressKey(Qt::Key_Enter, Qt::KeypadModifier);
+    });
+    dialog->parametrosPesquisa.Sql = warehouseStatement();
+    dialog->parametrosPesquisa.ResultField = 2;
+    const std::unique_ptr<db::StringList> chosen = dialog->Open();
+    QVERIFY(chosen);
+    QCOMPARE(chosen->lines(), (QStringList{"Oficina", "30", "1"}));
     QVERIFY(fixture->errors.isEmpty());
 }
 

@@ -4,6 +4,7 @@
 
 #include <QListWidget>
 #include <QScrollArea>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QSignalSpy>
 #include <QTreeWidget>
@@ -36,9 +37,17 @@ private slots:
     void outlineAndSearch();
     void cancelStopsTheRun();
     void drawsThumbnailsInSight();
+    void thumbnailsFormOneColumnAndFollowThePage();
+    void sideTabsAllInSight();
     void reportDyingFirstLeavesThePagesShown();
 
 private:
+    // The tabs beside the page: outline, thumbnails, text search.
+    QTabWidget *sideTabs() const
+    {
+        return qobject_cast<QTabWidget *>(viewer->thumbnailView()->parentWidget()->parentWidget());
+    }
+
     std::unique_ptr<ReportFixture> fixture;
     std::unique_ptr<ReportViewer> viewer;
 };
@@ -54,7 +63,7 @@ void ViewerTest::showsTheFirstPageWhileGenerating()
     QCOMPARE(printToDevices(*fixture->main), 3); // the "Screen" device is the attached viewer
     // Group 1 starts before any page exists; groups 2 and 3 find page 1 already on screen.
     QCOMPARE(shownAtGroup, QList<int>({0, 1, 1}));
-    QVERIFY(statusAtGroup[1].startsWith(QStringLiteral("Gerando página")));
+    QCOMPARE(statusAtGroup[1], QStringLiteral("Gerando… página 1"));
     QCOMPARE(viewer->statusText(), QStringLiteral("Página 1 de 3"));
     QVERIFY(viewer->complete());
 }
@@ -142,6 +151,53 @@ void ViewerTest::drawsThumbnailsInSight()
     QVERIFY(!thumbnails->item(0)->icon().isNull());
     QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {}, thumbnails->visualItemRect(thumbnails->item(2)).center());
     QCOMPARE(viewer->absolutePageNo(), 3);
+}
+
+void ViewerTest::thumbnailsFormOneColumnAndFollowThePage()
+{
+    viewer->show();
+    sideTabs()->setCurrentWidget(viewer->thumbnailView());
+    viewer->generate();
+    QListWidget *thumbnails = viewer->thumbnailView();
+    QCOMPARE(thumbnails->count(), 3);
+    QCOMPARE(thumbnails->iconSize().width(), 150);
+    const QRect first = thumbnails->visualItemRect(thumbnails->item(0));
+    for (int index = 0; index < 3; ++index) {
+        const QRect box = thumbnails->visualItemRect(thumbnails->item(index));
+        QCOMPARE(thumbnails->item(index)->text(), QString::number(index + 1)); // the number under the page
+        QCOMPARE(box.left(), first.left());                                   // one column
+        QVERIFY(box.width() >= 150);
+        if (index > 0)
+            QVERIFY(box.top() >= thumbnails->visualItemRect(thumbnails->item(index - 1)).bottom());
+    }
+    // The whole column fits the panel's width: nothing cut off at the right.
+    QVERIFY(first.right() < thumbnails->viewport()->width());
+    QCOMPARE(thumbnails->currentRow(), 0);
+    // A short list shows every page; make it short enough that the third is out of sight.
+    thumbnails->setFixedHeight(first.height() + 20);
+    QTest::qWait(0);
+    viewer->gotoPage(3);
+    QCOMPARE(thumbnails->currentRow(), 2);
+    QVERIFY(thumbnails->viewport()->rect().contains(thumbnails->visualItemRect(thumbnails->item(2))));
+    viewer->firstPage();
+    QCOMPARE(thumbnails->currentRow(), 0);
+    QVERIFY(thumbnails->viewport()->rect().contains(thumbnails->visualItemRect(thumbnails->item(0))));
+}
+
+void ViewerTest::sideTabsAllInSight()
+{
+    viewer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
+    QTabWidget *side = sideTabs();
+    QVERIFY(side != nullptr);
+    QTabBar *bar = side->tabBar();
+    QCOMPARE(bar->count(), 3);
+    QCOMPARE(bar->tabText(2), QStringLiteral("Localizar"));
+    for (int index = 0; index < bar->count(); ++index) {
+        const QRect tab = bar->tabRect(index);
+        QVERIFY2(tab.left() >= 0 && tab.right() < bar->width(), qPrintable(bar->tabText(index)));
+        QVERIFY(tab.width() >= bar->fontMetrics().horizontalAdvance(bar->tabText(index)));
+    }
 }
 
 // A form may free its report before the preview window showing it; under the sanitizer build,

@@ -2,6 +2,7 @@
 // menu shortcuts, tab order, modal showing and closing.
 #include "platform/db/Error.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/ControlMenuShortcuts.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/Edit.h"
 #include "platform/ui/Form.h"
@@ -27,6 +28,8 @@ private slots:
     void windowActivationEntersOnlyFirstTime();
     void popupShortcutWorksFromAnyControl();
     void disabledPopupItemShortcutDoesNothing();
+    void enterShortcutAnswersBothEnterKeys_data();
+    void enterShortcutAnswersBothEnterKeys();
     void selectNextControlWrapsAround();
     void showModalAnsweredThroughSeam_data();
     void showModalAnsweredThroughSeam();
@@ -192,6 +195,58 @@ void FormTest::disabledPopupItemShortcutDoesNothing()
     item->setEnabled(true);
     QTest::keyClick(first, Qt::Key_F3);
     QCOMPARE(clicks, 1);
+}
+
+void FormTest::enterShortcutAnswersBothEnterKeys_data()
+{
+    QTest::addColumn<bool>("controlMenu"); // the item is on a control's own menu, not the form's
+    QTest::addColumn<int>("key");
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("formClicks");
+    QTest::addColumn<int>("controlClicks");
+    const Qt::KeyboardModifiers none;
+    const Qt::KeyboardModifiers keypad = Qt::KeypadModifier;
+    QTest::newRow("form menu, Enter") << false << int(Qt::Key_Return) << none << 1 << 0;
+    QTest::newRow("form menu, keypad Enter") << false << int(Qt::Key_Enter) << keypad << 1 << 0;
+    QTest::newRow("form menu, Ctrl+keypad Enter is another key") << false << int(Qt::Key_Enter)
+                                                                 << (keypad | Qt::ControlModifier) << 0 << 0;
+    QTest::newRow("control menu, Enter") << true << int(Qt::Key_Return) << none << 0 << 1;
+    QTest::newRow("control menu, keypad Enter") << true << int(Qt::Key_Enter) << keypad << 0 << 1;
+}
+
+void FormTest::enterShortcutAnswersBothEnterKeys()
+{
+    QFETCH(bool, controlMenu);
+    QFETCH(int, key);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, formClicks);
+    QFETCH(int, controlClicks);
+    int formClicked = 0;
+    int controlClicked = 0;
+    int returnPressed = 0;
+    connect(nested, &QLineEdit::returnPressed, this, [&] { ++returnPressed; });
+    auto *formMenu = new ui::PopupMenu(QStringLiteral("PopupMenu1"), form);
+    auto *ok = formMenu->addItem(QStringLiteral("OK1"), QStringLiteral("OK"), QKeySequence(Qt::Key_Return));
+    ok->onClick = [&] { ++formClicked; };
+    form->setPopupMenu(formMenu);
+    if (controlMenu) {
+        auto *own = new ui::PopupMenu(QStringLiteral("PopupMenu2"), form);
+        own->addItem(QStringLiteral("Localizar1"), QStringLiteral("Localizar"), QKeySequence(Qt::Key_Return))->onClick =
+            [&] { ++controlClicked; };
+        own->attachTo(panel);
+        ui::giveMenuShortcutsPriority(*own, *panel);
+    }
+    // The item still reads as Enter, as it was set.
+    QCOMPARE(ok->shortcut(), QKeySequence(Qt::Key_Return));
+
+    nested->setFocus();
+    QTest::keyClick(nested, Qt::Key(key), modifiers);
+    QCOMPARE(formClicked, formClicks);
+    QCOMPARE(controlClicked, controlClicks);
+    // A key a menu answered never reaches the control as well.
+    if (formClicks + controlClicks > 0)
+        QCOMPARE(returnPressed, 0);
+    QVERIFY(errors.isEmpty());
 }
 
 void FormTest::selectNextControlWrapsAround()

@@ -16,6 +16,8 @@ QList<QCommandLineOption> hostOptions()
         option(QStringLiteral("language"), QStringLiteral("idioma: 1 português, 2 espanhol, 3 inglês (padrão 1)"), QStringLiteral("1|2|3")),
         option(QStringLiteral("modeless"), QStringLiteral("abre a janela sem bloquear o host")),
         option(QStringLiteral("pdf"), QStringLiteral("render: arquivo PDF a gravar"), QStringLiteral("ARQUIVO")),
+        option(QStringLiteral("xlsx"), QStringLiteral("render: planilha (.xlsx) a gravar, com um resumo e uma aba com gráfico por material"),
+               QStringLiteral("ARQUIVO")),
         option(QStringLiteral("from"), QStringLiteral("render: início do período"), QStringLiteral("DD/MM/AAAA")),
         option(QStringLiteral("to"), QStringLiteral("render: fim do período"), QStringLiteral("DD/MM/AAAA")),
         option(QStringLiteral("warehouse"), QStringLiteral("render: almoxarifado (0: todos)"), QStringLiteral("N")),
@@ -34,9 +36,9 @@ QString HostOptions::usage()
                "      abre o relatório Gráfico Acompanhamento Estoque\n"
                "  norva-host check [--server DIR] [--user U] [--company N] [--language 1|2|3]\n"
                "      carrega o módulo, entrega a sessão (DBSync), mostra o que o módulo recebeu e o descarrega\n"
-               "  norva-host render --server DIR --pdf ARQUIVO --from DD/MM/AAAA --to DD/MM/AAAA\n"
+               "  norva-host render --server DIR [--pdf ARQUIVO] [--xlsx ARQUIVO] --from DD/MM/AAAA --to DD/MM/AAAA\n"
                "      [--company N] [--warehouse N] [--family N] [--material N] [--user U]\n"
-               "      gera o relatório em PDF sem janela\n"
+               "      gera o relatório em PDF e/ou em planilha sem janela (ao menos um dos dois)\n"
                "\nOpções:\n")
         + cli::CommandLine(hostOptions()).optionsHelp()
         + QStringLiteral("\nA senha do usuário vem da variável NORVA_HOST_PASSWORD ou do arquivo de credenciais do servidor.\n");
@@ -92,11 +94,12 @@ bool HostOptions::parse(const QStringList &arguments, QString &error)
     serverDirectory = line.isSet(QStringLiteral("server")) ? line.value(QStringLiteral("server")) : serverDirectory;
     user = line.isSet(QStringLiteral("user")) ? line.value(QStringLiteral("user")) : user;
     pdfFile = line.value(QStringLiteral("pdf"));
+    xlsxFile = line.value(QStringLiteral("xlsx"));
     from = line.value(QStringLiteral("from"));
     to = line.value(QStringLiteral("to"));
     modeless = line.isSet(QStringLiteral("modeless"));
-    if (mode == Mode::Render && (pdfFile.isEmpty() || from.isEmpty() || to.isEmpty())) {
-        error = QStringLiteral("render precisa de --pdf, --from e --to");
+    if (mode == Mode::Render && ((pdfFile.isEmpty() && xlsxFile.isEmpty()) || from.isEmpty() || to.isEmpty())) {
+        error = QStringLiteral("render precisa de --pdf e/ou --xlsx, e de --from e --to");
         return false;
     }
     return true;

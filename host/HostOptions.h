@@ -14,14 +14,15 @@ struct HostOptions {
     int language = 1;
     bool modeless = false;
     // render
-    QString pdfFile;
+    QString pdfFile;  // empty: no PDF
+    QString xlsxFile; // empty: no workbook
     QString from, to;
     int warehouse = 0, family = 0, material = 0;
 
     // Reads arguments (without the program name): an optional command ("check", "render") first,
     // then options. Returns false and sets error to a Portuguese message when the command or an
-    // option is unknown, an option lacks its value or has a bad value, or render lacks its file
-    // or period. --help and --version succeed without the other checks.
+    // option is unknown, an option lacks its value or has a bad value, or render lacks its period
+    // or both of its files (--pdf, --xlsx). --help and --version succeed without the other checks.
     bool parse(const QStringList &arguments, QString &error);
     // The help text: the three ways to run the host and every option.
     static QString usage();

@@ -2,12 +2,50 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/NumberFormat.h"
+#include "platform/report/Generator.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageDialog.h"
 #include "platform/ui/SilentAbort.h"
+#include "reports/GraficoPlanilha.h"
 #include "reports/U_Rel_GraficoAcompanhamentoEstoque.h"
 
-int renderGraficoAcompanhamentoEstoque(const GraficoFilters &filters, const QString &pdfFile)
+#include <optional>
+
+namespace {
+
+[[noreturn]] void refuse(const QString &message)
+{
+    ui::messageDialog(message, ui::DialogType::Error, ui::DialogButton::OK);
+    throw ui::SilentAbort();
+}
+
+// Runs the report through its layout without drawing a page, for a workbook alone: the period is
+// checked and the driver bound from the form's fields as a run to a device does.
+void runWithoutPages(TF_Rel_GraficoAcompanhamentoEstoque &form)
+{
+    const db::DateTime start = form.Edit_Data_Inicial->date();
+    const db::DateTime end = form.Edit_Data_Final->date();
+    if (start.days() <= 0 || end.days() <= 0)
+        refuse(QStringLiteral("Período inicial e/ou final inválido !"));
+    if (end < start)
+        refuse(QStringLiteral("Período inicial não pode ser maior que o final !"));
+    db::Query &driver = form.Q_Relatorio;
+    struct CloseAtEnd {
+        db::Query &query;
+        ~CloseAtEnd() { query.close(); }
+    } closeAtEnd{driver};
+    driver.close();
+    driver.paramByName(QStringLiteral("CODIGO_MATERIAL")).setFloat(form.Edt_Material->Value());
+    driver.paramByName(QStringLiteral("CODIGO_ALMOXARIFADO")).setFloat(form.EdtAlmoxarifado->Value());
+    driver.paramByName(QStringLiteral("CODIGO_FAMILIA")).setFloat(form.edt_Familia->Value());
+    driver.paramByName(QStringLiteral("CODIGO_EMPRESA")).setFloat(form.cb_Empresa->keyValue().toNumber());
+    driver.open();
+    report::Generator(form.ppReportGraficos).run([](report::Page &&) { return true; });
+}
+
+} // namespace
+
+GraficoOutput renderGraficoAcompanhamentoEstoque(const GraficoFilters &filters, const QString &pdfFile, const QString &xlsxFile)
 {
     auto *form = ui::Application::instance().createForm<TF_Rel_GraficoAcompanhamentoEstoque>();
     struct FreeAtEnd {
@@ -35,5 +73,18 @@ int renderGraficoAcompanhamentoEstoque(const GraficoFilters &filters, const QStr
     form->edt_FamiliaExit(form->edt_Familia);
     form->Edt_Material->SetValue(filters.material);
     form->Edt_MaterialExit(form->Edt_Material);
-    return form->GerarPdf(pdfFile);
+
+    GraficoOutput output;
+    std::optional<GraficoColeta> collected;
+    if (!xlsxFile.isEmpty())
+        collected.emplace(*form);
+    if (!pdfFile.isEmpty())
+        output.pages = form->GerarPdf(pdfFile);
+    else if (collected)
+        runWithoutPages(*form);
+    if (collected) {
+        graficoWorkbook(collected->cabecalho(), collected->materiais()).save(xlsxFile);
+        output.materials = int(collected->materiais().size());
+    }
+    return output;
 }

@@ -11,8 +11,16 @@ struct GraficoFilters {
     QString to;
 };
 
-// Fills a hidden report form with filters as a user does (each code is
-// typed and its field left, so the name labels and the material check run) and writes the report
-// into the PDF file pdfFile. Returns the number of pages. A refused filter has shown its own
-// message (through the toolkit's message dialog) and ends in ui::SilentAbort; other failures throw.
-int renderGraficoAcompanhamentoEstoque(const GraficoFilters &filters, const QString &pdfFile);
+// What a scripted run wrote.
+struct GraficoOutput {
+    int pages = 0;     // PDF pages (0 without a PDF file)
+    int materials = 0; // materials in the workbook (0 without a workbook file)
+};
+
+// Fills a hidden report form with filters as a user does (each code is typed and its field left,
+// so the name labels and the material check run) and runs the report once: into the PDF file
+// pdfFile when it is not empty, and into the workbook xlsxFile (see graficoWorkbook) when that is
+// not empty, both from the same run of the report's statements. A refused filter has shown its own
+// message (through the toolkit's message dialog) and ends in ui::SilentAbort; other failures throw
+// (a PDF or workbook file is then not left half written).
+GraficoOutput renderGraficoAcompanhamentoEstoque(const GraficoFilters &filters, const QString &pdfFile, const QString &xlsxFile = QString());

@@ -2,8 +2,22 @@
 
 #include "framework/forms/ReportPrintDialog.h"
 #include "framework/forms/U_Preview.h"
+#include "framework/forms/U_RelatorioExportar.h"
+#include "platform/db/NumberFormat.h"
+#include "platform/db/Query.h"
+#include "platform/report/Devices.h"
+#include "platform/report/Report.h"
+#include "platform/sheet/OfficeOpener.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/DialogSeam.h"
+#include "platform/ui/LanguageDispatcher.h"
+#include "platform/ui/MessageDialog.h"
 #include "platform/ui/SilentAbort.h"
+
+#include <QFileInfo>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPushButton>
 
 
 TF_Print_Form5 *F_Print_Form5 = nullptr;
@@ -36,6 +50,102 @@ ui::SpeedButton *toolbarButton(const QString &name, const QString &caption, cons
     button->setShowHint(true);
     styleToolbarButton(*button, bar, left);
     return button;
+}
+
+// A message box with a caption of its own (the message dialog's caption names its type): Yes, No
+// and OK buttons in the active language; the dialog seam's answerer answers it when installed.
+ui::ModalResult captionedMessage(const QString &text, const QString &caption, ui::DialogType type, ui::DialogButtons buttons)
+{
+    struct Choice {
+        ui::DialogButton button;
+        ui::ModalResult result;
+        QMessageBox::ButtonRole role;
+    };
+    static const Choice choices[] = {{ui::DialogButton::Yes, ui::ModalResult::Yes, QMessageBox::YesRole},
+                                     {ui::DialogButton::No, ui::ModalResult::No, QMessageBox::NoRole},
+                                     {ui::DialogButton::OK, ui::ModalResult::OK, QMessageBox::AcceptRole}};
+    const int language = ui::LanguageDispatcher::main().activeLanguage();
+    ui::MessageRequest request;
+    request.text = text;
+    request.type = type;
+    request.buttons = buttons;
+    request.caption = caption;
+    for (const Choice &choice : choices)
+        if (buttons.testFlag(choice.button))
+            request.buttonCaptions << ui::buttonCaption(choice.button, language);
+    if (const auto &answerer = ui::DialogSeam::messageAnswerer())
+        return answerer(request);
+    QMessageBox box(type == ui::DialogType::Warning ? QMessageBox::Warning : QMessageBox::Question, caption, text, QMessageBox::NoButton,
+                    QApplication::activeWindow());
+    std::vector<std::pair<QAbstractButton *, ui::ModalResult>> made;
+    for (const Choice &choice : choices)
+        if (buttons.testFlag(choice.button))
+            made.emplace_back(box.addButton(ui::buttonCaption(choice.button, language), choice.role), choice.result);
+    box.exec();
+    for (const auto &[button, result] : made)
+        if (box.clickedButton() == button)
+            return result;
+    return ui::ModalResult::Cancel;
+}
+
+// Releases the form a unit variable holds when the scope ends (also by an exception) and clears the
+// variable: the windows a task opens go with the task.
+template <class FormClass>
+struct ReleaseAtEnd {
+    FormClass *&variable;
+    ~ReleaseAtEnd()
+    {
+        if (variable != nullptr)
+            variable->release();
+        variable = nullptr;
+    }
+};
+
+// Asks whether to replace the file at path, when there is one; false when the answer is No.
+bool mayWrite(const QString &path)
+{
+    if (!QFileInfo::exists(path))
+        return true;
+    return ui::messageDialog(QStringLiteral("O Arquivo informado já existe. \r\nDeseja sobrescrever o arquivo existente?"),
+                             ui::DialogType::Warning, ui::DialogButtons(ui::DialogButton::Yes) | ui::DialogButton::No)
+           == ui::ModalResult::Yes;
+}
+
+void reportExported()
+{
+    ui::messageDialog(QStringLiteral("Relatório exportado com sucesso"), ui::DialogType::Information, ui::DialogButton::OK);
+}
+
+// A field's value into a cell by the field's kind: numbers and date-times as such (null as 0),
+// anything else as its display text.
+void writeByKind(sheet::Worksheet &target, int row, int column, const db::Field &field)
+{
+    switch (field.kind()) {
+    case db::Variant::Kind::Number:
+        target.writeNumber(row, column, field.isNull() ? 0.0 : field.asFloat());
+        break;
+    case db::Variant::Kind::DateTime:
+        target.writeDateTime(row, column, field.isNull() ? 0.0 : field.asDateTime().days());
+        break;
+    default:
+        target.writeText(row, column, field.displayText());
+        break;
+    }
+}
+
+// A field's value into a cell by its text: a number when the whole text reads as one, else a date
+// when it reads as one, else the text.
+void writeByText(sheet::Worksheet &target, int row, int column, const db::Field &field)
+{
+    const QString text = field.asString();
+    double number = 0;
+    db::DateTime date;
+    if (db::parseNumber(text, number))
+        target.writeNumber(row, column, number);
+    else if (db::parseDateTime(text, date))
+        target.writeDateTime(row, column, date.days());
+    else
+        target.writeText(row, column, text);
 }
 
 } // namespace
@@ -144,14 +254,130 @@ void TF_Print_Form5::B_ConfiguraClick(QObject *)
 
 void TF_Print_Form5::Preview(QObject *, report::Report *Report)
 {
-    struct ReleaseAtEnd {
-        ~ReleaseAtEnd()
-        {
-            if (F_Preview != nullptr)
-                F_Preview->release();
-            F_Preview = nullptr;
-        }
-    } releaseAtEnd;
+    ReleaseAtEnd<TF_Preview> releaseAtEnd{F_Preview};
     F_Preview = ui::Application::instance().createForm<TF_Preview>();
     F_Preview->Execute(Report);
+}
+
+void TF_Print_Form5::exportar_excel2(db::Query &Q_Registro, const QString &caminho)
+{
+    try {
+        sheet::Worksheet &data = XLS.sheet(0);
+        data.clear();
+        XLS.setFileName(caminho);
+        XLS.addSheet();
+        data.setName(QStringLiteral("Relatório"));
+        Q_Registro.first();
+        const int fields = Q_Registro.fieldCount();
+        for (int column = 0; column < fields; ++column)
+            data.writeText(0, column, Q_Registro.field(column).displayLabel());
+        int row = 0;
+        while (!Q_Registro.eof()) {
+            ++row;
+            for (int column = 0; column < fields; ++column)
+                writeByKind(data, row, column, Q_Registro.field(column));
+            Q_Registro.next();
+        }
+        XLS.save(caminho);
+        if (captionedMessage(QStringLiteral("Exportação concluída! \r\nDeseja visualizar a planilha?"),
+                             QStringLiteral(".:: Processo Concluído ::."), ui::DialogType::Confirmation,
+                             ui::DialogButtons(ui::DialogButton::Yes) | ui::DialogButton::No)
+            == ui::ModalResult::Yes)
+            abrir_planilha(XLS.fileName());
+    } catch (...) {
+        ui::messageDialog(QStringLiteral("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice."),
+                          ui::DialogType::Information, ui::DialogButton::OK);
+    }
+}
+
+void TF_Print_Form5::exportar_excel(db::Query &Q_Registro, const QString &caminho, int NumeroTotalColunas)
+{
+    if (!mayWrite(caminho))
+        return;
+    sheet::Workbook book;
+    sheet::Worksheet &target = book.sheet(0);
+    const int columns = NumeroTotalColunas == 0 ? Q_Registro.fieldCount() : std::min(NumeroTotalColunas, Q_Registro.fieldCount());
+    {
+        struct RestoreCursor {
+            QWidget &form;
+            const bool had = form.testAttribute(Qt::WA_SetCursor);
+            const QCursor previous = form.cursor();
+            ~RestoreCursor()
+            {
+                if (had)
+                    form.setCursor(previous);
+                else
+                    form.unsetCursor();
+            }
+        } restoreCursor{*this};
+        setCursor(Qt::BusyCursor);
+        Q_Registro.first();
+        int record = 1;
+        while (!Q_Registro.eof()) {
+            for (int column = 0; column < columns; ++column) {
+                const db::Field &field = Q_Registro.field(column);
+                if (record == 1) {
+                    const QString header = field.displayLabel();
+                    if (target.columnWidth(column) < header.size())
+                        target.setColumnWidth(column, header.size() + 3);
+                    target.writeText(0, column, header);
+                }
+                const QString text = field.asString();
+                if (!field.isNull() && target.columnWidth(column) < text.size())
+                    target.setColumnWidth(column, text.size() + 10);
+                writeByText(target, record, column, field);
+            }
+            ++record;
+            Q_Registro.next();
+        }
+    }
+    book.save(caminho);
+    reportExported();
+}
+
+void TF_Print_Form5::exportar_pdf(report::Report &ppRelatorio, const QString &caminho)
+{
+    if (!mayWrite(caminho))
+        return;
+    ppRelatorio.deviceType = QStringLiteral("PDFFile");
+    ppRelatorio.textFileName = caminho;
+    ppRelatorio.showPrintDialog = false;
+    report::printToDevices(ppRelatorio);
+    reportExported();
+}
+
+void TF_Print_Form5::exportar_relatorio(db::Query *Q_Registro, report::Report *ppRelatorio, int NumeroTotalColunas)
+{
+    ReleaseAtEnd<TF_RelatorioExportar> releaseAtEnd{F_RelatorioExportar};
+    F_RelatorioExportar = ui::Application::instance().createForm<TF_RelatorioExportar>();
+    F_RelatorioExportar->Q_Registro = Q_Registro;
+    F_RelatorioExportar->ppRelatorio = ppRelatorio;
+    F_RelatorioExportar->NumeroTotalColunas = NumeroTotalColunas;
+    F_RelatorioExportar->showModal();
+}
+
+void TF_Print_Form5::abrir_planilha(const QString &path)
+{
+    try {
+        abrir_planilha_excel(path);
+        return;
+    } catch (...) {
+    }
+    try {
+        abrir_planilha_openoffice(path);
+        return;
+    } catch (...) {
+    }
+    captionedMessage(QStringLiteral("Não foi possível iniciar o Microsoft Excel ou o OpenOffice.\r\nVerifique se algum destes softwares estão instalado!"),
+                     QStringLiteral(".:: Advertência ::."), ui::DialogType::Warning, ui::DialogButton::OK);
+}
+
+void TF_Print_Form5::abrir_planilha_excel(const QString &path)
+{
+    sheet::openWithDefaultApplication(path);
+}
+
+void TF_Print_Form5::abrir_planilha_openoffice(const QString &path)
+{
+    sheet::openWithLibreOffice(path);
 }

@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/forms/C_Form5.h"
+#include "platform/sheet/Workbook.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/TranslationTable.h"
 
@@ -32,6 +33,9 @@ public:
     ui::ToolDivider *ToolButton1;
     ui::PrintDialog *PrintDialog1;
     ui::TranslationTable siLang_F_Print_Form5;
+    // The spreadsheet writer of exportar_excel2: it keeps its sheets between exports, so every
+    // export through the same form adds one empty sheet behind the data sheet.
+    sheet::Workbook XLS;
 
     // Slots for descendants; the base never reads or writes them.
     db::Query *MainTable = nullptr;
@@ -58,6 +62,34 @@ public:
     // Shows Report in a new preview window and waits until it closes; the window is released in
     // every case, and an exception of the showing travels on.
     void Preview(QObject *Sender, report::Report *Report);
+
+    // Writes every row of Q_Registro (from its first) into XLS's first sheet, renamed "Relatório":
+    // the fields' display names in row 1, then one row per record; numbers as numbers, date-times
+    // as dates, nulls of those as 0, anything else as its display text. Adds one empty sheet to
+    // XLS, saves it to caminho (replaced without a question), then offers to open it. Any failure
+    // shows the "Erro ao Gerar Arquivo!" message instead and returns normally. Leaves Q_Registro
+    // after its last record.
+    void exportar_excel2(db::Query &Q_Registro, const QString &caminho);
+    // Writes the first NumeroTotalColunas fields (0: all) of every row of Q_Registro into a new
+    // workbook at caminho, after asking whether to replace an existing file (No: nothing happens).
+    // The header row is written with the first record, so no records give an empty sheet. A
+    // field's text that reads whole as a number (library number settings) gives a number, else one
+    // that reads as a date gives a date, else the text; column widths only grow to fit. The wait
+    // cursor shows meanwhile and is restored also on failure; failures travel to the caller. Ends
+    // with "Relatório exportado com sucesso".
+    void exportar_excel(db::Query &Q_Registro, const QString &caminho, int NumeroTotalColunas);
+    // Prints ppRelatorio into the PDF file caminho, after asking whether to replace an existing
+    // file (No: nothing happens). Leaves the report on the "PDFFile" device with caminho and no
+    // print dialog. Failures travel to the caller. Ends with "Relatório exportado com sucesso".
+    void exportar_pdf(report::Report &ppRelatorio, const QString &caminho);
+    // Opens the export dialog for Q_Registro and ppRelatorio and returns when it closes.
+    void exportar_relatorio(db::Query *Q_Registro, report::Report *ppRelatorio, int NumeroTotalColunas);
+    // Opens a spreadsheet file for the user: in the desktop's application for it, else in
+    // LibreOffice, else shows the ".:: Advertência ::." warning. Never raises.
+    void abrir_planilha(const QString &path);
+    // The two ways abrir_planilha tries; each raises when it cannot open the file.
+    void abrir_planilha_excel(const QString &path);
+    void abrir_planilha_openoffice(const QString &path);
 
     // True while a guarded preview or print handler runs.
     bool running() const { return BotaoClicado; }

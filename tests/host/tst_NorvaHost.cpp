@@ -1,7 +1,11 @@
 #include "host/HostOptions.h"
+#include "tests/platform/sheet/WorkbookReader.h"
 #include "tests/support/TestServer.h"
 
+#include <QJsonArray>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QUrl>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
@@ -16,6 +20,8 @@ private slots:
     void readsHelpVersionAndInlineValues();
     void rendersAndRefuses_data();
     void rendersAndRefuses();
+    void writesTheChartWorkbook();
+    void chartWorkbookOpensInLibreOffice();
     void checkHandsTheSessionOver();
     void answersHelpAndVersion();
 };
@@ -28,7 +34,13 @@ void NorvaHostTest::readsItsCommandLine_data()
     QTest::newRow("window") << QStringList{"--company", "2", "--language", "3", "--modeless"} << true << "";
     QTest::newRow("render") << QStringList{"render", "--pdf", "a.pdf", "--from", "01/01/2024", "--to", "31/01/2024", "--material", "7"}
                             << true << "";
-    QTest::newRow("render without period") << QStringList{"render", "--pdf", "a.pdf"} << false << "render precisa de --pdf, --from e --to";
+    QTest::newRow("render without period") << QStringList{"render", "--pdf", "a.pdf"} << false
+                                           << "render precisa de --pdf e/ou --xlsx, e de --from e --to";
+    QTest::newRow("render to a workbook") << QStringList{"render", "--xlsx", "a.xlsx", "--from", "01/01/2024", "--to", "31/01/2024",
+                                                         "--material", "7"}
+                                          << true << "";
+    QTest::newRow("render without a file") << QStringList{"render", "--from", "01/01/2024", "--to", "31/01/2024"} << false
+                                           << "render precisa de --pdf e/ou --xlsx, e de --from e --to";
     QTest::newRow("unknown option") << QStringList{"--senha", "x"} << false << QString::fromUtf8("Opção desconhecida: --senha");
     QTest::newRow("missing value") << QStringList{"--server"} << false << "Falta o valor de --server";
     QTest::newRow("bad number") << QStringList{"--company", "um"} << false << QString::fromUtf8("Valor inválido para --company: um");
@@ -53,10 +65,12 @@ void NorvaHostTest::readsHelpVersionAndInlineValues()
     QVERIFY(inline_.parse({"render", "--server=/srv/norva", "--pdf=r.pdf", "--from=01/02/2024", "--to", "29/02/2024", "--company=3"}, message));
     QCOMPARE(inline_.serverDirectory, QStringLiteral("/srv/norva"));
     QCOMPARE(inline_.pdfFile, QStringLiteral("r.pdf"));
+    QVERIFY(inline_.xlsxFile.isEmpty());
     QCOMPARE(inline_.from, QStringLiteral("01/02/2024"));
     QCOMPARE(inline_.to, QStringLiteral("29/02/2024"));
     QCOMPARE(inline_.company, 3);
     QVERIFY(HostOptions::usage().contains(QStringLiteral("--warehouse N")));
+    QVERIFY(HostOptions::usage().contains(QStringLiteral("--xlsx ARQUIVO")));
 }
 
 void NorvaHostTest::readsItsCommandLine()
@@ -122,6 +136,171 @@ void NorvaHostTest::rendersAndRefuses()
     QVERIFY2(printed.contains(output), qPrintable(printed));
     QCOMPARE(QFileInfo(pdf).size() > 0, exitCode == 0);
     QVERIFY(!printed.contains(norva.credentials().password)); // no secret on any output
+}
+
+namespace {
+
+// Two materials of company 1 in warehouse "Central" over January to March 2024, worked out by hand:
+// material 10 receives 100 on 02/01 and issues 10 on 15/01, 3 on 01/02 and 17 on 10/02, so its
+// month-end balances are 90, 70, 70 and its consumption 10, 20, 0 (DMM 10; sample standard
+// deviation 10, safety factor 2, lead time 30 days: safety stock 20). Material 20 receives 50 on
+// 02/01 and issues 4 on 01/03 and 6 on 20/03: balances 50, 50, 40, consumption 0, 0, 10 (DMM
+// 3.333; deviation sqrt(100/3) = 5.7735, safety stock 11.547).
+void fillChartFixture(support::TestServer &norva)
+{
+    norva.run({"insert into norva_fis.empresa (codigo_empresa, razao_social, uf) values (1, 'Alfa', 'SP')",
+               "insert into norva.usuario_empresa (usuario, codigo_empresa) values ('NORVA', 1)",
+               "insert into norva_mat.almoxarifado values (1, 'Central', 1, 1)",
+               "insert into norva_mat.familia values (1, 'Parafusos')",
+               "insert into norva_mat.familia values (2, 'Tintas')",
+               "insert into norva_mat.material values (10, 'Parafuso M6', 1, 'M', 30, 1)",
+               "insert into norva_mat.material values (20, 'Tinta azul', 2, 'M', 30, 1)",
+               "insert into norva_mat.estoque values (10, 1)",
+               "insert into norva_mat.estoque values (20, 1)",
+               "insert into norva_mat.parametro_materiais values (1, 2)",
+               "insert into norva_mat.movimento_estoque values (10, 1, to_date('02/01/2024'), 'E', 100)",
+               "insert into norva_mat.movimento_estoque values (10, 1, to_date('15/01/2024'), 'S', 10)",
+               "insert into norva_mat.movimento_estoque values (10, 1, to_date('01/02/2024'), 'S', 3)",
+               "insert into norva_mat.movimento_estoque values (10, 1, to_date('10/02/2024'), 'S', 17)",
+               "insert into norva_mat.movimento_estoque values (20, 1, to_date('02/01/2024'), 'E', 50)",
+               "insert into norva_mat.movimento_estoque values (20, 1, to_date('01/03/2024'), 'S', 4)",
+               "insert into norva_mat.movimento_estoque values (20, 1, to_date('20/03/2024'), 'S', 6)"});
+}
+
+// Runs norva-host render on norva for January to March 2024 with extra arguments; returns what it
+// printed, and its exit code in exitCode.
+QString renderOn(support::TestServer &norva, const QStringList &extra, int &exitCode)
+{
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    host.setProcessEnvironment(environment);
+    host.start(QStringLiteral(NORVA_HOST_PATH),
+               QStringList{"render", "--server", norva.directory(), "--from", "01/01/2024", "--to", "31/03/2024"} + extra);
+    if (!host.waitForFinished(60000))
+        return QStringLiteral("norva-host não terminou");
+    exitCode = host.exitCode();
+    return QString::fromUtf8(host.readAllStandardOutput() + host.readAllStandardError());
+}
+
+QJsonValue cellValue(const QJsonObject &sheet, const char *reference)
+{
+    return sheet.value(QStringLiteral("cells")).toObject().value(QLatin1String(reference)).toObject().value(QStringLiteral("value"));
+}
+
+} // namespace
+
+void NorvaHostTest::writesTheChartWorkbook()
+{
+    support::TestServer norva;
+    fillChartFixture(norva);
+    QTemporaryDir folder;
+    const QString workbook = folder.filePath(QStringLiteral("grafico.xlsx"));
+    const QString pdf = folder.filePath(QStringLiteral("grafico.pdf"));
+    int exitCode = -1;
+    const QString printed = renderOn(norva, {"--xlsx", workbook, "--pdf", pdf}, exitCode);
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(printed.contains(QStringLiteral("2 página(s) gravada(s) em ") + pdf), qPrintable(printed));
+    QVERIFY2(printed.contains(QStringLiteral("2 material(is) gravado(s) em ") + workbook), qPrintable(printed));
+    QVERIFY(QFileInfo(pdf).size() > 0); // both from the same run
+
+    QString error;
+    const QJsonObject book = readWorkbook(workbook, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(sheetNames(book), QStringList({"Resumo", "10", "20"}));
+    const QJsonObject resumo = sheetNamed(book, QStringLiteral("Resumo"));
+    QCOMPARE(cellValue(resumo, "B2").toString(), QStringLiteral("( 1) Alfa"));
+    QCOMPARE(cellValue(resumo, "B3").toString(), QStringLiteral("<Todos>"));
+    QCOMPARE(cellValue(resumo, "B4").toString(), QStringLiteral("< Todos >"));
+    QCOMPARE(cellValue(resumo, "B5").toString(), QStringLiteral("2024-01-01T00:00:00"));
+    QCOMPARE(cellValue(resumo, "D5").toString(), QStringLiteral("2024-03-31T00:00:00"));
+    QCOMPARE(cellValue(resumo, "A7").toString(), QStringLiteral("Código"));
+    QCOMPARE(cellValue(resumo, "D7").toString(), QStringLiteral("Estoque Segurança"));
+    QCOMPARE(cellValue(resumo, "A8").toInt(), 10);
+    QCOMPARE(cellValue(resumo, "B8").toString(), QStringLiteral("Parafuso M6"));
+    QCOMPARE(cellValue(resumo, "C8").toDouble(), 10.0);
+    QCOMPARE(cellValue(resumo, "D8").toDouble(), 20.0);
+    QCOMPARE(resumo.value("cells").toObject().value("D8").toObject().value("format").toString(), QStringLiteral("#,##0.000"));
+    QCOMPARE(cellValue(resumo, "A9").toInt(), 20);
+    QCOMPARE(cellValue(resumo, "C9").toDouble(), 3.333);
+    QVERIFY(qAbs(cellValue(resumo, "D9").toDouble() - 11.547005) < 1e-5);
+    QCOMPARE(resumo.value("freeze").toString(), QStringLiteral("A8"));
+
+    const QJsonObject first = sheetNamed(book, QStringLiteral("10"));
+    QCOMPARE(first.value("freeze").toString(), QStringLiteral("A2"));
+    const char *months[][4] = {{"A2", "B2", "C2", "D2"}, {"A3", "B3", "C3", "D3"}, {"A4", "B4", "C4", "D4"}};
+    const QStringList labels{"JAN/24", "FEV/24", "MAR/24"};
+    const QStringList dates{"2024-01-31T00:00:00", "2024-02-29T00:00:00", "2024-03-31T00:00:00"};
+    const double balances[] = {90, 70, 70};
+    const double consumption[] = {10, 20, 0};
+    for (int month = 0; month < 3; ++month) {
+        QCOMPARE(cellValue(first, months[month][0]).toString(), labels[month]);
+        QCOMPARE(cellValue(first, months[month][1]).toString(), dates[month]);
+        QCOMPARE(cellValue(first, months[month][2]).toDouble(), balances[month]);
+        QCOMPARE(cellValue(first, months[month][3]).toDouble(), consumption[month]);
+    }
+    QVERIFY(cellValue(first, "A5").isUndefined());
+    QCOMPARE(cellValue(sheetNamed(book, QStringLiteral("20")), "C4").toDouble(), 40.0);
+    QCOMPARE(cellValue(sheetNamed(book, QStringLiteral("20")), "D4").toDouble(), 10.0);
+
+    const QJsonArray charts = first.value("charts").toArray();
+    QCOMPARE(charts.size(), 2);
+    const QJsonObject columns = charts[0].toObject();
+    const QJsonObject line = charts[1].toObject();
+    QCOMPARE(columns.value("kind").toString(), QStringLiteral("BarChart"));
+    QCOMPARE(columns.value("x_axis_title").toString(), QStringLiteral("Mês"));
+    QCOMPARE(columns.value("series").toArray()[0].toObject().value("title").toString(), QStringLiteral("Saldo Estoque"));
+    QCOMPARE(columns.value("series").toArray()[0].toObject().value("values").toString(), QStringLiteral("'10'!$C$2:$C$4"));
+    QCOMPARE(columns.value("series").toArray()[0].toObject().value("categories").toString(), QStringLiteral("'10'!$A$2:$A$4"));
+    QCOMPARE(line.value("kind").toString(), QStringLiteral("LineChart"));
+    QCOMPARE(line.value("series").toArray()[0].toObject().value("title").toString(), QStringLiteral("Consumo"));
+    QCOMPARE(line.value("series").toArray()[0].toObject().value("values").toString(), QStringLiteral("'10'!$D$2:$D$4"));
+
+    // A workbook alone, for one material: the same figures without a PDF.
+    const QString single = folder.filePath(QStringLiteral("material 20.xlsx"));
+    const QString alone = renderOn(norva, {"--xlsx", single, "--material", "20"}, exitCode);
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(alone.contains(QStringLiteral("1 material(is) gravado(s)")) && !alone.contains(QStringLiteral("página")), qPrintable(alone));
+    const QJsonObject onlyOne = readWorkbook(single);
+    QCOMPARE(sheetNames(onlyOne), QStringList({"Resumo", "20"}));
+    QCOMPARE(cellValue(sheetNamed(onlyOne, QStringLiteral("20")), "C4").toDouble(), 40.0);
+
+    // A refused filter writes no workbook.
+    const QString refused = folder.filePath(QStringLiteral("recusado.xlsx"));
+    const QString message = renderOn(norva, {"--xlsx", refused, "--family", "1", "--material", "20"}, exitCode);
+    QCOMPARE(exitCode, 1);
+    QVERIFY2(message.contains(QStringLiteral("Material não localizado nesta empresa/almoxarifado/familia")), qPrintable(message));
+    QVERIFY(!QFileInfo::exists(refused));
+}
+
+void NorvaHostTest::chartWorkbookOpensInLibreOffice()
+{
+    const QString office = QStandardPaths::findExecutable(QStringLiteral("soffice"));
+    if (office.isEmpty())
+        QFAIL("LibreOffice (soffice) não está instalado: rode scripts/setup (pacote libreoffice-calc-nogui)");
+    support::TestServer norva;
+    fillChartFixture(norva);
+    QTemporaryDir folder;
+    const QString workbook = folder.filePath(QStringLiteral("grafico.xlsx"));
+    int exitCode = -1;
+    renderOn(norva, {"--xlsx", workbook, "--material", "10"}, exitCode);
+    QCOMPARE(exitCode, 0);
+    // The spreadsheet application converts it to PDF, headless, with a profile of its own.
+    QProcess calc;
+    calc.start(office, {QStringLiteral("-env:UserInstallation=") + QUrl::fromLocalFile(folder.filePath(QStringLiteral("perfil"))).toString(),
+                        QStringLiteral("--headless"), QStringLiteral("--convert-to"), QStringLiteral("pdf"), QStringLiteral("--outdir"),
+                        folder.filePath(QStringLiteral("pdf")), workbook});
+    QVERIFY(calc.waitForFinished(120000));
+    const QString pdf = folder.filePath(QStringLiteral("pdf/grafico.pdf"));
+    QVERIFY2(QFileInfo(pdf).size() > 0, qPrintable(QString::fromUtf8(calc.readAllStandardOutput() + calc.readAllStandardError())));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    const QString shown = QString::fromUtf8(text.readAllStandardOutput());
+    // Dates as dates, figures as numbers, and both charts with their titles.
+    for (const char *expected : {"Parafuso M6", "31/01/2024", "29/02/2024", "JAN/24", "Saldo Estoque", "Consumo", "Mês"})
+        QVERIFY2(shown.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + QStringLiteral(" ausente em:\n") + shown));
+    QVERIFY(!shown.contains(QStringLiteral("45322")));
 }
 
 void NorvaHostTest::checkHandsTheSessionOver()

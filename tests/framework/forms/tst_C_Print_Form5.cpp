@@ -229,6 +229,11 @@ void PrintFormTest::captionsFollowTheLanguage()
 {
     QFETCH(int, language);
     QFETCH(QStringList, captions);
+    // Every row switches away from another language first, so that each one (Portuguese too,
+    // which the form starts in) shows that switching to it re-applies its captions.
+    const int other = language == 2 ? 3 : 2;
+    ui::LanguageDispatcher::main().setActiveLanguage(other);
+    QVERIFY(form->B_Sair->caption() != captions[2]);
     ui::LanguageDispatcher::main().setActiveLanguage(language);
     QCOMPARE(QStringList({form->B_Visualiza->caption(), form->B_Imprime->caption(), form->B_Sair->caption(), form->caption()}),
              captions);

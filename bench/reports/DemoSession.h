@@ -1,0 +1,42 @@
+#pragma once
+// A session on the demo server for the report benchmarks: NORVA_BENCH_SERVER names an existing
+// demo server; without it one is made first in a temporary folder. The module is started and
+// handed the session, as the host does, with company 1 current.
+#include "library/LibraryShell.h"
+#include "server/DemoData.h"
+#include "server/Server.h"
+
+#include <QTemporaryDir>
+#include <memory>
+
+struct DemoSession {
+    QTemporaryDir folder;
+    std::unique_ptr<server::OracleConnection> session;
+
+    DemoSession()
+    {
+        QString directory = qEnvironmentVariable("NORVA_BENCH_SERVER");
+        if (directory.isEmpty()) {
+            directory = folder.filePath(QStringLiteral("server"));
+            const server::Credentials credentials = server::Server::create(directory, QStringLiteral("NORVA"));
+            auto owner = server::Server::open(directory).connectAsOwner(credentials.user);
+            server::addDemoData(owner->handle(), 1, credentials.user);
+        }
+        const server::Credentials credentials = server::Server::readCredentials(directory);
+        session = server::Server::open(directory).connect(credentials.user, credentials.password);
+        session->setRole(QStringLiteral("NORVA_USER"), credentials.rolePassword);
+        for (const char *sql : {"BEGIN NORVA.SET_NLS_PARAMETERS; END;", "BEGIN NORVA.PKG_NORVA.SET_EMPRESA(1); END;"}) {
+            auto statement = session->prepare(QString::fromLatin1(sql));
+            statement->step();
+        }
+        library::startUp();
+        library::dbSync(session.get());
+    }
+
+    // The one session of a benchmark program.
+    static DemoSession &shared()
+    {
+        static DemoSession demo;
+        return demo;
+    }
+};

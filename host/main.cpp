@@ -16,6 +16,7 @@
 #include <QTextStream>
 #include <cstdio>
 #include <exception>
+#include <memory>
 
 namespace {
 
@@ -50,13 +51,34 @@ int check(const HostOptions &options)
     return left == 0 ? 0 : 1;
 }
 
-// Opens the report window through the module's export and unloads the module when it closes.
+// Shows a failure that happened before the module took over its errors: in a plain box (a person
+// started the window, maybe from the desktop's menu, and sees no terminal) and on stderr.
+void reportStartFailure(const QString &text)
+{
+    err() << text << "\n";
+    err().flush();
+    // Off screen no one could see or close the box.
+    if (QGuiApplication::platformName() != QLatin1String("offscreen"))
+        ui::messageDialog(text, ui::DialogType::Error, ui::DialogButton::OK);
+}
+
+// Opens the report window through the module's export and unloads the module when it closes. Until
+// DBSync has handed the connection over, failures show in the host's own plain box; afterwards
+// the module's error dialog shows them.
 int window(const HostOptions &options)
 {
-    HostSession session(options);
-    session.writeHandOver(options);
-    ModuleLoader module;
-    module.dbSync(0, &session.connection(), 0);
+    std::unique_ptr<HostSession> started;
+    std::unique_ptr<ModuleLoader> loaded;
+    try {
+        started = std::make_unique<HostSession>(options);
+        started->writeHandOver(options);
+        loaded = std::make_unique<ModuleLoader>();
+        loaded->dbSync(0, &started->connection(), 0);
+    } catch (...) {
+        reportStartFailure(ui::Application::exceptionText(std::current_exception()));
+        return 1;
+    }
+    ModuleLoader &module = *loaded;
     auto open = reinterpret_cast<ReportExportFunction>(module.symbol("Ex_F_Rel_GraficoAcompanhamentoEstoque"));
     if (open == nullptr)
         throw std::runtime_error("O módulo não exporta Ex_F_Rel_GraficoAcompanhamentoEstoque");
@@ -69,7 +91,8 @@ int window(const HostOptions &options)
     return 0;
 }
 
-// The report without a window: the same form, filled as a user fills it, written to a PDF file.
+// The report without a window: the same form, filled as a user fills it, written to a PDF file,
+// a workbook, or both from one run.
 int render(const HostOptions &options)
 {
     HostSession session(options);
@@ -81,12 +104,14 @@ int render(const HostOptions &options)
         refused = refused || request.type == ui::DialogType::Error || request.type == ui::DialogType::Warning;
         return ui::ModalResult::OK;
     });
+    library::dbSync(&session.connection());
+    // After DBSync, which installs the module's error dialog: a scripted run has no one to answer
+    // it, so errors go to stderr with the server's own text.
     ui::Application::instance().setExceptionHandler([&](std::exception_ptr error) {
         err() << ui::Application::exceptionText(error) << "\n";
         refused = true;
     });
-    library::dbSync(&session.connection());
-    int pages = 0;
+    GraficoOutput written;
     GraficoFilters filters;
     filters.company = options.company;
     filters.warehouse = options.warehouse;
@@ -94,12 +119,16 @@ int render(const HostOptions &options)
     filters.material = options.material;
     filters.from = options.from;
     filters.to = options.to;
-    const bool done = ui::Application::instance().invoke([&] { pages = renderGraficoAcompanhamentoEstoque(filters, options.pdfFile); });
+    const bool done = ui::Application::instance().invoke(
+        [&] { written = renderGraficoAcompanhamentoEstoque(filters, options.pdfFile, options.xlsxFile); });
     library::libExit();
     err().flush();
     if (!done || refused)
         return 1;
-    out() << pages << " página(s) gravada(s) em " << options.pdfFile << "\n";
+    if (!options.pdfFile.isEmpty())
+        out() << written.pages << " página(s) gravada(s) em " << options.pdfFile << "\n";
+    if (!options.xlsxFile.isEmpty())
+        out() << written.materials << " material(is) gravado(s) em " << options.xlsxFile << "\n";
     out().flush();
     return 0;
 }

@@ -51,7 +51,9 @@ void NORVA_CALL DBSync(std::int32_t, const void *handle, std::int32_t)
 
 void NORVA_CALL Ex_F_Rel_GraficoAcompanhamentoEstoque(std::int32_t, std::uint8_t Modal)
 {
-    abrirGraficoAcompanhamentoEstoque(Modal != 0);
+    // No C++ exception crosses the C interface: an error while the form opens is shown as any
+    // other error of the module's windows (by the error dialog once DBSync has installed it).
+    ui::Application::instance().invoke([Modal] { abrirGraficoAcompanhamentoEstoque(Modal != 0); });
 }
 
 void NORVA_CALL LibExit()

@@ -2,6 +2,7 @@
 
 #include "data/U_Datamodule_Library.h"
 #include "data/U_NORVA.h"
+#include "framework/errors/U_Erro.h"
 #include "framework/search/C_PesquisaGlobal.h"
 #include "framework/search/C_PesquisaGlobal2.h"
 #include "framework/search/C_PesquisaGlobal5.h"
@@ -42,12 +43,19 @@ void startUp()
     F_PesquisaGlobal2 = application.createForm<TF_PesquisaGlobal2>();
     F_PesquisaGlobal5 = application.createForm<TF_PesquisaGlobal5>();
     F_PesquisaGlobal5Report = application.createForm<TF_PesquisaGlobal5Report>();
+    F_Erro = application.createForm<TF_Erro>();
     DataModule_Library = new TDataModule_Library();
     db::FormatSettings::setShortDateFormat(QStringLiteral("dd/mm/yyyy"));
 }
 
 void dbSync(const void *handle)
 {
+    // From now on the error dialog shows every error of the module's windows.
+    ui::Application::instance().setExceptionHandler([](std::exception_ptr error) {
+        if (F_Erro == nullptr)
+            std::rethrow_exception(error);
+        F_Erro->Translate(nullptr, error);
+    });
     TDataModule_Library &module = *DataModule_Library;
     db::Database &database = module.Database1;
     database.close();
@@ -68,6 +76,9 @@ void libExit()
     freeSingleton(F_PesquisaGlobal);
     freeSingleton(F_PesquisaGlobal2);
     freeSingleton(F_PesquisaGlobal5);
+    freeSingleton(F_Erro);
+    // Errors after the exit go to the application's plain message box, not to a freed dialog.
+    ui::Application::instance().setExceptionHandler({});
     freeDataModule();
     UnitsLoader::instance().finalize();
 }

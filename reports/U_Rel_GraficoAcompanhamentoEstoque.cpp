@@ -150,13 +150,19 @@ void TF_Rel_GraficoAcompanhamentoEstoque::Exibir(bool Modal)
         show();
         return;
     }
-    const double server = DataHoraServidor().days();
-    const double local = db::DateTime::fromQDateTime(QDateTime::currentDateTime()).days();
-    if (server - 0.125 > local || server + 0.125 < local)
-        ui::messageDialog(QStringLiteral("Data/hora do servidor é muito diferente do computador local."), ui::DialogType::Warning,
-                          ui::DialogButton::OK);
-    else
-        showModal();
+    // The form is destroyed afterwards in every case, also when the clock read or the showing fails.
+    try {
+        const double server = DataHoraServidor().days();
+        const double local = db::DateTime::fromQDateTime(QDateTime::currentDateTime()).days();
+        if (server - 0.125 > local || server + 0.125 < local)
+            ui::messageDialog(QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
+                              ui::DialogType::Warning, ui::DialogButton::OK);
+        else
+            showModal();
+    } catch (...) {
+        free();
+        throw;
+    }
     free();
 }
 

@@ -1,6 +1,7 @@
 #include "reports/U_Rel_GraficoAcompanhamentoEstoque.h"
 
 #include "data/U_NORVA.h"
+#include "platform/report/ElementBuilders.h"
 
 #include <QStandardPaths>
 
@@ -9,34 +10,24 @@
 namespace {
 
 using report::Alignment;
+using report::arial;
 using report::BoxMm;
 using report::Element;
 
-report::Font arial(double points, bool bold, bool italic)
-{
-    report::Font font;
-    font.family = QStringLiteral("Arial");
-    font.pointSize = points;
-    font.bold = bold;
-    font.italic = italic;
-    return font;
-}
-
 Element label(const char *name, const QString &text, BoxMm box, report::Font font, Alignment alignment = Alignment::Left)
 {
-    return Element{QString::fromLatin1(name), box, true, 0, report::Label{text, font, alignment, true, Qt::white}};
+    return report::labelElement(name, text, box, font, alignment);
 }
 
 Element field(const char *name, report::Pipeline &pipeline, const char *column, BoxMm box, report::Font font,
               Alignment alignment = Alignment::Left, const QString &displayFormat = QString())
 {
-    return Element{QString::fromLatin1(name), box, true, 0,
-                   report::DbText{&pipeline, QString::fromLatin1(column), displayFormat, font, alignment}};
+    return report::fieldElement(name, pipeline, column, box, font, alignment, displayFormat);
 }
 
 Element line(const char *name, double top)
 {
-    return Element{QString::fromLatin1(name), BoxMm{0, top, -1, 1.588}, true, 0, report::Line{0.75}};
+    return report::ruleElement(name, top);
 }
 
 } // namespace
@@ -98,11 +89,11 @@ void TF_Rel_GraficoAcompanhamentoEstoque::buildReport()
     bottom.add(label("ppLabel11", QStringLiteral("Usuário: "), {106.892, 1.059, 15.346, 3.969}, footer));
     bottom.add(field("ppDBText1", ppDBPipGRAFICO_ACOMP_EST, "USUARIO", {122.767, 1.058, 53.446, 3.969}, footer));
     bottom.add(label("ppLabel29", QStringLiteral("Emissão:"), {223.838, 1.059, 14.023, 3.969}, footer));
-    bottom.add(Element{QStringLiteral("ppSystemVariable5"), BoxMm{239.184, 1.059, 16.404, 3.969}, true, 0,
-                       report::SystemVariable{report::SystemVariable::Kind::Date, footer, Alignment::Left}});
+    bottom.add(report::systemVariableElement("ppSystemVariable5", report::SystemVariable::Kind::Date,
+                                             {239.184, 1.059, 16.404, 3.969}, footer));
     bottom.add(label("ppLabel30", QStringLiteral("Pag.:"), {264.319, 1.059, 7.408, 3.969}, footer));
-    bottom.add(Element{QStringLiteral("ppSystemVariable6"), BoxMm{280.459, 1.059, 1.852, 3.969}, true, 0,
-                       report::SystemVariable{report::SystemVariable::Kind::PageNumber, footer, Alignment::Right}});
+    bottom.add(report::systemVariableElement("ppSystemVariable6", report::SystemVariable::Kind::PageNumber,
+                                             {280.459, 1.059, 1.852, 3.969}, footer, Alignment::Right));
 
     // The subreport: one block per series, with the material's figures and the chart.
     report::ChildReport &child = ppChildReport2;

@@ -38,13 +38,15 @@ struct Label {
 };
 
 // A field of a pipeline's current row, with a number display format ("#,###0.000"); empty for the
-// plain form.
+// plain form. With wordWrap the text breaks at words to the box's width and the box grows down to
+// hold every line (a band that grows with its content stretches with it).
 struct DbText {
     Pipeline *pipeline = nullptr;
     QString field;
     QString displayFormat;
     Font font;
     Alignment alignment = Alignment::Left;
+    bool wordWrap = false;
 };
 
 // A picture stretched to its box (the aspect ratio is not kept), centred.

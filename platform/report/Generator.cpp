@@ -1,5 +1,7 @@
 #include "platform/report/Generator.h"
 
+#include "platform/report/PagePainter.h"
+
 #include "platform/db/FormatSettings.h"
 #include "platform/db/NumberFormat.h"
 
@@ -115,10 +117,29 @@ double Generator::bandHeight(const Band &band) const
     if (band.growsWithContent) {
         for (const Element &element : band.elements) {
             if (element.visible && !std::holds_alternative<Subreport>(element.content))
-                height = std::max(height, element.box.top + element.box.height);
+                height = std::max(height, element.box.top + contentHeightMm(element));
         }
     }
     return height;
+}
+
+QString Generator::wrappedText(const Element &element, QStringList *lines) const
+{
+    const auto &field = element.as<DbText>();
+    const QString text = field.pipeline ? field.pipeline->displayText(field.field, field.displayFormat) : QString();
+    const double width = element.box.width < 0 ? target.page.printableWidthMm() : element.box.width;
+    *lines = wrapText(field.font, width, text);
+    return lines->join(u'\n');
+}
+
+double Generator::contentHeightMm(const Element &element) const
+{
+    const auto *field = std::get_if<DbText>(&element.content);
+    if (field == nullptr || !field->wordWrap)
+        return element.box.height;
+    QStringList lines;
+    wrappedText(element, &lines);
+    return std::max(element.box.height, textHeightMm(field->font, int(lines.size())));
 }
 
 void Generator::printBody(ReportBody &body)
@@ -263,6 +284,13 @@ PageItem Generator::evaluate(const Element &element, const QRectF &boxMm) const
             if constexpr (std::is_same_v<Kind, Label>) {
                 return TextItem{element.name, boxMm, content.text, content.font, content.alignment, content.transparent, content.fill};
             } else if constexpr (std::is_same_v<Kind, DbText>) {
+                if (content.wordWrap) {
+                    QStringList lines;
+                    const QString text = wrappedText(element, &lines);
+                    QRectF box = boxMm;
+                    box.setHeight(std::max(boxMm.height(), textHeightMm(content.font, int(lines.size()))));
+                    return TextItem{element.name, box, text, content.font, content.alignment, true, Qt::white};
+                }
                 const QString text = content.pipeline ? content.pipeline->displayText(content.field, content.displayFormat) : QString();
                 return TextItem{element.name, boxMm, text, content.font, content.alignment, true, Qt::white};
             } else if constexpr (std::is_same_v<Kind, Image>) {

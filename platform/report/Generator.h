@@ -32,6 +32,10 @@ private:
     void placeElements(Band &band, double topMm, bool skipSubreports);
     PageItem evaluate(const Element &element, const QRectF &boxMm) const;
     double bandHeight(const Band &band) const;
+    // The element's height on this row: its box's, or taller for a word-wrapped field.
+    double contentHeightMm(const Element &element) const;
+    // A word-wrapped field's text on this row, its lines joined by line breaks; lines gets them.
+    QString wrappedText(const Element &element, QStringList *lines) const;
     void ensureRoom(double heightMm);
     void collectPipelines(ReportBody &body, std::vector<Pipeline *> &pipelines);
 

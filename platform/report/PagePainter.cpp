@@ -2,7 +2,9 @@
 
 #include "platform/chart/ChartPainter.h"
 
+#include <QFontMetricsF>
 #include <QPainter>
+#include <QTextLayout>
 
 namespace report {
 
@@ -58,7 +60,9 @@ void paintPage(QPainter &painter, const Page &page, double pixelsPerMm)
                 lastFont = &text->font;
             }
             // Labels print their whole text even where it runs past the box, as report labels do.
-            painter.drawText(box, int(flags(text->alignment)) | Qt::TextDontClip | Qt::TextSingleLine, text->text);
+            // Text laid out in lines (wrapped at words) keeps its line breaks.
+            const int lines = text->text.contains(u'\n') ? 0 : Qt::TextSingleLine;
+            painter.drawText(box, int(flags(text->alignment)) | Qt::TextDontClip | lines, text->text);
         } else if (const auto *line = std::get_if<LineItem>(&item)) {
             const QRectF box = scaled(line->boxMm, pixelsPerMm);
             QPen pen(Qt::black);
@@ -74,6 +78,39 @@ void paintPage(QPainter &painter, const Page &page, double pixelsPerMm)
             lastFont = nullptr;
         }
     }
+}
+
+namespace {
+// Lines are measured at this resolution, fine enough that rounding of font sizes does not move a
+// break.
+constexpr double measuringPixelsPerMm = 20;
+} // namespace
+
+QStringList wrapText(const Font &font, double widthMm, const QString &text)
+{
+    const QFont measured = deviceFont(font, measuringPixelsPerMm);
+    QStringList lines;
+    for (const QString &paragraph : text.split(u'\n')) {
+        QTextLayout layout(paragraph, measured);
+        QTextOption option;
+        option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
+        layout.setTextOption(option);
+        layout.beginLayout();
+        int before = lines.size();
+        for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+            line.setLineWidth(widthMm * measuringPixelsPerMm);
+            lines << paragraph.mid(line.textStart(), line.textLength()).trimmed();
+        }
+        layout.endLayout();
+        if (lines.size() == before)
+            lines << QString();
+    }
+    return lines;
+}
+
+double textHeightMm(const Font &font, int lines)
+{
+    return QFontMetricsF(deviceFont(font, measuringPixelsPerMm)).lineSpacing() * lines / measuringPixelsPerMm;
 }
 
 } // namespace report

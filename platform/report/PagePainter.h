@@ -10,4 +10,11 @@ namespace report {
 // screen, the printer and PDF files.
 void paintPage(QPainter &painter, const Page &page, double pixelsPerMm);
 
+// text broken at words (at any character where a word alone is too wide) into lines no wider than
+// widthMm in font, as paintPage draws them; explicit line breaks are kept. Never empty: an empty
+// text is one empty line.
+QStringList wrapText(const Font &font, double widthMm, const QString &text);
+// The height that lines of text take in font, in millimetres.
+double textHeightMm(const Font &font, int lines);
+
 } // namespace report

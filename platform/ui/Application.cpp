@@ -52,13 +52,27 @@ void Application::handleException(std::exception_ptr error) noexcept
             exceptionHandler(error);
             return;
         } catch (...) {
-            // The handler failed: fall back to the plain message below with the original error.
+            // The handler could not show the error (its message lookup failed, say): the user still
+            // learns that something failed, and support gets both texts.
+            const QString technical = QStringLiteral("Erro original: %1\r\nFalha ao obter a mensagem: %2")
+                                          .arg(exceptionText(error), exceptionText(std::current_exception()));
+            try {
+                messageDialog(handlerFailedText(), DialogType::Error, DialogButton::OK, technical);
+            } catch (...) {
+            }
+            return;
         }
     }
     try {
         messageDialog(exceptionText(error), DialogType::Error, DialogButton::OK);
     } catch (...) {
     }
+}
+
+QString Application::handlerFailedText()
+{
+    return QStringLiteral("Ocorreu um erro, mas não foi possível obter do servidor a mensagem que o explica.\n"
+                          "Use \"Copiar informações técnicas\" e envie o texto ao suporte.");
 }
 
 QString Application::exceptionText(std::exception_ptr error)
@@ -153,6 +167,17 @@ void Application::forget(Form *form)
 void Application::runCreateEvent(Form *form)
 {
     form->runCreateEvent();
+}
+
+void Application::runCreateEventRaising(Form *form)
+{
+    try {
+        if (form->onCreate)
+            form->onCreate();
+    } catch (...) {
+        form->free();
+        throw;
+    }
 }
 
 } // namespace ui

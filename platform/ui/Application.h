@@ -31,12 +31,24 @@ public:
         return form;
     }
 
+    // As createForm, but an exception of the create event frees the form and travels to the caller,
+    // for callers that must clean up after a form that could not be made.
+    template <class FormType, class... Arguments>
+    FormType *createFormRaising(Form *owner = nullptr, Arguments &&...arguments)
+    {
+        auto *form = new FormType(std::forward<Arguments>(arguments)...);
+        adopt(form, owner);
+        runCreateEventRaising(form);
+        return form;
+    }
+
     // Runs handler. Returns true when it completed; false when it raised: a SilentAbort ends quietly,
     // any other exception goes to handleException(). Never throws.
     bool invoke(const std::function<void()> &handler) noexcept;
     // Reports error: a SilentAbort is ignored; anything else goes to the installed exception handler
-    // or, while none is installed (or when the handler itself fails), to a plain error message box
-    // with the exception's text.
+    // or, while none is installed, to a plain error message box with the exception's text. When the
+    // handler itself fails, a plain error box says so (handlerFailedText()) and offers both the
+    // original error's text and the handler's failure through "Copiar informações técnicas".
     void handleException(std::exception_ptr error) noexcept;
     void setExceptionHandler(ExceptionHandler handler) { exceptionHandler = std::move(handler); }
     bool hasExceptionHandler() const { return bool(exceptionHandler); }
@@ -44,6 +56,8 @@ public:
     // The text a user sees for an exception: the server's message of a db::Error, what() of a
     // standard exception, a fixed text for anything else.
     static QString exceptionText(std::exception_ptr error);
+    // What the plain box says when the installed exception handler failed.
+    static QString handlerFailedText();
 
     // Runs a control's exit handler because the focus left the control. While a caller waits for
     // exit handlers (see ExitCapture), the first exception is kept for that caller; otherwise it is
@@ -81,6 +95,7 @@ public:
 private:
     Application();
     void runCreateEvent(Form *form);
+    void runCreateEventRaising(Form *form);
 
     ExceptionHandler exceptionHandler;
     std::vector<QPointer<Form>> ownedForms;

@@ -1,5 +1,6 @@
 #include "platform/ui/MessageDialog.h"
 
+#include "platform/ui/Clipboard.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/LanguageDispatcher.h"
 
@@ -91,7 +92,7 @@ QString buttonCaption(DialogButton button, int language)
     return {};
 }
 
-ModalResult messageDialog(const QString &text, DialogType type, DialogButtons buttons)
+ModalResult messageDialog(const QString &text, DialogType type, DialogButtons buttons, const QString &technicalText)
 {
     const int language = LanguageDispatcher::main().activeLanguage();
     MessageRequest request;
@@ -102,6 +103,7 @@ ModalResult messageDialog(const QString &text, DialogType type, DialogButtons bu
     for (const ButtonInfo &info : buttonTable())
         if (buttons.testFlag(info.button))
             request.buttonCaptions << pick(info.captions, language);
+    request.technicalText = technicalText;
 
     if (const auto &answerer = DialogSeam::messageAnswerer())
         return answerer(request);
@@ -117,7 +119,15 @@ ModalResult messageDialog(const QString &text, DialogType type, DialogButtons bu
                           : QMessageBox::ActionRole;
         made.emplace_back(box.addButton(pick(info.captions, language), role), info.result);
     }
-    box.exec();
+    QAbstractButton *copy = nullptr;
+    if (!technicalText.isEmpty())
+        copy = box.addButton(QStringLiteral("Copiar informações técnicas"), QMessageBox::ActionRole);
+    // Copying is not an answer: the dialog comes back until the user chooses a button that is.
+    do {
+        box.exec();
+        if (copy != nullptr && box.clickedButton() == copy)
+            setClipboardText(technicalText);
+    } while (copy != nullptr && box.clickedButton() == copy);
     for (const auto &[button, result] : made)
         if (box.clickedButton() == button)
             return result;

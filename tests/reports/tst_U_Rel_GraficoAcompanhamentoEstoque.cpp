@@ -10,6 +10,7 @@
 #include "platform/ui/PrintDialog.h"
 #include "reports/U_Rel_GraficoAcompanhamentoEstoque.h"
 #include "tests/support/FormatScope.h"
+#include "tests/support/RecordingConnection.h"
 #include "tests/support/TestServer.h"
 
 #include <QBuffer>
@@ -61,6 +62,7 @@ private slots:
     void clockCheck_data();
     void clockCheck();
     void modelessFormIsFreedWhenClosed();
+    void modalFormIsFreedWhenTheClockReadFails();
 
 private:
     // Clicks Visualiza and returns the pages the preview showed.
@@ -539,6 +541,20 @@ void GraficoTest::modelessFormIsFreedWhenClosed()
     QVERIFY(messages.isEmpty());
     QTest::mouseClick(opened->B_Sair, Qt::LeftButton);
     QTRY_VERIFY(opened.isNull());
+    library::dbSync(&norva->session());
+}
+
+void GraficoTest::modalFormIsFreedWhenTheClockReadFails()
+{
+    support::RecordingConnection link(norva->session());
+    library::dbSync(&link);
+    ui::Application::instance().setExceptionHandler([this](std::exception_ptr error) {
+        errors << ui::Application::exceptionText(error);
+    });
+    QPointer<TF_Rel_GraficoAcompanhamentoEstoque> opened = ui::Application::instance().createForm<TF_Rel_GraficoAcompanhamentoEstoque>();
+    link.failWhen(QStringLiteral("SYSDATE"), QStringLiteral("ORA-03113: end-of-file on communication channel"));
+    QVERIFY_THROWS_EXCEPTION(db::Error, opened->Exibir(true));
+    QVERIFY(opened.isNull());
     library::dbSync(&norva->session());
 }
 

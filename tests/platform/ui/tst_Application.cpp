@@ -134,7 +134,11 @@ void ApplicationTest::failingHandlerFallsBackToMessageBox()
     Application::instance().setExceptionHandler([](std::exception_ptr) { throw std::runtime_error("handler broke"); });
     QVERIFY(!Application::instance().invoke([] { throw db::Error(QStringLiteral("ORA-00001: unique constraint")); }));
     QCOMPARE(messages.size(), 1);
-    QCOMPARE(messages[0].text, QStringLiteral("ORA-00001: unique constraint"));
+    QCOMPARE(messages[0].type, ui::DialogType::Error);
+    QCOMPARE(messages[0].text, QString::fromUtf8("Ocorreu um erro, mas não foi possível obter do servidor a mensagem que o explica.\n"
+                                                 "Use \"Copiar informações técnicas\" e envie o texto ao suporte."));
+    QCOMPARE(messages[0].technicalText, QStringLiteral("Erro original: ORA-00001: unique constraint\r\n"
+                                                       "Falha ao obter a mensagem: handler broke"));
 }
 
 void ApplicationTest::createFormRunsCreateEventOnFinishedForm()

@@ -2,10 +2,10 @@
 
 #include "platform/db/Error.h"
 #include "server/DateArithmetic.h"
+#include "server/DemoLogo.h"
 #include "server/SqliteConnection.h"
 
 #include <QDate>
-#include <QtEndian>
 #include <cmath>
 #include <random>
 #include <vector>
@@ -82,39 +82,8 @@ struct Warehouse {
 
 } // namespace
 
-QByteArray demoLogo()
-{
-    const int width = 96, height = 32;
-    const int rowBytes = (width * 3 + 3) / 4 * 4;
-    QByteArray pixels(rowBytes * height, '\0');
-    for (int y = 0; y < height; ++y) {
-        for (int x = 0; x < width; ++x) {
-            const bool band = (x / 8 + y / 8) % 2 == 0;
-            char *pixel = pixels.data() + y * rowBytes + x * 3;
-            pixel[0] = char(band ? 0xA0 : 0x40); // blue
-            pixel[1] = char(band ? 0x40 : 0x20); // green
-            pixel[2] = char(band ? 0x10 : 0x80); // red
-        }
-    }
-    QByteArray file(54, '\0');
-    auto put32 = [&](int offset, quint32 value) { qToLittleEndian(value, file.data() + offset); };
-    auto put16 = [&](int offset, quint16 value) { qToLittleEndian(value, file.data() + offset); };
-    file[0] = 'B';
-    file[1] = 'M';
-    put32(2, quint32(54 + pixels.size()));
-    put32(10, 54);
-    put32(14, 40);
-    put32(18, width);
-    put32(22, height);
-    put16(26, 1);
-    put16(28, 24);
-    put32(34, quint32(pixels.size()));
-    put32(38, 2835);
-    put32(42, 2835);
-    return file + pixels;
-}
-
-void addDemoData(sqlite3 *database, quint32 seed, const QString &user, const std::function<void(int)> &progress)
+void addDemoData(sqlite3 *database, quint32 seed, const QString &user, const QDate &lastDay,
+                 const std::function<void(int)> &progress)
 {
     Draw draw(seed);
     auto report = [&](int percent) {
@@ -124,9 +93,12 @@ void addDemoData(sqlite3 *database, quint32 seed, const QString &user, const std
     executeSqlite(database, "BEGIN");
     try {
         Insert company(database, "INSERT INTO NORVA_FIS.EMPRESA VALUES (?1, ?2, ?3, ?4)");
-        company.number(1, 1).text(2, QStringLiteral("Norva Metalúrgica Ltda")).text(3, QStringLiteral("SP")).bytes(4, demoLogo()).run();
-        company.number(1, 2).text(2, QStringLiteral("Norva Comércio de Tintas S.A.")).text(3, QStringLiteral("RJ")).bytes(4, QByteArray()).run();
-        company.number(1, 3).text(2, QStringLiteral("Norva Serviços Industriais")).text(3, QStringLiteral("MG")).bytes(4, QByteArray()).run();
+        company.number(1, 1).text(2, QStringLiteral("Norva Metalúrgica Ltda")).text(3, QStringLiteral("SP"))
+            .bytes(4, demoLogo(QStringLiteral("NM"), 0x1F4E9A)).run();
+        company.number(1, 2).text(2, QStringLiteral("Norva Comércio de Tintas S.A.")).text(3, QStringLiteral("RJ"))
+            .bytes(4, demoLogo(QStringLiteral("NT"), 0xB8432E)).run();
+        company.number(1, 3).text(2, QStringLiteral("Norva Serviços Industriais")).text(3, QStringLiteral("MG"))
+            .bytes(4, demoLogo(QStringLiteral("NS"), 0x2E7D4F)).run();
 
         Insert factor(database, "INSERT INTO NORVA_MAT.PARAMETRO_MATERIAIS VALUES (?1, ?2)");
         factor.number(1, 1).number(2, 1.65).run();
@@ -170,7 +142,9 @@ void addDemoData(sqlite3 *database, quint32 seed, const QString &user, const std
         Insert material(database, "INSERT INTO NORVA_MAT.MATERIAL VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
         Insert stock(database, "INSERT INTO NORVA_MAT.ESTOQUE VALUES (?1, ?2)");
         Insert movement(database, "INSERT INTO NORVA_MAT.MOVIMENTO_ESTOQUE VALUES (?1, ?2, ?3, ?4, ?5)");
-        const QDate firstDay(2023, 12, 1), lastDay(2026, 11, 30);
+        // Three years of movements: from the first day of the month after lastDay's, three years
+        // earlier, to lastDay itself.
+        const QDate firstDay = QDate(lastDay.year() - 3, lastDay.month(), 1).addMonths(1);
         const int days = int(firstDay.daysTo(lastDay)) + 1;
         const double firstCount = dates::dayCount(firstDay);
         const int materials = 2000;
@@ -199,18 +173,21 @@ void addDemoData(sqlite3 *database, quint32 seed, const QString &user, const std
             }
             for (const Warehouse &position : positions) {
                 stock.number(1, code).number(2, position.code).run();
+                // Movements draw from their own sequence, so that the materials and their stock rows
+                // stay the same whatever the period.
+                Draw moves(seed * 2654435761u + quint32(code) * 40503u + quint32(position.code));
                 // Consumption: a base rate, a yearly season and intermittent days without use.
-                const double rate = std::pow(10.0, draw.uniform() * 2.0); // 1 to 100 units per issue
-                const double chance = 0.03 + draw.uniform() * 0.25;          // issue days per day
-                const double peak = draw.uniform() * 12.0;                    // month of the season's peak
+                const double rate = std::pow(10.0, moves.uniform() * 2.0); // 1 to 100 units per issue
+                const double chance = 0.03 + moves.uniform() * 0.25;          // issue days per day
+                const double peak = moves.uniform() * 12.0;                    // month of the season's peak
                 const int reorder = int(rate * (leadTime / 7.0 + 4));
                 double balance = reorder * 2.0;
                 movement.number(1, code).number(2, position.code).number(3, firstCount).text(4, QStringLiteral("E")).number(5, balance).run();
                 for (int day = 0; day < days; ++day) {
                     const QDate date = firstDay.addDays(day);
                     const double season = 1.0 + 0.6 * std::cos((date.month() - 1 - peak) / 12.0 * 2 * M_PI);
-                    if (draw.uniform() < chance * season) {
-                        const double quantity = std::max(1.0, std::round(rate * (0.5 + draw.uniform())));
+                    if (moves.uniform() < chance * season) {
+                        const double quantity = std::max(1.0, std::round(rate * (0.5 + moves.uniform())));
                         if (quantity <= balance) {
                             movement.number(1, code).number(2, position.code).number(3, firstCount + day + 0.375)
                                 .text(4, QStringLiteral("S")).number(5, quantity).run();

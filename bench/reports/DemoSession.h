@@ -20,7 +20,7 @@ struct DemoSession {
             directory = folder.filePath(QStringLiteral("server"));
             const server::Credentials credentials = server::Server::create(directory, QStringLiteral("NORVA"));
             auto owner = server::Server::open(directory).connectAsOwner(credentials.user);
-            server::addDemoData(owner->handle(), 1, credentials.user);
+            server::addDemoData(owner->handle(), 1, credentials.user, QDate(2026, 11, 30)); // fixed, for figures that compare
         }
         const server::Credentials credentials = server::Server::readCredentials(directory);
         session = server::Server::open(directory).connect(credentials.user, credentials.password);

@@ -24,7 +24,7 @@ struct DemoServer {
             folder = directory.filePath(QStringLiteral("demo"));
             const server::Credentials credentials = server::Server::create(folder, QStringLiteral("NORVA"));
             session = server::Server::open(folder).connectAsOwner(credentials.user);
-            server::addDemoData(session->handle(), 1, credentials.user);
+            server::addDemoData(session->handle(), 1, credentials.user, QDate(2026, 11, 30)); // fixed, for figures that compare
         } else {
             session = server::Server::open(folder).connectAsOwner(server::Server::readCredentials(folder).user);
         }

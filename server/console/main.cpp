@@ -19,8 +19,8 @@ const char *usage =
     "      Cria um servidor NORVA no diretório DIR: os esquemas NORVA, NORVA_MAT e NORVA_FIS, o papel\n"
     "      NORVA_USER e o usuário NOME (padrão NORVA). As senhas geradas ficam em DIR/credentials.ini,\n"
     "      legível só pelo dono; nada é exibido. --demo acrescenta dados de demonstração (três empresas,\n"
-    "      2.000 materiais, três anos de movimentos; o usuário vê as empresas 1 e 2); --seed N escolhe\n"
-    "      a semente (padrão 1): a mesma semente gera os mesmos dados.\n"
+    "      2.000 materiais, três anos de movimentos até a véspera; o usuário vê as empresas 1 e 2);\n"
+    "      --seed N escolhe a semente (padrão 1): a mesma semente no mesmo dia gera os mesmos dados.\n"
     "\n"
     "  norvadb sql DIR [--user U] [--bind NOME=VALOR]... COMANDO [COMANDO]...\n"
     "      Executa os comandos, em ordem, numa sessão do usuário U (padrão: o usuário criado com o\n"
@@ -85,7 +85,8 @@ int create(const QStringList &arguments)
     if (demo) {
         auto session = server::Server::open(directory).connectAsOwner(credentials.user);
         int shown = -1;
-        server::addDemoData(session->handle(), seed, credentials.user, [&](int percent) {
+        // The movements reach the day before today, so the last complete months have figures.
+        server::addDemoData(session->handle(), seed, credentials.user, QDate::currentDate().addDays(-1), [&](int percent) {
             if (percent / 10 != shown / 10) {
                 shown = percent;
                 out << QStringLiteral("Gerando dados de demonstração: %1%").arg(percent) << Qt::endl;

@@ -156,22 +156,38 @@ private slots:
 
     void demoDataIsDeterministic()
     {
-        auto summary = [&](const QString &name, quint32 seed) {
+        auto summary = [&](const QString &name, quint32 seed, const QDate &lastDay) {
             const QString folder = directory.filePath(name);
             const server::Credentials credentials = server::Server::create(folder, QStringLiteral("NORVA"));
             auto session = server::Server::open(folder).connectAsOwner(credentials.user);
-            server::addDemoData(session->handle(), seed, credentials.user);
+            server::addDemoData(session->handle(), seed, credentials.user, lastDay);
             return rowTexts(fetchAll(*session, QStringLiteral(
                 "select (select count(*) from norva_mat.material), (select count(*) from norva_mat.almoxarifado where ativo = 0), "
-                "(select count(*) from norva_fis.empresa where logotipo is not null), count(*), sum(quantidade), "
-                "(select count(*) from norva_fis.empresa where norva.permissao_empresa(codigo_empresa) = 1) "
+                "(select count(*) from norva_fis.empresa where logotipo is not null), "
+                "(select count(*) from norva_fis.empresa where norva.permissao_empresa(codigo_empresa) = 1), "
+                "(select sum(codigo_familia * codigo_material) from norva_mat.material where tipo_material = 'M'), "
+                "trunc(min(data)), trunc(max(data)), count(*), sum(quantidade) "
                 "from norva_mat.movimento_estoque")));
         };
-        const QStringList first = summary(QStringLiteral("demo1"), 5);
-        QCOMPARE(first.value(0).section(u'|', 0, 2), QStringLiteral("2000|3|1"));
-        QCOMPARE(first.value(0).section(u'|', 5, 5), QStringLiteral("2"));
-        QCOMPARE(summary(QStringLiteral("demo2"), 5), first);
-        QVERIFY(summary(QStringLiteral("demo3"), 6) != first);
+        const QStringList first = summary(QStringLiteral("demo1"), 5, QDate(2026, 11, 30));
+        QCOMPARE(first.value(0).section(u'|', 0, 3), QStringLiteral("2000|3|3|2"));
+        // Three years of movements up to the given day.
+        QCOMPARE(first.value(0).section(u'|', 5, 6), QStringLiteral("01/12/2023|30/11/2026"));
+        QCOMPARE(summary(QStringLiteral("demo2"), 5, QDate(2026, 11, 30)), first);
+        QVERIFY(summary(QStringLiteral("demo3"), 6, QDate(2026, 11, 30)) != first);
+        // Another day moves the movements and keeps the materials.
+        const QStringList later = summary(QStringLiteral("demo4"), 5, QDate(2026, 12, 14));
+        QCOMPARE(later.value(0).section(u'|', 5, 6), QStringLiteral("01/01/2024|14/12/2026"));
+        QCOMPARE(later.value(0).section(u'|', 0, 4), first.value(0).section(u'|', 0, 4));
+    }
+
+    // The console makes a demo server whose movements end the day before it was made.
+    void consoleDemoEndsYesterday()
+    {
+        const QString folder = directory.filePath(QStringLiteral("yesterday"));
+        QCOMPARE(norvadb({"create", folder, "--demo"}).exitCode, 0);
+        const Run last = norvadb({"sql", folder, "select to_char(max(data), 'DD/MM/YYYY') ultimo from norva_mat.movimento_estoque"});
+        QCOMPARE(last.out, QStringLiteral("ULTIMO\n%1\n").arg(QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy"))));
     }
 };
 

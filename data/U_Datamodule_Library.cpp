@@ -61,6 +61,9 @@ TDataModule_Library::TDataModule_Library()
     Database1.setDriverName(QStringLiteral("ORACLE"));
     Database1.setParams(designTimeParams());
     Database1.afterConnect = [this](db::Database &sender) { Database1AfterConnect(sender); };
+    // A data module made anew has an inactive localizer until its file loads, whatever an earlier
+    // one of this process had loaded.
+    cxLocalizer.clear();
     ui::Application::instance().invoke([this] { DataModuleCreate(); });
 }
 

@@ -10,6 +10,7 @@
 #include "library/UnitsLoader.h"
 #include "platform/db/FormatSettings.h"
 #include "platform/ui/Application.h"
+#include "platform/ui/LanguageDispatcher.h"
 
 namespace library {
 
@@ -38,6 +39,8 @@ void freeDataModule()
 void startUp()
 {
     UnitsLoader::instance().initialize();
+    // A load starts at language 1, also when the host loaded the module before in this process.
+    ui::LanguageDispatcher::main().setActiveLanguage(1);
     ui::Application &application = ui::Application::instance();
     F_PesquisaGlobal = application.createForm<TF_PesquisaGlobal>();
     F_PesquisaGlobal2 = application.createForm<TF_PesquisaGlobal2>();

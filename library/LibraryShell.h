@@ -6,7 +6,8 @@ namespace library {
 
 // Creates the search dialogs (F_PesquisaGlobal, F_PesquisaGlobal2, F_PesquisaGlobal5,
 // F_PesquisaGlobal5Report) and the error dialog F_Erro, owned by the application and not shown,
-// then the shared data module, and sets the short date format "dd/mm/yyyy".
+// then the shared data module, and sets the short date format "dd/mm/yyyy". The language
+// dispatcher starts at language 1, whatever an earlier load of the module left.
 // Needs a running Qt application object.
 void startUp();
 

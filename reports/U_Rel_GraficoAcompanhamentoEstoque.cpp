@@ -318,6 +318,12 @@ void TF_Rel_GraficoAcompanhamentoEstoque::SpeedButton2Click(QObject *)
 
 void TF_Rel_GraficoAcompanhamentoEstoque::openDriver()
 {
+    // A company box that shows none (the user may see no company, or not the one chosen) would run
+    // the report for whatever key it kept.
+    if (cb_Empresa->currentIndex() < 0)
+        refuse(QStringLiteral("Nenhuma empresa selecionada. Se a lista de empresas está vazia, o seu usuário não tem "
+                              "permissão para nenhuma empresa: procure o administrador do sistema."),
+               cb_Empresa);
     const db::DateTime start = Edit_Data_Inicial->date();
     const db::DateTime end = Edit_Data_Final->date();
     if (start.days() <= 0 || end.days() <= 0)

@@ -21,12 +21,12 @@ void Worksheet::writeNumber(int row, int column, double value, const QString &nu
 
 void Worksheet::writeInteger(int row, int column, qint64 value)
 {
-    content[{row, column}] = Cell{Cell::Kind::Integer, double(value), {}};
+    content[{row, column}] = Cell{Cell::Kind::Integer, double(value), {}, {}};
 }
 
 void Worksheet::writeDateTime(int row, int column, double days)
 {
-    content[{row, column}] = Cell{Cell::Kind::DateTime, days, {}};
+    content[{row, column}] = Cell{Cell::Kind::DateTime, days, {}, {}};
 }
 
 void Worksheet::writeText(int row, int column, const QString &value)
@@ -34,7 +34,7 @@ void Worksheet::writeText(int row, int column, const QString &value)
     if (value.isEmpty())
         content.erase({row, column});
     else
-        content[{row, column}] = Cell{Cell::Kind::Text, 0, value};
+        content[{row, column}] = Cell{Cell::Kind::Text, 0, value, {}};
 }
 
 const Cell *Worksheet::cell(int row, int column) const

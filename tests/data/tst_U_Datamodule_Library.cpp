@@ -21,6 +21,7 @@ private slots:
     void worksWithoutTranslationFile();
     void loadsTheTranslationFile_data();
     void loadsTheTranslationFile();
+    void aNewModuleForgetsAnEarlierFile();
     void ownConnectionSelectsTheDefaultCompany_data();
     void ownConnectionSelectsTheDefaultCompany();
     void wrongRolePasswordStopsTheSetUp();
@@ -44,7 +45,6 @@ void DataModuleTest::initTestCase()
 void DataModuleTest::init()
 {
     QFile::remove(translationFile());
-    ui::Localizer::main().clear();
     norva = std::make_unique<support::TestServer>();
     qputenv("NORVA_SETTINGS", "/nonexistent/norva.ini");
     qputenv("NORVA_ROLE_PASSWORD", norva->credentials().rolePassword.toUtf8());
@@ -53,7 +53,6 @@ void DataModuleTest::init()
 void DataModuleTest::cleanup()
 {
     QFile::remove(translationFile());
-    ui::Localizer::main().clear();
     norva.reset();
     qunsetenv("NORVA_ROLE_PASSWORD");
 }
@@ -97,6 +96,24 @@ void DataModuleTest::loadsTheTranslationFile()
     QCOMPARE(ui::QueryTableView::emptyText(), contents.contains(QStringLiteral("<Sem dados>"))
                                                   ? QStringLiteral("<Sem dados>")
                                                   : QStringLiteral("<Nenhum registro para exibir>"));
+}
+
+// The host unloads the module and loads it again after the translation file went away: the new
+// data module starts with an inactive localizer, not with the texts the earlier one loaded.
+void DataModuleTest::aNewModuleForgetsAnEarlierFile()
+{
+    QFile file(translationFile());
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("[Portuguese]\ncxSDateToday=Hoje\n");
+    file.close();
+    {
+        TDataModule_Library first;
+        QVERIFY(first.cxLocalizer.active());
+    }
+    QFile::remove(translationFile());
+    TDataModule_Library second;
+    QVERIFY(!second.cxLocalizer.active());
+    QCOMPARE(second.cxLocalizer.text(QStringLiteral("cxSDateToday"), QStringLiteral("Today")), QStringLiteral("Today"));
 }
 
 void DataModuleTest::ownConnectionParams(TDataModule_Library &module, const QString &extra)

@@ -26,6 +26,7 @@ private slots:
     void refusesAForeignHandle();
     void exitLeavesTheHostConnectionOpen();
     void unloadWithoutExitFreesTheDataModule();
+    void loadingAgainStartsAtLanguageOne();
 
 private:
     void handOver(const QString &name, const QVariant &value, double position);
@@ -56,6 +57,19 @@ void LibraryShellTest::handOver(const QString &name, const QVariant &value, doub
     insert->bind(QStringLiteral("c"), value.isNull() ? db::Variant() : db::Variant(value.toString()));
     insert->bind(QStringLiteral("p"), db::Variant(position));
     insert->step();
+}
+
+// A host that unloads the module and loads it again in the same process meets the state of a first
+// load, not the language the previous load ended with.
+void LibraryShellTest::loadingAgainStartsAtLanguageOne()
+{
+    handOver(QStringLiteral("*BDE*LANGUAGE"), QStringLiteral("3"), 1);
+    library::dbSync(&norva->session());
+    QCOMPARE(activeLanguage(), 3);
+    library::libExit();
+    library::unload();
+    library::startUp();
+    QCOMPARE(activeLanguage(), 1);
 }
 
 void LibraryShellTest::startUpCreatesTheDataModule()

@@ -63,6 +63,8 @@ private slots:
     void clockCheck();
     void modelessFormIsFreedWhenClosed();
     void modalFormIsFreedWhenTheClockReadFails();
+    void userWithoutCompaniesRunsNothing();
+    void datesComeFromTheServersClock();
 
 private:
     // Clicks Visualiza and returns the pages the preview showed.
@@ -555,6 +557,41 @@ void GraficoTest::modalFormIsFreedWhenTheClockReadFails()
     link.failWhen(QStringLiteral("SYSDATE"), QStringLiteral("ORA-03113: end-of-file on communication channel"));
     QVERIFY_THROWS_EXCEPTION(db::Error, opened->Exibir(true));
     QVERIFY(opened.isNull());
+    library::dbSync(&norva->session());
+}
+
+void GraficoTest::userWithoutCompaniesRunsNothing()
+{
+    form->free();
+    norva->run({"delete from norva.usuario_empresa where usuario = 'NORVA'"});
+    form = openForm();
+    QCOMPARE(form->cb_Empresa->count(), 0);
+    setPeriod(QStringLiteral("01/01/2024"), QStringLiteral("31/03/2024"));
+    bool previewOpened = false;
+    ui::DialogSeam::setModalAnswerer([&](ui::Form &) { previewOpened = true; });
+    QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
+    QVERIFY(!previewOpened);
+    QCOMPARE(messages, QStringList{QString::fromUtf8("Nenhuma empresa selecionada. Se a lista de empresas está vazia, o seu usuário "
+                                                     "não tem permissão para nenhuma empresa: procure o administrador do sistema.")});
+    QVERIFY(errors.isEmpty());
+    QVERIFY(!form->Q_Relatorio.active());
+}
+
+// The server's clock more than a day behind the local one: both dates show the server's date, which
+// is not today here.
+void GraficoTest::datesComeFromTheServersClock()
+{
+    server::Server::open(norva->directory()).setClockOffsetHours(-30);
+    auto later = norva->connectAgain();
+    library::dbSync(later.get());
+    form->free();
+    form = openForm();
+    const QDate serverDay = QDateTime::currentDateTime().addSecs(-30 * 3600).date();
+    QVERIFY(serverDay != QDate::currentDate());
+    QCOMPARE(form->Edit_Data_Inicial->date().date(), serverDay);
+    QCOMPARE(form->Edit_Data_Final->date().date(), serverDay);
+    form->free();
+    form = nullptr;
     library::dbSync(&norva->session());
 }
 

@@ -1,5 +1,6 @@
 #include "server/DialectFunctions.h"
 
+#include "platform/db/Error.h"
 #include "server/DateArithmetic.h"
 #include "server/DateFormat.h"
 #include "server/Session.h"
@@ -366,49 +367,80 @@ void rpad(sqlite3_context *context, int count, sqlite3_value **values)
     pad(context, count, values, false);
 }
 
-struct FunctionEntry {
-    const char *name;
-    int arguments; // -1: any number
-    void (*function)(sqlite3_context *, int, sqlite3_value **);
-    bool deterministic;
+using Form = DialectFunction::Form;
+
+// The only list of the dialect's functions: the translation reads its names, registration its
+// implementations.
+const DialectFunction functions[] = {
+    {"DECODE", Form::Helper, "norva_eq", 2, 2, equalValues, true},
+    {"SYSDATE", Form::Word, "norva_sysdate", 0, 0, sysdate, false},
+    {"USER", Form::Word, "norva_user", 0, 0, user, false},
+    {"TO_DATE", Form::Call, "norva_to_date", 1, 2, toDate, false},
+    {"TO_CHAR", Form::Call, "norva_to_char", 1, 2, toChar, false},
+    {"TO_CHAR", Form::Helper, "norva_to_char_date", 1, 1, toCharDate, false},
+    {"TO_NUMBER", Form::Call, "norva_to_number", 1, 1, toNumber, true},
+    {"LAST_DAY", Form::Call, "norva_last_day", 1, 1, lastDay, true},
+    {"ADD_MONTHS", Form::Call, "norva_add_months", 2, 2, addMonths, true},
+    {"MONTHS_BETWEEN", Form::Call, "norva_months_between", 2, 2, monthsBetween, true},
+    {"TRUNC", Form::Call, "norva_trunc", 1, 2, trunc, true},
+    {"ROUND", Form::Call, "norva_round", 1, 2, round, true},
+    {"SUBSTR", Form::Call, "norva_substr", 2, 3, substr, true},
+    {"UPPER", Form::Call, "norva_upper", 1, 1, upper, true},
+    {"LOWER", Form::Call, "norva_lower", 1, 1, lower, true},
+    {"INITCAP", Form::Call, "norva_initcap", 1, 1, initcap, true},
+    {"LPAD", Form::Call, "norva_lpad", 2, 3, lpad, true},
+    {"RPAD", Form::Call, "norva_rpad", 2, 3, rpad, true},
+    // SQLite's own
+    {"NVL", Form::Call, "coalesce", 2, 2, nullptr, true},
+    {"GREATEST", Form::Call, "max", 1, -1, nullptr, true},
+    {"LEAST", Form::Call, "min", 1, -1, nullptr, true},
+    {"POWER", Form::Call, "pow", 2, 2, nullptr, true},
+    {"CEIL", Form::Call, "ceil", 1, 1, nullptr, true},
+    {"FLOOR", Form::Call, "floor", 1, 1, nullptr, true},
+    {"CHR", Form::Call, "char", 1, 1, nullptr, true},
 };
 
 } // namespace
 
+const DialectFunction *findDialectFunction(const QString &oracleName, DialectFunction::Form form)
+{
+    for (const DialectFunction &function : functions)
+        if (function.form == form && oracleName == QLatin1String(function.oracleName))
+            return &function;
+    return nullptr;
+}
+
+QString dialectFunctionName(const char *oracleName, DialectFunction::Form form)
+{
+    const DialectFunction *function = findDialectFunction(QString::fromLatin1(oracleName), form);
+    return function ? QString::fromLatin1(function->sqliteName) : QString();
+}
+
+void createSqliteFunction(sqlite3 *database, const char *name, int arguments, int flags, void *userData,
+                          SqliteFunction function)
+{
+    if (sqlite3_create_function_v2(database, name, arguments, flags, userData, function, nullptr, nullptr, nullptr)
+        != SQLITE_OK)
+        throw db::Error(QStringLiteral("ORA-01034: ORACLE not available (the server function %1 with %2 arguments "
+                                       "could not be registered: %3)")
+                            .arg(QString::fromLatin1(name))
+                            .arg(arguments)
+                            .arg(QString::fromUtf8(sqlite3_errmsg(database))));
+}
+
 void registerDialectFunctions(sqlite3 *database, Session *session)
 {
-    static const FunctionEntry entries[] = {
-        {"norva_eq", 2, equalValues, true},
-        {"norva_sysdate", 0, sysdate, false},
-        {"norva_user", 0, user, false},
-        {"norva_to_date", 1, toDate, false},
-        {"norva_to_date", 2, toDate, false},
-        {"norva_to_char", 1, toChar, false},
-        {"norva_to_char", 2, toChar, false},
-        {"norva_to_char_date", 1, toCharDate, false},
-        {"norva_to_number", 1, toNumber, true},
-        {"norva_last_day", 1, lastDay, true},
-        {"norva_add_months", 2, addMonths, true},
-        {"norva_months_between", 2, monthsBetween, true},
-        {"norva_trunc", 1, trunc, true},
-        {"norva_trunc", 2, trunc, true},
-        {"norva_round", 1, round, true},
-        {"norva_round", 2, round, true},
-        {"norva_substr", 2, substr, true},
-        {"norva_substr", 3, substr, true},
-        {"norva_upper", 1, upper, true},
-        {"norva_lower", 1, lower, true},
-        {"norva_initcap", 1, initcap, true},
-        {"norva_lpad", 2, lpad, true},
-        {"norva_lpad", 3, lpad, true},
-        {"norva_rpad", 2, rpad, true},
-        {"norva_rpad", 3, rpad, true},
-    };
-    for (const FunctionEntry &entry : entries) {
+    for (const DialectFunction &function : functions) {
+        if (!function.implementation)
+            continue;
         // Functions that read the session are not deterministic: NLS settings change within it.
-        const int flags = SQLITE_UTF8 | (entry.deterministic ? SQLITE_DETERMINISTIC : 0);
-        sqlite3_create_function_v2(database, entry.name, entry.arguments, flags, session, entry.function,
-                                   nullptr, nullptr, nullptr);
+        const int flags = SQLITE_UTF8 | (function.deterministic ? SQLITE_DETERMINISTIC : 0);
+        if (function.mostArguments < 0) {
+            createSqliteFunction(database, function.sqliteName, -1, flags, session, function.implementation);
+            continue;
+        }
+        for (int arguments = function.fewestArguments; arguments <= function.mostArguments; ++arguments)
+            createSqliteFunction(database, function.sqliteName, arguments, flags, session, function.implementation);
     }
 }
 

@@ -1,13 +1,50 @@
 #pragma once
+#include <QString>
 #include <sqlite3.h>
 
 namespace server {
 
 struct Session;
 
-// Registers on database the SQLite functions that the Oracle dialect's translation calls
-// (norva_eq, norva_to_date, norva_to_char, norva_trunc, …). They read the session's NLS settings,
-// user and clock; session must outlive database.
+// A SQLite function's implementation.
+using SqliteFunction = void (*)(sqlite3_context *, int, sqlite3_value **);
+
+// An Oracle function of the dialect as the translation into SQLite writes it, and what a
+// connection registers for it. One table of these serves both, so the translation never calls a
+// function that no connection has.
+struct DialectFunction {
+    enum class Form {
+        Call,    // NAME(…) in a statement becomes sqliteName(…)
+        Word,    // NAME without brackets (SYSDATE, USER) becomes sqliteName()
+        Helper,  // written by the translation of NAME's own form: DECODE's comparisons, TO_CHAR of one date
+    };
+    const char *oracleName; // upper case
+    Form form;
+    const char *sqliteName;
+    int fewestArguments; // the numbers of arguments the function takes
+    int mostArguments;   // -1: any number
+    SqliteFunction implementation; // nullptr: one of SQLite's own functions, nothing to register
+    bool deterministic;            // same arguments, same result: it reads no session setting
+};
+
+// The function the translation writes for oracleName (upper case) in that form; nullptr when the
+// dialect has none (the text is copied as written).
+const DialectFunction *findDialectFunction(const QString &oracleName, DialectFunction::Form form);
+
+// The SQLite name of a function of the table; the empty text when the table has none (the
+// translation asks only for names the table holds, which its tests check).
+QString dialectFunctionName(const char *oracleName, DialectFunction::Form form);
+
+// Registers on database every function of the table that SQLite does not have (norva_eq,
+// norva_to_date, norva_to_char, norva_trunc, …), for each number of arguments it takes. They read
+// the session's NLS settings, user and clock; session must outlive database. Throws db::Error
+// ("ORA-01034: ORACLE not available (…)", naming the function and SQLite's reason) when SQLite
+// refuses one, so that no connection opens without them.
 void registerDialectFunctions(sqlite3 *database, Session *session);
+
+// Registers one function on database with SQLite's flags and user data; throws db::Error as
+// registerDialectFunctions does when SQLite refuses it.
+void createSqliteFunction(sqlite3 *database, const char *name, int arguments, int flags, void *userData,
+                          SqliteFunction function);
 
 } // namespace server

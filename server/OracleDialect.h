@@ -24,8 +24,9 @@ struct Translation {
 
 // Rewrites one Oracle statement (a query, DML, an anonymous block "BEGIN …; END;", or
 // "SET ROLE r IDENTIFIED BY p") into SQLite. Throws db::Error with the server's text
-// (ORA-00900, PLS-00201 in ORA-06550, …) when the text is none of these. Pure: the same text
-// always gives the same translation, so callers may cache it.
+// (ORA-00900, ORA-00936, PLS-00201 in ORA-06550 with the line and column of the failing token, …)
+// when the text is none of these. Pure: the same text always gives the same translation, so
+// callers may cache it.
 Translation translateOracle(const QString &sql);
 
 // The name a result column gets: unquoted names fold to upper case, names written quoted keep

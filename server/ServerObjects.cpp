@@ -1,6 +1,7 @@
 #include "server/ServerObjects.h"
 
 #include "server/DateArithmetic.h"
+#include "server/DialectFunctions.h"
 #include "server/ServerRoutines.h"
 #include "server/Session.h"
 #include "server/SqliteValues.h"
@@ -338,8 +339,8 @@ void ServerObjects::registerFunctions()
     int count = 0;
     const ServerRoutine *routines = serverRoutines(count);
     for (int index = 0; index < count; ++index)
-        sqlite3_create_function_v2(connection, routines[index].sqliteName, routines[index].arguments, SQLITE_UTF8, this,
-                                   routines[index].function, nullptr, nullptr, nullptr);
+        createSqliteFunction(connection, routines[index].sqliteName, routines[index].arguments, SQLITE_UTF8, this,
+                             routines[index].function);
 }
 
 namespace {

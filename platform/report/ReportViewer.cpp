@@ -1,5 +1,7 @@
 #include "platform/report/ReportViewer.h"
 
+#include <exception>
+
 #include "platform/report/Devices.h"
 #include "platform/report/Generator.h"
 #include "platform/report/PagePainter.h"
@@ -207,6 +209,16 @@ int ReportViewer::generate()
     sinceEvents.start();
     Generator generator(*attached);
     setStatus(QStringLiteral("Gerando o relatório..."));
+    // A run that fails says so on the status line: the window keeps what was laid out.
+    struct FailureStatus {
+        ReportViewer &viewer;
+        int exceptions = std::uncaught_exceptions();
+        ~FailureStatus()
+        {
+            if (std::uncaught_exceptions() > exceptions)
+                viewer.setStatus(QStringLiteral("O relatório não pôde ser gerado."));
+        }
+    } failureStatus{*this};
     generator.run([&](Page &&page) {
         pageArrived(std::move(page));
         nodes = generator.outline();

@@ -38,7 +38,7 @@ public:
 
     // Generates the attached report into the viewer. Returns the number of pages; stops early when
     // cancelGeneration() is called (for example because the window closes). Exceptions of the run
-    // travel to the caller.
+    // travel to the caller, and the status line then says the report could not be made.
     int generate() override;
     // Forgets report when it is the attached one; the pages generated so far stay on screen. A run
     // still going stops at its next page.

@@ -32,6 +32,7 @@ private slots:
     }
     void showsTheFirstPageWhileGenerating();
     void pagesAndNotifies();
+    void failedRunSaysSo();
     void waitsForAPageNotGeneratedYet();
     void zooms();
     void outlineAndSearch();
@@ -66,6 +67,17 @@ void ViewerTest::showsTheFirstPageWhileGenerating()
     QCOMPARE(statusAtGroup[1], QStringLiteral("Gerando… página 1"));
     QCOMPARE(viewer->statusText(), QStringLiteral("Página 1 de 3"));
     QVERIFY(viewer->complete());
+}
+
+void ViewerTest::failedRunSaysSo()
+{
+    int groups = 0;
+    fixture->onGroupHeader = [&] {
+        if (++groups == 2)
+            throw std::runtime_error("ORA-03113: end-of-file on communication channel");
+    };
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, viewer->generate());
+    QCOMPARE(viewer->statusText(), QString::fromUtf8("O relatório não pôde ser gerado."));
 }
 
 void ViewerTest::pagesAndNotifies()

@@ -91,6 +91,17 @@ private slots:
         QTest::newRow("lower, accents") << "Lower('ÁGUA')" << "água";
         QTest::newRow("concatenation") << "'A' || 'B'" << "AB";
         QTest::newRow("sqrt") << "SQRT(16)" << "4";
+        QTest::newRow("lpad with a filler") << "LPAD('7', 3, '0')" << "007";
+        QTest::newRow("rpad with a filler") << "RPAD('ab', 4, '.')" << "ab..";
+        QTest::newRow("initcap") << "INITCAP('maria da silva')" << "Maria Da Silva";
+        QTest::newRow("chr") << "CHR(65)" << "A";
+        QTest::newRow("power") << "POWER(2, 10)" << "1024";
+        QTest::newRow("ceil") << "CEIL(1.2)" << "2";
+        QTest::newRow("floor, negative") << "FLOOR(-1.2)" << "-2";
+        QTest::newRow("greatest of three") << "GREATEST(3, 7, 5)" << "7";
+        QTest::newRow("least of three") << "LEAST(3, 7, 5)" << "3";
+        QTest::newRow("to_number") << "TO_NUMBER('12.5') * 2" << "25";
+        QTest::newRow("nvl2 of null") << "NVL2(NULL, 'a', 'b')" << "b";
         QTest::newRow("like is case-sensitive") << "CASE WHEN 'abc' LIKE 'A%' THEN 1 ELSE 0 END" << "0";
         QTest::newRow("user") << "USER" << "NORVA";
         QTest::newRow("trim user") << "TRIM(USER)" << "NORVA";

@@ -6,7 +6,9 @@
 #include "server/DemoData.h"
 #include "server/Server.h"
 
+#include <QApplication>
 #include <QTemporaryDir>
+#include <benchmark/benchmark.h>
 #include <memory>
 
 struct DemoSession {
@@ -40,3 +42,17 @@ struct DemoSession {
         return demo;
     }
 };
+
+// The main of a report benchmark program: an offscreen application unless QT_QPA_PLATFORM names
+// another, the benchmarks, then the module's exit.
+inline int runReportBenchmarks(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication application(argc, argv);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    library::libExit();
+    return 0;
+}

@@ -1,14 +1,13 @@
 // The stock follow-up chart on the demo data: every material of company 1 over the last twelve
 // months written to PDF (pages per second, and the share of the time spent in the server's
 // statements), and the time from a click on Visualiza to the first page on screen.
+#include "bench/reports/DemoSession.h"
 #include "data/U_Datamodule_Library.h"
 #include "framework/forms/U_Preview.h"
 #include "library/LibraryShell.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogSeam.h"
 #include "reports/U_Rel_GraficoAcompanhamentoEstoque.h"
-#include "server/DemoData.h"
-#include "server/Server.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -17,35 +16,9 @@
 
 namespace {
 
-struct Demo {
-    QTemporaryDir folder;
-    std::unique_ptr<server::OracleConnection> session;
-
-    Demo()
-    {
-        QString directory = qEnvironmentVariable("NORVA_BENCH_SERVER");
-        if (directory.isEmpty()) {
-            directory = folder.filePath(QStringLiteral("server"));
-            const server::Credentials credentials = server::Server::create(directory, QStringLiteral("NORVA"));
-            auto owner = server::Server::open(directory).connectAsOwner(credentials.user);
-            server::addDemoData(owner->handle(), 1, credentials.user, QDate(2026, 11, 30)); // fixed, for figures that compare
-        }
-        const server::Credentials credentials = server::Server::readCredentials(directory);
-        session = server::Server::open(directory).connect(credentials.user, credentials.password);
-        session->setRole(QStringLiteral("NORVA_USER"), credentials.rolePassword);
-        for (const char *sql : {"BEGIN NORVA.SET_NLS_PARAMETERS; END;", "BEGIN NORVA.PKG_NORVA.SET_EMPRESA(1); END;"}) {
-            auto statement = session->prepare(QString::fromLatin1(sql));
-            statement->step();
-        }
-        library::startUp();
-        library::dbSync(session.get());
-    }
-};
-
-Demo &demo()
+DemoSession &demo()
 {
-    static Demo shared;
-    return shared;
+    return DemoSession::shared();
 }
 
 TF_Rel_GraficoAcompanhamentoEstoque *lastTwelveMonths()
@@ -115,12 +88,5 @@ BENCHMARK(ClickToFirstPageOnScreen)->Iterations(3)->Unit(benchmark::kMillisecond
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    library::libExit();
-    return 0;
+    return runReportBenchmarks(argc, argv);
 }

@@ -18,7 +18,7 @@ class ServerObjects {
 public:
     ServerObjects(sqlite3 *database, Session &session);
 
-    // Registers every routine on the database.
+    // Registers every routine on the database; throws db::Error (ORA-01034) when SQLite refuses one.
     void registerFunctions();
 
     // A statement of the routines' own, prepared once per session and reset for every use.

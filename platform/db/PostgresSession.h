@@ -1,0 +1,88 @@
+#pragma once
+#include "platform/db/Export.h"
+#include "platform/db/PostgresAddress.h"
+#include "platform/db/PostgresValues.h"
+#include "platform/db/Variant.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QSet>
+#include <QString>
+#include <functional>
+#include <memory>
+#include <vector>
+
+struct pg_conn;
+struct pg_result;
+
+namespace db {
+
+struct NORVA_DB_EXPORT PostgresResultRelease {
+    void operator()(pg_result *result) const;
+};
+// A result of libpq, cleared when it goes.
+using PostgresResult = std::unique_ptr<pg_result, PostgresResultRelease>;
+
+// One libpq session and the driver's rules for it. Statements run in autocommit, as the module's
+// connections do ("every statement is committed on its own"), except that the cursors that feed
+// queries their rows in row sets live in a transaction the session opens for them: it is
+// committed when its last cursor closes, or before any other statement runs, so that statement
+// runs on its own as always. Cursors are declared WITH HOLD, so such a commit keeps them usable
+// (the server then keeps the rest of their rows). While several cursors share the transaction,
+// each request for one of them runs inside a savepoint, so that one failing statement does not
+// take the others' cursors with it. Every failure throws db::Error with an "ORA-nnnnn" text.
+class PostgresSession {
+public:
+    // Connects with libpq to address, as user when not empty (else the address's user), with the
+    // password when not empty (else libpq's PGPASSWORD or ~/.pgpass). Throws db::Error
+    // (oracleConnectErrorText) when the server refuses or cannot be reached.
+    PostgresSession(const PostgresAddress &address, const QString &user, const QString &password);
+    ~PostgresSession();
+    PostgresSession(const PostgresSession &) = delete;
+    PostgresSession &operator=(const PostgresSession &) = delete;
+
+    // The session's user as the server reports it, folded to upper case when it has no capitals
+    // (an unquoted name).
+    const QString &user() const { return sessionUser; }
+
+    // Runs one statement with its parameters on its own (ending the cursors' transaction first).
+    PostgresResult runDirect(const QByteArray &sql, const std::vector<PostgresBinding> &parameters);
+    // Prepares sql as the unnamed statement with the parameter types (0: the server infers it) and
+    // describes its result columns.
+    PostgresResult describe(const QByteArray &sql, const std::vector<unsigned int> &types);
+    // Declares a cursor over the query sql with its parameters; returns the cursor's name. Throws
+    // db::Error; a query that cannot run in a cursor throws with sqlState() "0A000".
+    QByteArray openCursor(const QByteArray &sql, const std::vector<PostgresBinding> &parameters);
+    // The next rows (at most count) of a cursor.
+    PostgresResult fetch(const QByteArray &cursor, int count);
+    // Closes a cursor; never throws (a cursor the server already dropped is forgotten).
+    void closeCursor(const QByteArray &cursor) noexcept;
+    // The layer's kind of a result column's type; types that are not built in are looked up once
+    // in the server's catalogue.
+    Variant::Kind kindOfType(unsigned int typeOid);
+    // The SQLSTATE of the last failure thrown, empty when it had none.
+    const QString &sqlState() const { return lastSqlState; }
+
+private:
+    // Sends a request (through libpq); on failure restores the session and throws. With guard, the
+    // request runs inside a savepoint that is rolled back when it fails.
+    PostgresResult request(const std::function<pg_result *()> &send, bool guard);
+    PostgresResult run(const char *sql);
+    // Drives the connection attempt to its end; libpq's message when it failed, else empty.
+    QString awaitConnection(int timeoutSeconds);
+    [[noreturn]] void fail(pg_result *result);
+    void checkConnected();
+    void commitCursorTransaction();
+    bool othersInTransaction(const QByteArray &cursor) const;
+
+    pg_conn *connection = nullptr;
+    QString sessionUser;
+    QString lastSqlState;
+    bool cursorTransaction = false;     // the open transaction is the session's own, for cursors
+    QSet<QByteArray> liveCursors;        // declared and not closed
+    QSet<QByteArray> transactionCursors; // declared in the open cursor transaction
+    int cursorNumber = 0;
+    QHash<unsigned int, Variant::Kind> catalogueKinds;
+};
+
+} // namespace db

@@ -1,0 +1,73 @@
+#pragma once
+#include "platform/db/Connection.h"
+#include "platform/db/Export.h"
+#include "platform/db/PostgresSession.h"
+#include "platform/db/PostgresValues.h"
+
+#include <QByteArray>
+#include <QStringList>
+#include <functional>
+#include <memory>
+#include <vector>
+
+namespace db {
+
+// A statement of a PostgreSQL session. A query (SELECT, WITH, VALUES, TABLE) runs in a cursor and
+// its rows arrive in row sets as step() reaches them; any other statement runs on its own and
+// reports the rows it changed. Binding after a run starts the statement afresh on the next step.
+// Column names are reported as the Oracle server does: in upper case, unless the statement
+// wrote the name in double quotes (then as written). Binding a name the statement does not hold throws
+// ORA-01036; running with a parameter left unbound throws ORA-01008. The server sees the text
+// first when its columns are asked for or it runs (it needs the bound values' types to read it),
+// so a fault in the text is reported there rather than by Connection::prepare.
+class NORVA_DB_EXPORT PostgresStatement : public Statement {
+public:
+    PostgresStatement(std::weak_ptr<PostgresSession> session, const QString &sql);
+    ~PostgresStatement() override;
+
+    void bind(const QString &name, const Variant &value) override;
+    bool step() override;
+    int columnCount() const override;
+    QString columnName(int column) const override;
+    Variant::Kind columnKind(int column) const override;
+    Variant value(int column) const override;
+    int rowsAffected() const override { return changes; }
+
+    // Rows received from the server in the current run so far (a row set ahead of step()).
+    int rowsFetched() const { return received; }
+
+    // Rows asked for by the first fetch of a query and by each fetch after it.
+    static constexpr int firstRowSet = 100;
+    static constexpr int laterRowSet = 1000;
+
+private:
+    PostgresSession &liveSession() const;
+    void describe() const;
+    // Runs request; when the server cannot tell an untyped parameter's type, binds untyped
+    // parameters as text from then on and runs it again.
+    PostgresResult retryingUntyped(const std::function<PostgresResult()> &request) const;
+    void takeColumns(const pg_result *result) const;
+    void start();
+    void finish();
+    bool isQuery() const;
+    void checkColumn(int column) const;
+
+    std::weak_ptr<PostgresSession> session;
+    QByteArray text;                         // with "$n" for the parameters
+    QStringList names;                       // of "$n" at n - 1, folded to upper case
+    QStringList quotedNames;                 // identifiers the text writes in double quotes
+    mutable std::vector<PostgresBinding> bindings; // by parameter number
+    std::vector<bool> bound;
+    mutable bool described = false;
+    mutable QStringList columnNames;
+    mutable std::vector<Variant::Kind> columnKinds;
+    PostgresResult rows;
+    QByteArray cursor;  // while a cursor is open
+    int row = -1;       // in rows
+    int received = 0;
+    int changes = 0;
+    bool running = false;
+    bool finished = false;
+};
+
+} // namespace db

@@ -1,0 +1,446 @@
+#include "platform/db/Database.h"
+#include "platform/db/DateTime.h"
+#include "platform/db/Error.h"
+#include "platform/db/PostgresConnection.h"
+#include "platform/db/PostgresStatement.h"
+#include "platform/db/Query.h"
+#include "tests/support/PostgresCluster.h"
+
+#include <QtTest>
+#include <memory>
+
+Q_DECLARE_METATYPE(db::Variant)
+
+namespace {
+
+// Runs a statement to its end.
+void run(db::Connection &connection, const QString &sql)
+{
+    const auto statement = connection.prepare(sql);
+    while (statement->step()) {
+    }
+}
+
+// The first column of the first row.
+db::Variant scalar(db::Connection &connection, const QString &sql)
+{
+    const auto statement = connection.prepare(sql);
+    return statement->step() ? statement->value(0) : db::Variant();
+}
+
+// The text of the db::Error a call throws; empty when it throws none.
+template <typename Call>
+QString errorOf(Call call)
+{
+    try {
+        call();
+    } catch (const db::Error &error) {
+        return error.message();
+    }
+    return {};
+}
+
+// Keeps libpq's password settings (PGPASSWORD, PGPASSFILE) as they were and puts them back when
+// it goes, so a test can change them.
+class PasswordPlaces {
+public:
+    PasswordPlaces() : file(qgetenv("PGPASSFILE")), variable(qgetenv("PGPASSWORD")) {}
+    ~PasswordPlaces()
+    {
+        file.isNull() ? qunsetenv("PGPASSFILE") : qputenv("PGPASSFILE", file);
+        variable.isNull() ? qunsetenv("PGPASSWORD") : qputenv("PGPASSWORD", variable);
+    }
+    PasswordPlaces(const PasswordPlaces &) = delete;
+    PasswordPlaces &operator=(const PasswordPlaces &) = delete;
+
+private:
+    QByteArray file;
+    QByteArray variable;
+};
+
+} // namespace
+
+// The PostgreSQL driver against a throw-away cluster: parameters, values both ways, column names
+// and kinds, row sets, autocommit around open cursors, and errors with Oracle's codes.
+class PostgresDriverTest : public QObject {
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+
+    void bindsNamedParameters();
+    void refusesUnknownAndUnboundParameters();
+    void carriesEveryValueKindBothWays();
+    void reportsColumnNamesAndKinds();
+    void fetchesRowsInRowSets();
+    void opensQueriesThroughTheLayer();
+    void commitsEachStatementWhileCursorsAreOpen();
+    void runsQueriesACursorCannotHold();
+    void keepsOpenCursorsAcrossFailures();
+    void mapsServerErrors_data();
+    void mapsServerErrors();
+    void mapsMissingPrivilege();
+    void refusesLoginsClearly();
+    void takesThePasswordFromLibpqsPlaces();
+    void reportsALostConnection();
+
+private:
+    std::unique_ptr<support::PostgresCluster> cluster;
+    std::unique_ptr<db::PostgresConnection> session;
+};
+
+void PostgresDriverTest::initTestCase()
+{
+    cluster = std::make_unique<support::PostgresCluster>();
+    NORVA_REQUIRE_POSTGRES(*cluster);
+    session = cluster->connect();
+    for (const char *sql : {
+             "create table pai (id integer primary key, nome varchar(10) not null, qtd numeric check (qtd >= 0))",
+             "create table filho (id integer primary key, pai integer references pai (id))",
+             "insert into pai values (1, 'um', 1), (2, 'dois', 2)",
+             "insert into filho values (1, 1)",
+             "create table grande as select g as codigo, 'Material ' || g as nome from generate_series(1, 100000) g",
+             "create table diario (id integer, texto varchar(20))",
+         })
+        run(*session, QString::fromLatin1(sql));
+}
+
+void PostgresDriverTest::cleanupTestCase()
+{
+    session.reset();
+    cluster.reset(); // the server stops and its folder goes
+}
+
+void PostgresDriverTest::bindsNamedParameters()
+{
+    const auto statement = session->prepare(QStringLiteral(
+        "select :Valor + :VALOR as soma, :1 * 2 as dobro, :texto as texto, ':valor' as literal -- :nada\n"
+        "from pai where id = :valor - 2"));
+    statement->bind(QStringLiteral("valor"), 3);
+    statement->bind(QStringLiteral("1"), 21);
+    statement->bind(QStringLiteral("TEXTO"), QStringLiteral("Ação"));
+    QVERIFY(statement->step());
+    QCOMPARE(statement->value(0), db::Variant(6.0));
+    QCOMPARE(statement->value(1), db::Variant(42.0));
+    QCOMPARE(statement->value(2), db::Variant(QStringLiteral("Ação")));
+    QCOMPARE(statement->value(3), db::Variant(QStringLiteral(":valor")));
+    QVERIFY(!statement->step());
+
+    // Binding again runs the statement afresh with the new value.
+    statement->bind(QStringLiteral("valor"), 4);
+    QVERIFY(statement->step());
+    QCOMPARE(statement->value(0), db::Variant(8.0));
+    QVERIFY(!statement->step());
+    statement->bind(QStringLiteral("valor"), 9);
+    QVERIFY(!statement->step());
+}
+
+void PostgresDriverTest::refusesUnknownAndUnboundParameters()
+{
+    const auto statement = session->prepare(QStringLiteral("select nome from pai where id = :id and qtd > :minimo"));
+    QVERIFY(errorOf([&] { statement->bind(QStringLiteral("outro"), 1); }).startsWith(u"ORA-01036"));
+    statement->bind(QStringLiteral("id"), 1);
+    QVERIFY(errorOf([&] { statement->step(); }).startsWith(u"ORA-01008"));
+}
+
+void PostgresDriverTest::carriesEveryValueKindBothWays()
+{
+    run(*session, QStringLiteral("create table valores (n numeric, i integer, f double precision, t varchar(20), "
+                                 "d date, ts timestamp, b bytea)"));
+    const db::DateTime day(46371.0);                          // 15/12/2026
+    const db::DateTime moment(46371.0 + 37815.25 / 86400.0); // 15/12/2026 10:30:15.250
+    const QByteArray bytes("\x00\x01\xfe\xff", 4);
+    const auto insert = session->prepare(QStringLiteral("insert into valores values (:n, :i, :f, :t, :d, :ts, :b)"));
+    insert->bind(QStringLiteral("n"), 1234.5625);
+    insert->bind(QStringLiteral("i"), -7);
+    insert->bind(QStringLiteral("f"), 0.1);
+    insert->bind(QStringLiteral("t"), QStringLiteral("Ação ç"));
+    insert->bind(QStringLiteral("d"), day);
+    insert->bind(QStringLiteral("ts"), moment);
+    insert->bind(QStringLiteral("b"), db::Variant::fromBytes(bytes));
+    QVERIFY(!insert->step());
+    QCOMPARE(insert->rowsAffected(), 1);
+    for (const char *name : {"n", "i", "f", "t", "d", "ts", "b"})
+        insert->bind(QLatin1String(name), db::Variant());
+    QVERIFY(!insert->step());
+    QCOMPARE(insert->rowsAffected(), 1);
+
+    const auto select = session->prepare(QStringLiteral("select * from valores order by n nulls last"));
+    QVERIFY(select->step());
+    QCOMPARE(select->value(0), db::Variant(1234.5625));
+    QCOMPARE(select->value(1), db::Variant(-7.0));
+    QCOMPARE(select->value(2), db::Variant(0.1));
+    QCOMPARE(select->value(3), db::Variant(QStringLiteral("Ação ç")));
+    QCOMPARE(select->value(4), db::Variant(day));
+    QCOMPARE(select->value(5), db::Variant(moment));
+    QCOMPARE(select->value(6), db::Variant::fromBytes(bytes));
+    QVERIFY(select->step());
+    for (int column = 0; column < 7; ++column)
+        QVERIFY2(select->value(column).isNull(), qPrintable(QString::number(column)));
+    QVERIFY(!select->step());
+
+    // A bound value finds the row where the server compares it with the column's own type.
+    const auto find = session->prepare(QStringLiteral(
+        "select count(*) from valores where n = :n and f = :f and d = :d and ts = :ts and t = :t and b = :b"));
+    find->bind(QStringLiteral("n"), 1234.5625);
+    find->bind(QStringLiteral("f"), 0.1);
+    find->bind(QStringLiteral("d"), day);
+    find->bind(QStringLiteral("ts"), moment);
+    find->bind(QStringLiteral("t"), QStringLiteral("Ação ç"));
+    find->bind(QStringLiteral("b"), db::Variant::fromBytes(bytes));
+    QVERIFY(find->step());
+    QCOMPARE(find->value(0), db::Variant(1.0));
+
+    // A null or text with nothing to tell its type is taken as text.
+    const auto untyped = session->prepare(QStringLiteral("select :x is null, :y"));
+    untyped->bind(QStringLiteral("x"), db::Variant());
+    untyped->bind(QStringLiteral("y"), QStringLiteral("livre"));
+    QVERIFY(untyped->step());
+    QCOMPARE(untyped->value(0), db::Variant(1.0));
+    QCOMPARE(untyped->value(1), db::Variant(QStringLiteral("livre")));
+}
+
+void PostgresDriverTest::reportsColumnNamesAndKinds()
+{
+    const auto statement = session->prepare(QStringLiteral(
+        "select id, nome as \"Nome Misto\", qtd Quantidade, current_date as hoje, now() as agora, "
+        "localtimestamp as local, 1.5::real as real, true as sim, 'x'::bytea as dados, 7::bigint as grande, "
+        "'y' as \"minúsculo\" from pai"));
+    // The shape is known before the first row, as the query layer asks for it.
+    QCOMPARE(statement->columnCount(), 11);
+    const QStringList names{"ID",   "Nome Misto", "QUANTIDADE", "HOJE",  "AGORA",    "LOCAL",
+                            "REAL", "SIM",        "DADOS",      "GRANDE", "minúsculo"};
+    using Kind = db::Variant::Kind;
+    const std::vector<Kind> kinds{Kind::Number, Kind::Text,   Kind::Number, Kind::DateTime, Kind::DateTime, Kind::DateTime,
+                                  Kind::Number, Kind::Number, Kind::Bytes,  Kind::Number,   Kind::Text};
+    for (int column = 0; column < 11; ++column) {
+        QCOMPARE(statement->columnName(column), names[column]);
+        QCOMPARE(statement->columnKind(column), kinds[size_t(column)]);
+    }
+    QVERIFY(statement->step());
+    QCOMPARE(statement->value(9), db::Variant(7.0));
+    QCOMPARE(statement->value(3), db::Variant(db::DateTime::fromQDate(QDate::currentDate())));
+    QVERIFY(errorOf([&] { statement->columnName(11); }).startsWith(u"ORA-01007"));
+    QCOMPARE(session->sessionUser(), QStringLiteral("NORVA_ADMIN"));
+}
+
+void PostgresDriverTest::fetchesRowsInRowSets()
+{
+    const auto statement = session->prepare(QStringLiteral("select codigo, nome from grande where codigo > :desde order by codigo"));
+    auto *rows = dynamic_cast<db::PostgresStatement *>(statement.get());
+    QVERIFY(rows);
+    statement->bind(QStringLiteral("desde"), 0);
+    QVERIFY(statement->step());
+    QCOMPARE(statement->value(0), db::Variant(1.0));
+    QCOMPARE(statement->value(1), db::Variant(QStringLiteral("Material 1")));
+    // One row set of the 100,000 rows has come from the server, not the table.
+    QCOMPARE(rows->rowsFetched(), 100);
+    for (int row = 2; row <= 101; ++row)
+        QVERIFY(statement->step());
+    QCOMPARE(statement->value(0), db::Variant(101.0));
+    QCOMPARE(rows->rowsFetched(), 1100);
+    int count = 101;
+    double last = 0;
+    while (statement->step()) {
+        ++count;
+        last = statement->value(0).toNumber();
+    }
+    QCOMPARE(count, 100000);
+    QCOMPARE(last, 100000.0);
+    QCOMPARE(rows->rowsFetched(), 100000);
+    QVERIFY(!statement->step());
+}
+
+void PostgresDriverTest::opensQueriesThroughTheLayer()
+{
+    db::Database database;
+    database.setDatabaseName(QStringLiteral("Postgres_Base"));
+    database.attachHandle(session.get());
+    db::Query query(QStringLiteral("postgres_base"));
+    query.setSql(QStringLiteral("select codigo, nome from grande where codigo >= :1 order by codigo"));
+    query.paramByName(QStringLiteral("1")).setFloat(500);
+    query.open();
+    QCOMPARE(query.fetched(), 20); // the query's own row set, out of 99,501 rows
+    QCOMPARE(query.fieldByName(QStringLiteral("Nome")).asString(), QStringLiteral("Material 500"));
+    query.close();
+    database.detach();
+}
+
+void PostgresDriverTest::commitsEachStatementWhileCursorsAreOpen()
+{
+    const auto other = cluster->connect();
+    const auto cursor = session->prepare(QStringLiteral("select codigo from grande order by codigo"));
+    QVERIFY(cursor->step());
+    // The insert is committed on its own although a cursor is open: another session sees it.
+    run(*session, QStringLiteral("insert into diario values (1, 'com cursor aberto')"));
+    QCOMPARE(scalar(*other, QStringLiteral("select count(*) from diario where id = 1")), db::Variant(1.0));
+    for (int row = 2; row <= 250; ++row)
+        QVERIFY(cursor->step());
+    QCOMPARE(cursor->value(0), db::Variant(250.0));
+}
+
+void PostgresDriverTest::runsQueriesACursorCannotHold()
+{
+    // Locking rows and changing data in a WITH: the server refuses them in a cursor, so they run
+    // on their own.
+    const auto locking = session->prepare(QStringLiteral("select nome from pai where id = :id for update"));
+    locking->bind(QStringLiteral("id"), 2);
+    QVERIFY(locking->step());
+    QCOMPARE(locking->value(0), db::Variant(QStringLiteral("dois")));
+    QVERIFY(!locking->step());
+    QCOMPARE(locking->rowsAffected(), 0);
+
+    const auto writing = session->prepare(
+        QStringLiteral("with novo as (insert into diario values (:id, 'por with') returning id) select id * 10 from novo"));
+    writing->bind(QStringLiteral("id"), 7);
+    QVERIFY(writing->step());
+    QCOMPARE(writing->value(0), db::Variant(70.0));
+    QVERIFY(!writing->step());
+    QCOMPARE(scalar(*cluster->connect(), QStringLiteral("select count(*) from diario where id = 7")), db::Variant(1.0));
+
+    run(*session, QStringLiteral("insert into diario values (8, 'outro')"));
+    const auto update = session->prepare(QStringLiteral("update diario set texto = :texto where id in (7, 8)"));
+    update->bind(QStringLiteral("texto"), QStringLiteral("revisto"));
+    QVERIFY(!update->step());
+    QCOMPARE(update->rowsAffected(), 2);
+}
+
+void PostgresDriverTest::keepsOpenCursorsAcrossFailures()
+{
+    const auto first = session->prepare(QStringLiteral("select codigo from grande order by codigo"));
+    QVERIFY(first->step());
+    const auto second = session->prepare(QStringLiteral("select codigo from grande where codigo > 50000 order by codigo"));
+    QVERIFY(second->step());
+    // A statement that fails to prepare, and a query that fails while it runs, take neither open cursor.
+    const auto missing = session->prepare(QStringLiteral("select * from tabela_que_nao_existe"));
+    QVERIFY(errorOf([&] { missing->columnCount(); }).startsWith(u"ORA-00942"));
+    const auto failing = session->prepare(QStringLiteral("select 1 / (codigo - 3) from grande order by codigo"));
+    QVERIFY(errorOf([&] {
+        while (failing->step()) {
+        }
+    }).startsWith(u"ORA-01476"));
+    for (int row = 2; row <= 150; ++row)
+        QVERIFY(first->step());
+    QCOMPARE(first->value(0), db::Variant(150.0));
+    QVERIFY(second->step());
+    QCOMPARE(second->value(0), db::Variant(50002.0));
+}
+
+void PostgresDriverTest::mapsServerErrors_data()
+{
+    // Statements the server refuses, on the fixture of initTestCase (pai 1 has a child).
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("code");
+    QTest::newRow("undefined table") << "select * from nada" << "ORA-00942";
+    QTest::newRow("undefined column") << "select coluna_nada from pai" << "ORA-00904";
+    QTest::newRow("undefined function") << "select funcao_nada(1)" << "ORA-00904";
+    QTest::newRow("unique") << "insert into pai values (1, 'repetido', 0)" << "ORA-00001";
+    QTest::newRow("not null") << "insert into pai values (90, null, 0)" << "ORA-01400";
+    QTest::newRow("check") << "insert into pai values (91, 'negativo', -1)" << "ORA-02290";
+    QTest::newRow("foreign key, no parent") << "insert into filho values (90, 12345)" << "ORA-02291";
+    QTest::newRow("foreign key, children left") << "delete from pai where id = 1" << "ORA-02292";
+    QTest::newRow("division by zero") << "select 1 / 0" << "ORA-01476";
+    QTest::newRow("invalid number") << "select 'abc'::numeric" << "ORA-01722";
+    QTest::newRow("value too long") << "insert into pai values (92, 'longo demais para dez', 0)" << "ORA-12899";
+    QTest::newRow("syntax") << "selec 1" << "ORA-00900";
+    QTest::newRow("more rows than one") << "select (select id from pai)" << "ORA-01427";
+}
+
+void PostgresDriverTest::mapsServerErrors()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, code);
+    const QString message = errorOf([&] { run(*session, sql); });
+    QVERIFY2(message.startsWith(code + QStringLiteral(": ")), qPrintable(message));
+    QVERIFY2(message.size() > code.size() + 2, "the server's own text follows the code");
+    // The session stays usable after the failure.
+    QCOMPARE(scalar(*session, QStringLiteral("select count(*) from pai")), db::Variant(2.0));
+}
+
+void PostgresDriverTest::mapsMissingPrivilege()
+{
+    run(*session, QStringLiteral("create role sem_acesso nologin"));
+    run(*session, QStringLiteral("set role sem_acesso"));
+    const QString message = errorOf([&] { run(*session, QStringLiteral("select * from pai")); });
+    run(*session, QStringLiteral("reset role"));
+    QVERIFY2(message.startsWith(u"ORA-01031: "), qPrintable(message));
+}
+
+void PostgresDriverTest::refusesLoginsClearly()
+{
+    db::registerPostgresDriver();
+    const QString wrong = QStringLiteral("Errada-%1").arg(QRandomGenerator::global()->generate());
+    auto open = [&](const QString &address, const QString &password) {
+        return errorOf([&] {
+            db::Drivers::open(QStringLiteral("postgresql"),
+                              db::StringList(QStringList{QStringLiteral("SERVER NAME=") + address,
+                                                         QStringLiteral("PASSWORD=") + password}));
+        });
+    };
+    const QString refused = open(cluster->address(), wrong);
+    QVERIFY2(refused.startsWith(u"ORA-01017: "), qPrintable(refused));
+    QVERIFY(refused.contains(u"password authentication failed"));
+    QVERIFY2(!refused.contains(u"28P01") && !refused.contains(u"LOCATION"), qPrintable(refused));
+    QVERIFY(!refused.contains(wrong));
+
+    // No password given and none in libpq's usual places: the server asks for one in vain.
+    QString none;
+    {
+        const PasswordPlaces places;
+        qputenv("PGPASSFILE", "/nao/existe/pgpass");
+        qunsetenv("PGPASSWORD");
+        none = open(cluster->address(), QString());
+    }
+    QVERIFY2(none.startsWith(u"ORA-01017: "), qPrintable(none));
+
+    const QString missing = open(cluster->address(QStringLiteral("banco_que_nao_existe")), cluster->adminPassword());
+    QVERIFY2(missing.startsWith(u"ORA-12154: "), qPrintable(missing));
+    QVERIFY(missing.contains(u"banco_que_nao_existe"));
+    QVERIFY(!missing.contains(cluster->adminPassword()));
+
+    // Nothing listens on port 1 of this machine.
+    const QString nobody = open(QStringLiteral("postgresql://norva_admin@127.0.0.1:1/postgres"), cluster->adminPassword());
+    QVERIFY2(nobody.startsWith(u"ORA-12541: "), qPrintable(nobody));
+    QVERIFY(!nobody.contains(cluster->adminPassword()));
+
+    // The right password through the registered driver opens a session.
+    const auto opened = db::Drivers::open(QStringLiteral("POSTGRESQL"),
+                                          db::StringList(QStringList{QStringLiteral("SERVER NAME=") + cluster->address(),
+                                                                     QStringLiteral("PASSWORD=") + cluster->adminPassword()}));
+    QCOMPARE(opened->sessionUser(), QStringLiteral("NORVA_ADMIN"));
+}
+
+void PostgresDriverTest::takesThePasswordFromLibpqsPlaces()
+{
+    const db::PostgresAddress address = db::parsePostgresAddress(cluster->address());
+    const PasswordPlaces places;
+    qputenv("PGPASSFILE", "/nao/existe/pgpass");
+    qputenv("PGPASSWORD", cluster->adminPassword().toLatin1());
+    QCOMPARE(db::PostgresConnection(address).sessionUser(), QStringLiteral("NORVA_ADMIN"));
+
+    qunsetenv("PGPASSWORD");
+    QTemporaryDir folder;
+    QFile file(folder.filePath(QStringLiteral("pgpass")));
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    QVERIFY(file.setPermissions(QFile::ReadOwner | QFile::WriteOwner)); // libpq ignores a file others can read
+    file.write(QStringLiteral("127.0.0.1:%1:postgres:norva_admin:%2\n").arg(cluster->port()).arg(cluster->adminPassword()).toLatin1());
+    file.close();
+    qputenv("PGPASSFILE", QFile::encodeName(file.fileName()));
+    QCOMPARE(db::PostgresConnection(address).sessionUser(), QStringLiteral("NORVA_ADMIN"));
+}
+
+void PostgresDriverTest::reportsALostConnection()
+{
+    const auto doomed = cluster->connect();
+    const db::Variant pid = scalar(*doomed, QStringLiteral("select pg_backend_pid()"));
+    const auto terminate = session->prepare(QStringLiteral("select pg_terminate_backend(:pid::integer)"));
+    terminate->bind(QStringLiteral("pid"), pid);
+    QVERIFY(terminate->step());
+    const QString lost = errorOf([&] { scalar(*doomed, QStringLiteral("select 1")); });
+    QVERIFY2(lost.startsWith(u"ORA-03113: "), qPrintable(lost));
+    const QString after = errorOf([&] { scalar(*doomed, QStringLiteral("select 1")); });
+    QVERIFY2(after.startsWith(u"ORA-03114: "), qPrintable(after));
+}
+
+QTEST_GUILESS_MAIN(PostgresDriverTest)
+#include "tst_postgres_driver.moc"

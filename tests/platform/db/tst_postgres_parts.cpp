@@ -1,0 +1,334 @@
+#include "platform/db/DateTime.h"
+#include "platform/db/Error.h"
+#include "platform/db/PostgresAddress.h"
+#include "platform/db/PostgresErrors.h"
+#include "platform/db/PostgresParameters.h"
+#include "platform/db/PostgresValues.h"
+
+#include <QtTest>
+#include <cmath>
+
+Q_DECLARE_METATYPE(db::Variant)
+Q_DECLARE_METATYPE(db::Variant::Kind)
+
+// The plain pieces of the PostgreSQL driver: addresses, parameter numbering, the SQLSTATE to
+// Oracle code table, and the value forms read and bound. No server is needed.
+class PostgresPartsTest : public QObject {
+    Q_OBJECT
+private slots:
+    void readsAddresses_data();
+    void readsAddresses();
+    void refusesAddresses_data();
+    void refusesAddresses();
+    void tellsAddressesFromFolders();
+
+    void numbersParameters_data();
+    void numbersParameters();
+
+    void mapsSqlStates_data();
+    void mapsSqlStates();
+    void mapsConnectFailures_data();
+    void mapsConnectFailures();
+
+    void readsValues_data();
+    void readsValues();
+    void readsZonedTimestamps();
+    void bindsValues_data();
+    void bindsValues();
+};
+
+void PostgresPartsTest::readsAddresses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("host");
+    QTest::addColumn<int>("port");
+    QTest::addColumn<QString>("database");
+    QTest::addColumn<QString>("canonical");
+    QTest::newRow("every part") << "postgresql://norva@db.example.com:5433/empresa" << "norva" << "db.example.com" << 5433
+                                << "empresa" << "postgresql://norva@db.example.com:5433/empresa";
+    QTest::newRow("short scheme, no user, no port") << "postgres://127.0.0.1/estoque" << "" << "127.0.0.1" << 0
+                                                    << "estoque" << "postgresql://127.0.0.1/estoque";
+    QTest::newRow("scheme in capitals, blanks around") << "  POSTGRESQL://Ana@servidor  " << "Ana" << "servidor" << 0 << ""
+                                                       << "postgresql://Ana@servidor";
+    QTest::newRow("percent-encoded parts, IPv6")
+        << "postgresql://ana%40corp@[::1]:5432/banco%20teste" << "ana@corp" << "::1" << 5432 << "banco teste"
+        << "postgresql://ana%40corp@[::1]:5432/banco%20teste";
+    QTest::newRow("options kept") << "postgresql://u@h/d?sslmode=require&connect_timeout=3" << "u" << "h" << 0 << "d"
+                                  << "postgresql://u@h/d?sslmode=require&connect_timeout=3";
+    QTest::newRow("nothing but the scheme") << "postgresql://" << "" << "" << 0 << "" << "postgresql://";
+}
+
+void PostgresPartsTest::readsAddresses()
+{
+    QFETCH(QString, text);
+    const db::PostgresAddress address = db::parsePostgresAddress(text);
+    QTEST(address.user, "user");
+    QTEST(address.host, "host");
+    QTEST(address.port, "port");
+    QTEST(address.database, "database");
+    QTEST(address.toString(), "canonical");
+}
+
+void PostgresPartsTest::refusesAddresses_data()
+{
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("password in the user part") << "postgresql://norva:Segredo123@h:5432/d" << "senha";
+    QTest::newRow("password as an option") << "postgresql://norva@h/d?password=Segredo123" << "senha";
+    QTest::newRow("port not a number") << "postgresql://u@h:cinco/d" << "porta inválida: 'cinco'";
+    QTest::newRow("port zero") << "postgresql://u@h:0/d" << "porta inválida: '0'";
+    QTest::newRow("port too large") << "postgresql://u@h:65536/d" << "porta inválida: '65536'";
+    QTest::newRow("empty port") << "postgresql://u@h:/d" << "porta inválida: ''";
+    QTest::newRow("a folder") << "/srv/norva/servidor" << "postgresql://";
+    QTest::newRow("unclosed IPv6") << "postgresql://u@[::1/d" << "IPv6";
+    QTest::newRow("several hosts") << "postgresql://u@a,b/d" << "único servidor";
+    QTest::newRow("database with a slash") << "postgresql://u@h/a/b" << "'/'";
+}
+
+void PostgresPartsTest::refusesAddresses()
+{
+    QFETCH(QString, text);
+    QFETCH(QString, reason);
+    try {
+        db::parsePostgresAddress(text);
+        QFAIL("the address was accepted");
+    } catch (const db::Error &error) {
+        QVERIFY2(error.message().startsWith(u"ORA-12154: "), qPrintable(error.message()));
+        QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
+        QVERIFY2(!error.message().contains(u"Segredo123"), "the password appears in the error");
+    }
+}
+
+void PostgresPartsTest::tellsAddressesFromFolders()
+{
+    QVERIFY(db::isPostgresAddress(QStringLiteral("postgresql://u@h/d")));
+    QVERIFY(db::isPostgresAddress(QStringLiteral("Postgres://h")));
+    QVERIFY(!db::isPostgresAddress(QStringLiteral("demo/server")));
+    QVERIFY(!db::isPostgresAddress(QStringLiteral("/tmp/postgresql://x")));
+}
+
+void PostgresPartsTest::numbersParameters_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("numbered");
+    QTest::addColumn<QStringList>("names");
+    QTest::addColumn<QStringList>("quoted");
+    QTest::newRow("repeated in any case") << "select * from t where a = :Empresa or b = :EMPRESA and c = :data"
+                                          << "select * from t where a = $1 or b = $1 and c = $2"
+                                          << QStringList{"EMPRESA", "DATA"} << QStringList{};
+    QTest::newRow("a number is a name") << "select :1, :2, :1 from dual" << "select $1, $2, $1 from dual"
+                                        << QStringList{"1", "2"} << QStringList{};
+    QTest::newRow("literal, identifier, comments")
+        << "select ':x', \"a:b\" from t -- :y\nwhere k = :k /* :z */" << "select ':x', \"a:b\" from t -- :y\nwhere k = $1 /* :z */"
+        << QStringList{"K"} << QStringList{"a:b"};
+    QTest::newRow("dollar quotes") << "select $$ it's :a $$, $f$ :b $$ :c $f$ where d = :d"
+                                   << "select $$ it's :a $$, $f$ :b $$ :c $f$ where d = $1" << QStringList{"D"} << QStringList{};
+    QTest::newRow("escape string") << "select E'it\\'s :a', e'x\\\\' where b = :b"
+                                   << "select E'it\\'s :a', e'x\\\\' where b = $1" << QStringList{"B"} << QStringList{};
+    QTest::newRow("dollar inside a name is no quote") << "select v$sessao.a from v$sessao where k = :k and j = :j"
+                                                      << "select v$sessao.a from v$sessao where k = $1 and j = $2"
+                                                      << QStringList{"K", "J"} << QStringList{};
+    QTest::newRow("casts and assignments") << "select :v::numeric, x := 1" << "select $1::numeric, x := 1"
+                                           << QStringList{"V"} << QStringList{};
+    QTest::newRow("unterminated dollar quote") << "select $q$ :a" << "select $q$ :a" << QStringList{} << QStringList{};
+    QTest::newRow("quoted names, a doubled quote inside")
+        << "select a \"Nome\", b as \"x\"\"y\", c \"valor\" from t" << "select a \"Nome\", b as \"x\"\"y\", c \"valor\" from t"
+        << QStringList{} << QStringList{"Nome", "x\"y", "valor"};
+    QTest::newRow("none") << "select 1" << "select 1" << QStringList{} << QStringList{};
+}
+
+void PostgresPartsTest::numbersParameters()
+{
+    QFETCH(QString, sql);
+    const db::PostgresStatementText text = db::numberPostgresParameters(sql);
+    QTEST(text.sql, "numbered");
+    QTEST(text.names, "names");
+    QTEST(text.quotedNames, "quoted");
+}
+
+void PostgresPartsTest::mapsSqlStates_data()
+{
+    QTest::addColumn<QString>("sqlState");
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("undefined table") << "42P01" << "relation \"nada\" does not exist"
+                                     << "ORA-00942: relation \"nada\" does not exist";
+    QTest::newRow("undefined column") << "42703" << "column \"x\" does not exist" << "ORA-00904: column \"x\" does not exist";
+    QTest::newRow("undefined function") << "42883" << "function f() does not exist" << "ORA-00904: function f() does not exist";
+    QTest::newRow("unique") << "23505" << "duplicate key value violates unique constraint \"pai_pkey\""
+                            << "ORA-00001: duplicate key value violates unique constraint \"pai_pkey\"";
+    QTest::newRow("not null") << "23502" << "null value in column \"nome\"" << "ORA-01400: null value in column \"nome\"";
+    QTest::newRow("check") << "23514" << "violates check constraint" << "ORA-02290: violates check constraint";
+    QTest::newRow("foreign key, no parent")
+        << "23503" << "insert or update on table \"filho\" violates foreign key constraint \"filho_pai_fkey\""
+        << "ORA-02291: insert or update on table \"filho\" violates foreign key constraint \"filho_pai_fkey\"";
+    QTest::newRow("foreign key, children left")
+        << "23503" << "update or delete on table \"pai\" violates foreign key constraint \"f\" on table \"filho\""
+        << "ORA-02292: update or delete on table \"pai\" violates foreign key constraint \"f\" on table \"filho\"";
+    QTest::newRow("division by zero") << "22012" << "division by zero" << "ORA-01476: division by zero";
+    QTest::newRow("invalid number") << "22P02" << "invalid input syntax for type numeric: \"abc\""
+                                    << "ORA-01722: invalid input syntax for type numeric: \"abc\"";
+    QTest::newRow("value too long") << "22001" << "value too long for type character varying(10)"
+                                    << "ORA-12899: value too long for type character varying(10)";
+    QTest::newRow("privilege") << "42501" << "permission denied for table pai" << "ORA-01031: permission denied for table pai";
+    QTest::newRow("bad password") << "28P01" << "password authentication failed for user \"u\""
+                                  << "ORA-01017: password authentication failed for user \"u\"";
+    QTest::newRow("authorization class") << "28000" << "role is not permitted to log in" << "ORA-01017: role is not permitted to log in";
+    QTest::newRow("connection class") << "08006" << "connection failure" << "ORA-03113: connection failure";
+    QTest::newRow("no connection") << "08003" << "no connection" << "ORA-03114: no connection";
+    QTest::newRow("session ended by the server") << "57P01" << "terminating connection due to administrator command"
+                                                 << "ORA-03113: terminating connection due to administrator command";
+    QTest::newRow("missing database") << "3D000" << "database \"nada\" does not exist" << "ORA-12154: database \"nada\" does not exist";
+    QTest::newRow("syntax") << "42601" << "syntax error at or near \"selec\"" << "ORA-00900: syntax error at or near \"selec\"";
+    QTest::newRow("a server routine's Oracle error kept") << "P0001" << "ORA-20001: Empresa inválida"
+                                                          << "ORA-20001: Empresa inválida";
+    QTest::newRow("unmapped") << "XX000" << "internal error" << "ORA-00604: internal error";
+}
+
+void PostgresPartsTest::mapsSqlStates()
+{
+    QFETCH(QString, sqlState);
+    QFETCH(QString, message);
+    QTEST(db::oracleErrorText(sqlState, message), "text");
+}
+
+void PostgresPartsTest::mapsConnectFailures_data()
+{
+    // libpq's messages in its verbose form, which carries the server's SQLSTATE.
+    QTest::addColumn<QString>("message");
+    QTest::addColumn<bool>("passwordNeeded");
+    QTest::addColumn<QString>("text");
+    QTest::newRow("wrong password")
+        << "connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  28P01: password authentication failed "
+           "for user \"norva\"\nLOCATION:  auth_failed, auth.c:326\n"
+        << false
+        << "ORA-01017: connection to server at \"127.0.0.1\", port 5432 failed: FATAL:  password authentication failed "
+           "for user \"norva\"";
+    QTest::newRow("wrong password, server in Portuguese")
+        << "connection to server at \"h\", port 5432 failed: FATAL:  28P01: autenticação do tipo senha falhou para o "
+           "usuário \"norva\"\n"
+        << false
+        << "ORA-01017: connection to server at \"h\", port 5432 failed: FATAL:  autenticação do tipo senha falhou para o "
+           "usuário \"norva\"";
+    QTest::newRow("no password found") << "connection to server at \"h\", port 5432 failed: fe_sendauth: no password supplied\n"
+                                       << true
+                                       << "ORA-01017: connection to server at \"h\", port 5432 failed: fe_sendauth: no "
+                                          "password supplied";
+    QTest::newRow("unknown role") << "connection to server at \"h\", port 5432 failed: FATAL:  28000: role \"ana\" does not exist"
+                                  << false
+                                  << "ORA-01017: connection to server at \"h\", port 5432 failed: FATAL:  role \"ana\" does "
+                                     "not exist";
+    QTest::newRow("missing database")
+        << "connection to server at \"h\", port 5432 failed: FATAL:  3D000: database \"nada\" does not exist\nLOCATION:  x\n"
+        << false << "ORA-12154: connection to server at \"h\", port 5432 failed: FATAL:  database \"nada\" does not exist";
+    QTest::newRow("unknown host") << "could not translate host name \"nohost\" to address: Name or service not known\n"
+                                  << false
+                                  << "ORA-12154: could not translate host name \"nohost\" to address: Name or service not known";
+    QTest::newRow("nothing listening") << "connection to server at \"127.0.0.1\", port 1 failed: Connection refused\n"
+                                          "\tIs the server running on that host and accepting TCP/IP connections?\n"
+                                       << false
+                                       << "ORA-12541: connection to server at \"127.0.0.1\", port 1 failed: Connection refused\n"
+                                          "\tIs the server running on that host and accepting TCP/IP connections?";
+    QTest::newRow("starting up") << "connection to server at \"h\", port 5432 failed: FATAL:  57P03: the database system is "
+                                    "starting up\n"
+                                 << false
+                                 << "ORA-01033: connection to server at \"h\", port 5432 failed: FATAL:  the database system "
+                                    "is starting up";
+    QTest::newRow("too many sessions") << "connection to server at \"h\", port 5432 failed: FATAL:  53300: sorry, too many "
+                                          "clients already\n"
+                                       << false
+                                       << "ORA-00018: connection to server at \"h\", port 5432 failed: FATAL:  sorry, too many "
+                                          "clients already";
+    QTest::newRow("timed out") << "timeout expired" << false << "ORA-12170: timeout expired";
+}
+
+void PostgresPartsTest::mapsConnectFailures()
+{
+    QFETCH(QString, message);
+    QFETCH(bool, passwordNeeded);
+    QTEST(db::oracleConnectErrorText(message, passwordNeeded), "text");
+}
+
+void PostgresPartsTest::readsValues_data()
+{
+    QTest::addColumn<QByteArray>("text");
+    QTest::addColumn<db::Variant::Kind>("kind");
+    QTest::addColumn<db::Variant>("value");
+    using Kind = db::Variant::Kind;
+    QTest::newRow("integer") << QByteArray("42") << Kind::Number << db::Variant(42.0);
+    QTest::newRow("numeric") << QByteArray("-1234.5625") << Kind::Number << db::Variant(-1234.5625);
+    QTest::newRow("float with exponent") << QByteArray("1e+20") << Kind::Number << db::Variant(1e20);
+    QTest::newRow("boolean true") << QByteArray("t") << Kind::Number << db::Variant(1.0);
+    QTest::newRow("boolean false") << QByteArray("f") << Kind::Number << db::Variant(0.0);
+    QTest::newRow("infinity") << QByteArray("-Infinity") << Kind::Number << db::Variant(-HUGE_VAL);
+    // 15/12/2026 is day 46371 counted from 30/12/1899.
+    QTest::newRow("date") << QByteArray("2026-12-15") << Kind::DateTime << db::Variant(db::DateTime(46371.0));
+    QTest::newRow("timestamp") << QByteArray("2026-12-15 06:00:00") << Kind::DateTime << db::Variant(db::DateTime(46371.25));
+    QTest::newRow("timestamp with fraction") << QByteArray("2026-12-15 12:00:00.5") << Kind::DateTime
+                                             << db::Variant(db::DateTime(46371.5 + 0.5 / 86400.0));
+    QTest::newRow("time of day") << QByteArray("18:00:00") << Kind::DateTime << db::Variant(db::DateTime(0.75));
+    QTest::newRow("date before Christ stays text") << QByteArray("0044-03-15 BC") << Kind::DateTime
+                                                   << db::Variant(QStringLiteral("0044-03-15 BC"));
+    QTest::newRow("infinite date stays text") << QByteArray("infinity") << Kind::DateTime << db::Variant(QStringLiteral("infinity"));
+    QTest::newRow("bytes in hex") << QByteArray("\\x00ff41") << Kind::Bytes
+                                  << db::Variant::fromBytes(QByteArray("\x00\xff\x41", 3));
+    QTest::newRow("text in UTF-8") << QByteArray("Ação") << Kind::Text << db::Variant(QStringLiteral("Ação"));
+}
+
+void PostgresPartsTest::readsValues()
+{
+    QFETCH(QByteArray, text);
+    QFETCH(db::Variant::Kind, kind);
+    QFETCH(db::Variant, value);
+    const db::Variant read = db::postgresValueFromText(text.constData(), int(text.size()), kind);
+    QCOMPARE(read.kind(), value.kind());
+    QVERIFY2(read == value, qPrintable(read.toString() + QStringLiteral(" != ") + value.toString()));
+}
+
+void PostgresPartsTest::readsZonedTimestamps()
+{
+    // 09:00 three hours behind UTC is 12:00 UTC: what the local clock shows for it is expected.
+    const QDateTime instant(QDate(2026, 12, 15), QTime(12, 0), QTimeZone(0));
+    const db::Variant expected(db::DateTime::fromQDateTime(instant.toLocalTime()));
+    const QByteArray text("2026-12-15 09:00:00-03");
+    QCOMPARE(db::postgresValueFromText(text.constData(), int(text.size()), db::Variant::Kind::DateTime), expected);
+    const QByteArray withMinutes("2026-12-15 17:30:00+05:30");
+    QCOMPARE(db::postgresValueFromText(withMinutes.constData(), int(withMinutes.size()), db::Variant::Kind::DateTime),
+             expected);
+}
+
+void PostgresPartsTest::bindsValues_data()
+{
+    QTest::addColumn<db::Variant>("value");
+    QTest::addColumn<uint>("type");
+    QTest::addColumn<QByteArray>("data");
+    QTest::addColumn<bool>("binary");
+    QTest::addColumn<bool>("null");
+    QTest::newRow("null") << db::Variant() << 0u << QByteArray() << false << true;
+    QTest::newRow("whole number") << db::Variant(42) << 1700u << QByteArray("42") << false << false;
+    QTest::newRow("tenth, shortest form") << db::Variant(0.1) << 1700u << QByteArray("0.1") << false << false;
+    QTest::newRow("negative fraction") << db::Variant(-1234.5625) << 1700u << QByteArray("-1234.5625") << false << false;
+    QTest::newRow("large") << db::Variant(1e20) << 1700u << QByteArray("1e+20") << false << false;
+    QTest::newRow("text, untyped") << db::Variant(QStringLiteral("Ação")) << 0u << QByteArray("Ação") << false << false;
+    QTest::newRow("date and time") << db::Variant(db::DateTime(46371.25 + 15.0 / 86400.0)) << 1114u
+                                   << QByteArray("2026-12-15 06:00:15.000") << false << false;
+    QTest::newRow("a millisecond before midnight rounds up")
+        << db::Variant(db::DateTime(46371.0 + 86399.9999 / 86400.0)) << 1114u << QByteArray("2026-12-16 00:00:00.000")
+        << false << false;
+    QTest::newRow("bytes") << db::Variant::fromBytes(QByteArray("\x00\x01", 2)) << 17u << QByteArray("\x00\x01", 2)
+                           << true << false;
+}
+
+void PostgresPartsTest::bindsValues()
+{
+    QFETCH(db::Variant, value);
+    const db::PostgresBinding binding = db::postgresBinding(value);
+    QTEST(uint(binding.typeOid), "type");
+    QTEST(binding.data, "data");
+    QTEST(binding.binary, "binary");
+    QTEST(binding.null, "null");
+}
+
+QTEST_GUILESS_MAIN(PostgresPartsTest)
+#include "tst_postgres_parts.moc"

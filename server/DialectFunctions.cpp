@@ -367,12 +367,24 @@ void rpad(sqlite3_context *context, int count, sqlite3_value **values)
     pad(context, count, values, false);
 }
 
+// The right side of a division: Oracle refuses a zero divisor (SQLite would give null).
+void divisor(sqlite3_context *context, int, sqlite3_value **values)
+{
+    double number = 0;
+    if (!isNullArgument(values[0]) && numberArgument(values[0], number) && number == 0) {
+        resultError(context, QStringLiteral("ORA-01476: divisor is equal to zero"));
+        return;
+    }
+    sqlite3_result_value(context, values[0]);
+}
+
 using Form = DialectFunction::Form;
 
 // The only list of the dialect's functions: the translation reads its names, registration its
 // implementations.
 const DialectFunction functions[] = {
     {"DECODE", Form::Helper, "norva_eq", 2, 2, equalValues, true},
+    {"/", Form::Helper, "norva_divisor", 1, 1, divisor, true},
     {"SYSDATE", Form::Word, "norva_sysdate", 0, 0, sysdate, false},
     {"USER", Form::Word, "norva_user", 0, 0, user, false},
     {"TO_DATE", Form::Call, "norva_to_date", 1, 2, toDate, false},

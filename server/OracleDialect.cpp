@@ -145,8 +145,21 @@ QString Translator::render(Range range)
         if (token.kind == SqlToken::QuotedIdentifier)
             translation.quotedNames.insert(token.identifier());
         if (token.kind != SqlToken::Word) {
-            // Oracle divides numbers exactly; SQLite divides two integers as integers.
-            out += token.isSymbol("/") ? QStringLiteral(" * 1.0 /") : token.text;
+            if (token.isSymbol("/")) {
+                // Oracle divides numbers exactly (SQLite divides two integers as integers) and
+                // refuses a zero divisor (SQLite gives null). The divisor is the one operand that
+                // follows: division binds tighter than everything but a sign.
+                out += QStringLiteral(" * 1.0 /");
+                const int divisorEnd = operandEnd(index + 1, range.end);
+                if (divisorEnd > index + 1) {
+                    out += u' ' + dialectFunctionName("/", Form::Helper) + u'(' + render({index + 1, divisorEnd}) + u')';
+                    index = divisorEnd;
+                    continue;
+                }
+                ++index;
+                continue;
+            }
+            out += token.text;
             ++index;
             continue;
         }

@@ -76,6 +76,30 @@ int TokenReader::dottedEnd(int index, int end) const
     return last;
 }
 
+int TokenReader::operandEnd(int index, int end) const
+{
+    int first = nextSolid(index, end);
+    while (first < end && (tokens[first].isSymbol("-") || tokens[first].isSymbol("+")))
+        first = nextSolid(first + 1, end);
+    if (first >= end)
+        return index;
+    const SqlToken &token = tokens[first];
+    auto afterBrackets = [&](int open) {
+        const int close = closing(open, end);
+        return close < end ? close + 1 : index;
+    };
+    if (token.isSymbol("("))
+        return afterBrackets(first);
+    if (token.kind == SqlToken::Word || token.kind == SqlToken::QuotedIdentifier) {
+        const int name = dottedEnd(first, end);
+        const int next = nextSolid(name, end);
+        return next < end && tokens[next].isSymbol("(") ? afterBrackets(next) : name;
+    }
+    if (token.kind == SqlToken::Number || token.kind == SqlToken::String || token.kind == SqlToken::Parameter)
+        return first + 1;
+    return index;
+}
+
 QString TokenReader::text(TokenRange range) const
 {
     QString result;

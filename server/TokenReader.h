@@ -63,6 +63,11 @@ public:
     int findWord(TokenRange range, std::initializer_list<const char *> words) const;
     // One past the last part of the dotted name (A.B.C) that starts at index, looking before end.
     int dottedEnd(int index, int end) const;
+    // One past the last token of the one operand that starts at index (blanks before it skipped),
+    // looking before end: an optional sign, then a bracketed expression, a (dotted) name with or
+    // without its bracketed arguments, a number, a string or a :parameter. index when none starts
+    // there or its brackets do not close.
+    int operandEnd(int index, int end) const;
     // The statement's text of range, as written.
     QString text(TokenRange range) const;
     // True when both ranges read the same apart from blanks, comments and case.

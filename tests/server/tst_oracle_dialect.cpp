@@ -57,6 +57,9 @@ private slots:
         QTest::newRow("round decimal as written") << "ROUND(2.675, 2)" << "2.68";
         QTest::newRow("round two thirds") << "ROUND(2/3, 3)" << "0.667";
         QTest::newRow("whole numbers divide exactly") << "45/30" << "1.5";
+        QTest::newRow("divisor after a sign") << "10 / -(2 + 3) * 2" << "-4";
+        QTest::newRow("null divisor gives null") << "NVL(TO_CHAR(1 / NULL), 'nulo')" << "nulo";
+        QTest::newRow("zero divisor never reached") << "CASE WHEN 0 = 0 THEN 0 ELSE 1 / 0 END" << "0";
         QTest::newRow("round to hundreds") << "ROUND(1250, -2)" << "1300";
         // TO_CHAR and TO_DATE
         QTest::newRow("MON/YY, Portuguese") << "TO_CHAR(TO_DATE('05/02/2024'), 'MON/YY')" << "FEV/24";
@@ -112,6 +115,26 @@ private slots:
         QFETCH(QString, expression);
         QFETCH(QString, expected);
         QCOMPARE(valueOf(expression), expected);
+    }
+
+    // Oracle refuses to divide by zero, where SQLite would answer null.
+    void divisionByZero_data()
+    {
+        QTest::addColumn<QString>("expression");
+        QTest::newRow("literal") << "1 / 0";
+        QTest::newRow("expression") << "10 / (2 - 2)";
+        QTest::newRow("zero as text") << "5 / TO_NUMBER('0')";
+    }
+
+    void divisionByZero()
+    {
+        QFETCH(QString, expression);
+        try {
+            valueOf(expression);
+            QFAIL("a zero divisor must be refused");
+        } catch (const db::Error &error) {
+            QCOMPARE(error.message(), QStringLiteral("ORA-01476: divisor is equal to zero"));
+        }
     }
 
     void defaultNlsUntilSet()

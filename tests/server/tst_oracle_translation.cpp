@@ -37,6 +37,17 @@ private slots:
         QTest::newRow("expression named by its text")
             << "SELECT count(*), -x FROM t" << QStringList{R"sql(SELECT count(*) AS "COUNT(*)", -x AS "-X" FROM t)sql"}
             << QStringList{};
+        // A division checks its divisor, the one operand after the sign: a name, a call, brackets.
+        QTest::newRow("divisor, a name")
+            << "SELECT a / b * c x FROM t" << QStringList{R"sql(SELECT a  * 1.0 / norva_divisor( b) * c AS "X" FROM t)sql"}
+            << QStringList{};
+        QTest::newRow("divisor, a call and a signed bracket")
+            << "SELECT sum(q)/count(*) m, a/-(b+1) n FROM t"
+            << QStringList{R"sql(SELECT sum(q) * 1.0 / norva_divisor(count(*)) AS "M", a * 1.0 / norva_divisor(-(b+1)) AS "N" FROM t)sql"}
+            << QStringList{};
+        QTest::newRow("divisor, a parameter")
+            << "SELECT 1/:d x FROM dual" << QStringList{R"sql(SELECT 1 * 1.0 / norva_divisor(:d) AS "X" FROM dual)sql"}
+            << QStringList{};
         // The select list's quantifier is no part of the first item.
         QTest::newRow("distinct date column")
             << "SELECT DISTINCT data FROM t" << QStringList{R"sql(SELECT DISTINCT data AS "DATA" FROM t)sql"}

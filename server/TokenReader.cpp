@@ -90,6 +90,11 @@ int TokenReader::operandEnd(int index, int end) const
     };
     if (token.isSymbol("("))
         return afterBrackets(first);
+    // A word that opens a longer expression (CASE … END, NOT …, a typed literal) is no single
+    // operand.
+    for (const char *opening : {"CASE", "NOT", "EXISTS", "PRIOR", "SELECT", "DATE", "TIMESTAMP", "INTERVAL"})
+        if (token.isWord(opening))
+            return index;
     if (token.kind == SqlToken::Word || token.kind == SqlToken::QuotedIdentifier) {
         const int name = dottedEnd(first, end);
         const int next = nextSolid(name, end);

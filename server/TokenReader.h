@@ -66,7 +66,8 @@ public:
     // One past the last token of the one operand that starts at index (blanks before it skipped),
     // looking before end: an optional sign, then a bracketed expression, a (dotted) name with or
     // without its bracketed arguments, a number, a string or a :parameter. index when none starts
-    // there or its brackets do not close.
+    // there, its brackets do not close, or a word that opens a longer expression (CASE, NOT, …)
+    // starts there.
     int operandEnd(int index, int end) const;
     // The statement's text of range, as written.
     QString text(TokenRange range) const;

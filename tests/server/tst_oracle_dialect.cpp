@@ -60,6 +60,7 @@ private slots:
         QTest::newRow("divisor after a sign") << "10 / -(2 + 3) * 2" << "-4";
         QTest::newRow("null divisor gives null") << "NVL(TO_CHAR(1 / NULL), 'nulo')" << "nulo";
         QTest::newRow("zero divisor never reached") << "CASE WHEN 0 = 0 THEN 0 ELSE 1 / 0 END" << "0";
+        QTest::newRow("divided by a CASE") << "6 / CASE WHEN 1 = 1 THEN 4 ELSE 0 END" << "1.5";
         QTest::newRow("round to hundreds") << "ROUND(1250, -2)" << "1300";
         // TO_CHAR and TO_DATE
         QTest::newRow("MON/YY, Portuguese") << "TO_CHAR(TO_DATE('05/02/2024'), 'MON/YY')" << "FEV/24";

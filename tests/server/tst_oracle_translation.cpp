@@ -45,6 +45,9 @@ private slots:
             << "SELECT sum(q)/count(*) m, a/-(b+1) n FROM t"
             << QStringList{R"sql(SELECT sum(q) * 1.0 / norva_divisor(count(*)) AS "M", a * 1.0 / norva_divisor(-(b+1)) AS "N" FROM t)sql"}
             << QStringList{};
+        QTest::newRow("divisor, a CASE expression is left as it is")
+            << "SELECT a / CASE WHEN b = 0 THEN 1 ELSE b END x FROM t"
+            << QStringList{R"sql(SELECT a  * 1.0 / CASE WHEN b = 0 THEN 1 ELSE b END AS "X" FROM t)sql"} << QStringList{};
         QTest::newRow("divisor, a parameter")
             << "SELECT 1/:d x FROM dual" << QStringList{R"sql(SELECT 1 * 1.0 / norva_divisor(:d) AS "X" FROM dual)sql"}
             << QStringList{};

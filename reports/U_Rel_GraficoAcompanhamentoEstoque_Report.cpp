@@ -13,22 +13,9 @@ using report::Alignment;
 using report::arial;
 using report::BoxMm;
 using report::Element;
-
-Element label(const char *name, const QString &text, BoxMm box, report::Font font, Alignment alignment = Alignment::Left)
-{
-    return report::labelElement(name, text, box, font, alignment);
-}
-
-Element field(const char *name, report::Pipeline &pipeline, const char *column, BoxMm box, report::Font font,
-              Alignment alignment = Alignment::Left, const QString &displayFormat = QString())
-{
-    return report::fieldElement(name, pipeline, column, box, font, alignment, displayFormat);
-}
-
-Element line(const char *name, double top)
-{
-    return report::ruleElement(name, top);
-}
+using report::fieldElement;
+using report::labelElement;
+using report::ruleElement;
 
 } // namespace
 
@@ -53,21 +40,21 @@ void TF_Rel_GraficoAcompanhamentoEstoque::buildReport()
     top.growsWithContent = true;
     top.beforePrint = [this] { ppHeaderBand1BeforePrint(this); };
     top.add(Element{QStringLiteral("ppImage1"), BoxMm{2.646, 1.058, 35.983, 14.023}, true, 0, report::Image{}});
-    top.add(label("ppLabel13", QStringLiteral("Gráfico Acompanhamento de Estoque"), {204.259, 10.583, 76.994, 5.027}, arial(12, true, true)));
-    top.add(line("ppLine2", 16.669));
-    top.add(label("ppLabel7", QStringLiteral("Empresa:"), {9.790, 17.727, 15.081, 3.969}, header));
-    top.add(label("ppEmpresa", QStringLiteral("Empresa"), {25.929, 17.727, 93.927, 3.969}, header));
-    top.add(label("ppLabel8", QStringLiteral("Almoxarifado:"), {3.440, 22.225, 21.421, 4.064}, header));
-    top.add(label("ppAlmoxarifado", QStringLiteral("Almoxarifado"), {25.929, 22.225, 93.927, 3.969}, header));
-    top.add(label("ppLabel9", QStringLiteral("Periodo:"), {11.906, 26.723, 13.039, 4.064}, header));
-    top.add(label("ppData_Ini", QStringLiteral("01/01/2010"), {25.665, 26.723, 17.526, 4.064}, header, Alignment::Center));
-    top.add(label("ppLabel17", QStringLiteral("á"), {44.186, 26.723, 1.947, 4.064}, header, Alignment::Center));
-    top.add(label("ppData_Fim", QStringLiteral("01/01/2010"), {47.361, 26.723, 16.933, 3.969}, header, Alignment::Center));
-    top.add(label("ppLabel10", QStringLiteral("Familia:"), {12.700, 31.221, 12.234, 4.064}, header));
-    top.add(label("ppFamilia", QStringLiteral("Familia"), {25.929, 31.221, 93.663, 3.969}, header));
-    top.add(label("ppLabel12", QStringLiteral("Material:"), {11.377, 35.719, 13.377, 4.064}, header));
-    top.add(label("ppMaterial", QStringLiteral("Material"), {25.929, 35.719, 93.663, 3.969}, header));
-    top.add(line("ppLine3", 40.216));
+    top.add(labelElement("ppLabel13", QStringLiteral("Gráfico Acompanhamento de Estoque"), {204.259, 10.583, 76.994, 5.027}, arial(12, true, true)));
+    top.add(ruleElement("ppLine2", 16.669));
+    top.add(labelElement("ppLabel7", QStringLiteral("Empresa:"), {9.790, 17.727, 15.081, 3.969}, header));
+    top.add(labelElement("ppEmpresa", QStringLiteral("Empresa"), {25.929, 17.727, 93.927, 3.969}, header));
+    top.add(labelElement("ppLabel8", QStringLiteral("Almoxarifado:"), {3.440, 22.225, 21.421, 4.064}, header));
+    top.add(labelElement("ppAlmoxarifado", QStringLiteral("Almoxarifado"), {25.929, 22.225, 93.927, 3.969}, header));
+    top.add(labelElement("ppLabel9", QStringLiteral("Periodo:"), {11.906, 26.723, 13.039, 4.064}, header));
+    top.add(labelElement("ppData_Ini", QStringLiteral("01/01/2010"), {25.665, 26.723, 17.526, 4.064}, header, Alignment::Center));
+    top.add(labelElement("ppLabel17", QStringLiteral("á"), {44.186, 26.723, 1.947, 4.064}, header, Alignment::Center));
+    top.add(labelElement("ppData_Fim", QStringLiteral("01/01/2010"), {47.361, 26.723, 16.933, 3.969}, header, Alignment::Center));
+    top.add(labelElement("ppLabel10", QStringLiteral("Familia:"), {12.700, 31.221, 12.234, 4.064}, header));
+    top.add(labelElement("ppFamilia", QStringLiteral("Familia"), {25.929, 31.221, 93.663, 3.969}, header));
+    top.add(labelElement("ppLabel12", QStringLiteral("Material:"), {11.377, 35.719, 13.377, 4.064}, header));
+    top.add(labelElement("ppMaterial", QStringLiteral("Material"), {25.929, 35.719, 93.663, 3.969}, header));
+    top.add(ruleElement("ppLine3", 40.216));
 
     // A group per material, each on a new page; its footer prints the series subreport.
     report::Group &material = r.addGroup(report::Group{QStringLiteral("ppGroup1"), QStringLiteral("CODIGO_MATERIAL"), true, false});
@@ -84,14 +71,14 @@ void TF_Rel_GraficoAcompanhamentoEstoque::buildReport()
     report::Band &bottom = r.footer;
     bottom.name = QStringLiteral("ppFooterBand1");
     bottom.heightMm = 5.292;
-    bottom.add(line("ppLine1", 0.265));
-    bottom.add(label("ppLabel28", QStringLiteral("Norva - Sistemas Corporativos"), {1.588, 1.059, 73.660, 4.233}, footer));
-    bottom.add(label("ppLabel11", QStringLiteral("Usuário: "), {106.892, 1.059, 15.346, 3.969}, footer));
-    bottom.add(field("ppDBText1", ppDBPipGRAFICO_ACOMP_EST, "USUARIO", {122.767, 1.058, 53.446, 3.969}, footer));
-    bottom.add(label("ppLabel29", QStringLiteral("Emissão:"), {223.838, 1.059, 14.023, 3.969}, footer));
+    bottom.add(ruleElement("ppLine1", 0.265));
+    bottom.add(labelElement("ppLabel28", QStringLiteral("Norva - Sistemas Corporativos"), {1.588, 1.059, 73.660, 4.233}, footer));
+    bottom.add(labelElement("ppLabel11", QStringLiteral("Usuário: "), {106.892, 1.059, 15.346, 3.969}, footer));
+    bottom.add(fieldElement("ppDBText1", ppDBPipGRAFICO_ACOMP_EST, "USUARIO", {122.767, 1.058, 53.446, 3.969}, footer));
+    bottom.add(labelElement("ppLabel29", QStringLiteral("Emissão:"), {223.838, 1.059, 14.023, 3.969}, footer));
     bottom.add(report::systemVariableElement("ppSystemVariable5", report::SystemVariable::Kind::Date,
                                              {239.184, 1.059, 16.404, 3.969}, footer));
-    bottom.add(label("ppLabel30", QStringLiteral("Pag.:"), {264.319, 1.059, 7.408, 3.969}, footer));
+    bottom.add(labelElement("ppLabel30", QStringLiteral("Pag.:"), {264.319, 1.059, 7.408, 3.969}, footer));
     bottom.add(report::systemVariableElement("ppSystemVariable6", report::SystemVariable::Kind::PageNumber,
                                              {280.459, 1.059, 1.852, 3.969}, footer, Alignment::Right));
 
@@ -109,20 +96,20 @@ void TF_Rel_GraficoAcompanhamentoEstoque::buildReport()
     user.footer.name = QStringLiteral("ppGroupFooterBand4");
     const report::Font block = arial(12, true, false);
     report::Pipeline &series = ppDBPipGRAFICO_ACOMP_EST;
-    user.header.add(label("ppLabel5", QStringLiteral("Material:"), {17.463, 0, 17.484, 4.995}, block, Alignment::Center));
-    user.header.add(field("ppDBText2", series, "CODIGO_MATERIAL", {35.719, 0, 16.140, 5.027}, block, Alignment::Center));
-    user.header.add(label("ppLabel2", QStringLiteral("-"), {52.388, 0, 1.397, 4.995}, block, Alignment::Center));
-    user.header.add(field("ppDBText3", series, "NOME_MATERIAL", {54.504, 0, 129.646, 5.027}, block));
-    user.header.add(label("ppLabel1", QStringLiteral("DMM:"), {23.283, 5.821, 11.515, 4.995}, block, Alignment::Center));
-    user.header.add(field("ppDBText4", series, "DMM", {35.454, 5.821, 19.315, 4.995}, block, Alignment::Center));
-    user.header.add(label("ppLabel3", QStringLiteral("Estoque Segurança:"), {98.008, 5.556, 41.275, 4.995}, block, Alignment::Center));
-    user.header.add(field("ppDBText5", series, "ESTOQUE_SEGURANCA", {139.965, 5.556, 19.050, 5.027}, block, Alignment::Center,
+    user.header.add(labelElement("ppLabel5", QStringLiteral("Material:"), {17.463, 0, 17.484, 4.995}, block, Alignment::Center));
+    user.header.add(fieldElement("ppDBText2", series, "CODIGO_MATERIAL", {35.719, 0, 16.140, 5.027}, block, Alignment::Center));
+    user.header.add(labelElement("ppLabel2", QStringLiteral("-"), {52.388, 0, 1.397, 4.995}, block, Alignment::Center));
+    user.header.add(fieldElement("ppDBText3", series, "NOME_MATERIAL", {54.504, 0, 129.646, 5.027}, block));
+    user.header.add(labelElement("ppLabel1", QStringLiteral("DMM:"), {23.283, 5.821, 11.515, 4.995}, block, Alignment::Center));
+    user.header.add(fieldElement("ppDBText4", series, "DMM", {35.454, 5.821, 19.315, 4.995}, block, Alignment::Center));
+    user.header.add(labelElement("ppLabel3", QStringLiteral("Estoque Segurança:"), {98.008, 5.556, 41.275, 4.995}, block, Alignment::Center));
+    user.header.add(fieldElement("ppDBText5", series, "ESTOQUE_SEGURANCA", {139.965, 5.556, 19.050, 5.027}, block, Alignment::Center,
                           QStringLiteral("#,###0.000")));
-    Element &open = user.header.add(label("ppLabel4", QStringLiteral("("), {159.544, 5.556, 1.323, 4.995}, block));
+    Element &open = user.header.add(labelElement("ppLabel4", QStringLiteral("("), {159.544, 5.556, 1.323, 4.995}, block));
     open.visible = false;
-    Element &days = user.header.add(field("ppDBText6", series, "DIAS", {161.132, 5.556, 4.498, 4.995}, block));
+    Element &days = user.header.add(fieldElement("ppDBText6", series, "DIAS", {161.132, 5.556, 4.498, 4.995}, block));
     days.visible = false;
-    Element &close = user.header.add(label("ppLabel6", QStringLiteral("dias)"), {165.894, 5.556, 9.906, 4.995}, block));
+    Element &close = user.header.add(labelElement("ppLabel6", QStringLiteral("dias)"), {165.894, 5.556, 9.906, 4.995}, block));
     close.visible = false;
 
     report::Chart chart{&series, QStringLiteral("MES_DESC"), QStringLiteral("ESTOQUE_ATUAL"), QStringLiteral("CONSUMO")};

@@ -118,7 +118,7 @@ QString cellReference(int row, int column)
     return QStringLiteral("$%1$%2").arg(letters).arg(row + 1);
 }
 
-void writeChart(lxw_workbook *book, lxw_worksheet *target, const Worksheet &sheet, const ColumnLineChart &spec)
+void writeChart(lxw_workbook *book, lxw_worksheet *target, const Worksheet &sheet, const ColumnLineChart &layout)
 {
     // Ranges as formulas with the sheet name always quoted: a name such as "1001" must be quoted
     // for a spreadsheet application to read the reference.
@@ -126,51 +126,51 @@ void writeChart(lxw_workbook *book, lxw_worksheet *target, const Worksheet &shee
     quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
     quoted = QLatin1Char('\'') + quoted + QLatin1Char('\'');
     auto range = [&](int column) {
-        return (QLatin1Char('=') + quoted + QLatin1Char('!') + cellReference(spec.firstRow, column) + QLatin1Char(':')
-                + cellReference(spec.lastRow, column))
+        return (QLatin1Char('=') + quoted + QLatin1Char('!') + cellReference(layout.firstRow, column) + QLatin1Char(':')
+                + cellReference(layout.lastRow, column))
             .toUtf8();
     };
     lxw_chart *columns = workbook_add_chart(book, LXW_CHART_COLUMN);
     auto addSeries = [&](lxw_chart *chart, int valueColumn, const QString &title) {
-        lxw_chart_series *series = chart_add_series(chart, range(spec.categoryColumn).constData(), range(valueColumn).constData());
+        lxw_chart_series *series = chart_add_series(chart, range(layout.categoryColumn).constData(), range(valueColumn).constData());
         chart_series_set_name(series, title.toUtf8().constData());
         return series;
     };
-    lxw_chart_series *bars = addSeries(columns, spec.columnSeriesColumn, spec.columnSeriesTitle);
+    lxw_chart_series *bars = addSeries(columns, layout.columnSeriesColumn, layout.columnSeriesTitle);
     lxw_chart_fill fill{};
-    fill.color = spec.columnColour;
+    fill.color = layout.columnColour;
     chart_series_set_fill(bars, &fill);
 
     lxw_chart *line = workbook_add_chart(book, LXW_CHART_LINE);
-    lxw_chart_series *consumption = addSeries(line, spec.lineSeriesColumn, spec.lineSeriesTitle);
+    lxw_chart_series *consumption = addSeries(line, layout.lineSeriesColumn, layout.lineSeriesTitle);
     lxw_chart_line stroke{};
-    stroke.color = spec.lineColour;
+    stroke.color = layout.lineColour;
     stroke.width = 2;
     chart_series_set_line(consumption, &stroke);
     chart_series_set_marker_type(consumption, LXW_CHART_MARKER_CIRCLE);
     chart_series_set_marker_size(consumption, 5);
     lxw_chart_fill markerFill{};
-    markerFill.color = spec.lineColour;
+    markerFill.color = layout.lineColour;
     chart_series_set_marker_fill(consumption, &markerFill);
     chart_series_set_marker_line(consumption, &stroke);
     // This writer's library cannot combine two chart types in one plot area: the line chart
     // stands right under the column chart, on the same categories, with the same titles.
     for (lxw_chart *chart : {columns, line}) {
-        if (!spec.chartTitle.isEmpty())
-            chart_title_set_name(chart, spec.chartTitle.toUtf8().constData());
+        if (!layout.chartTitle.isEmpty())
+            chart_title_set_name(chart, layout.chartTitle.toUtf8().constData());
         else
             chart_title_off(chart);
-        chart_axis_set_name(chart->x_axis, spec.categoryAxisTitle.toUtf8().constData());
+        chart_axis_set_name(chart->x_axis, layout.categoryAxisTitle.toUtf8().constData());
         chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
     }
 
     lxw_chart_options options{};
-    options.x_scale = spec.widthScale;
-    options.y_scale = spec.heightScale;
-    worksheet_insert_chart_opt(target, lxw_row_t(spec.anchorRow), lxw_col_t(spec.anchorColumn), columns, &options);
+    options.x_scale = layout.widthScale;
+    options.y_scale = layout.heightScale;
+    worksheet_insert_chart_opt(target, lxw_row_t(layout.anchorRow), lxw_col_t(layout.anchorColumn), columns, &options);
     // The default chart is 288 pixels high, 15 default rows of 20 pixels (less one pixel each).
-    const int rowsPerChart = int(std::ceil(15.0 * spec.heightScale)) + 1;
-    worksheet_insert_chart_opt(target, lxw_row_t(spec.anchorRow + rowsPerChart), lxw_col_t(spec.anchorColumn), line, &options);
+    const int rowsPerChart = int(std::ceil(15.0 * layout.heightScale)) + 1;
+    worksheet_insert_chart_opt(target, lxw_row_t(layout.anchorRow + rowsPerChart), lxw_col_t(layout.anchorColumn), line, &options);
 }
 
 // The workbook's formats, one per number format text, made as cells ask for them.

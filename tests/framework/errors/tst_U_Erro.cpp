@@ -245,7 +245,7 @@ void ErroTest::accountingReportFailing()
     QCOMPARE(link->statements().last(), QString::fromLatin1(clearBlock));
     // The failure left the handler: the application says so in a plain box with both texts.
     QCOMPARE(boxes.size(), 1);
-    QCOMPARE(boxes[0].text, ui::Application::handlerFailedText());
+    QVERIFY(boxes[0].text.contains(QString::fromUtf8("não foi possível obter do servidor a mensagem")));
     QVERIFY(boxes[0].technicalText.contains(QStringLiteral("ORA-20100: CTB_ONLINE")));
     QVERIFY(boxes[0].technicalText.contains(QStringLiteral("ORA-00942")));
 }

@@ -10,7 +10,7 @@ QList<QCommandLineOption> hostOptions()
         return QCommandLineOption(name, description, valueName);
     };
     return {
-        option(QStringLiteral("server"), QStringLiteral("diretório do servidor (padrão: NORVA_SERVER ou o servidor de demonstração)"), QStringLiteral("DIR")),
+        option(QStringLiteral("server"), QStringLiteral("o servidor: um diretório ou um endereço postgresql://USUARIO@HOST:PORTA/BANCO (padrão: NORVA_SERVER ou o servidor de demonstração)"), QStringLiteral("SERVIDOR")),
         option(QStringLiteral("user"), QStringLiteral("usuário da sessão (padrão: o usuário criado com o servidor)"), QStringLiteral("U")),
         option(QStringLiteral("company"), QStringLiteral("empresa da sessão (padrão 1)"), QStringLiteral("N")),
         option(QStringLiteral("language"), QStringLiteral("idioma: 1 português, 2 espanhol, 3 inglês (padrão 1)"), QStringLiteral("1|2|3")),
@@ -32,11 +32,11 @@ QString HostOptions::usage()
 {
     return QStringLiteral(
                "Uso:\n"
-               "  norva-host [--server DIR] [--user U] [--company N] [--language 1|2|3] [--modeless]\n"
+               "  norva-host [--server SERVIDOR] [--user U] [--company N] [--language 1|2|3] [--modeless]\n"
                "      abre o relatório Gráfico Acompanhamento Estoque\n"
-               "  norva-host check [--server DIR] [--user U] [--company N] [--language 1|2|3]\n"
+               "  norva-host check [--server SERVIDOR] [--user U] [--company N] [--language 1|2|3]\n"
                "      carrega o módulo, entrega a sessão (DBSync), mostra o que o módulo recebeu e o descarrega\n"
-               "  norva-host render --server DIR [--pdf ARQUIVO] [--xlsx ARQUIVO] --from DD/MM/AAAA --to DD/MM/AAAA\n"
+               "  norva-host render --server SERVIDOR [--pdf ARQUIVO] [--xlsx ARQUIVO] --from DD/MM/AAAA --to DD/MM/AAAA\n"
                "      [--company N] [--warehouse N] [--family N] [--material N] [--user U]\n"
                "      gera o relatório em PDF e/ou em planilha sem janela (ao menos um dos dois)\n"
                "\nOpções:\n")
@@ -91,7 +91,7 @@ bool HostOptions::parse(const QStringList &arguments, QString &error)
     if (!number("company", company) || !number("language", language) || !number("warehouse", warehouse)
         || !number("family", family) || !number("material", material))
         return false;
-    serverDirectory = line.isSet(QStringLiteral("server")) ? line.value(QStringLiteral("server")) : serverDirectory;
+    serverName = line.isSet(QStringLiteral("server")) ? line.value(QStringLiteral("server")) : serverName;
     user = line.isSet(QStringLiteral("user")) ? line.value(QStringLiteral("user")) : user;
     pdfFile = line.value(QStringLiteral("pdf"));
     xlsxFile = line.value(QStringLiteral("xlsx"));

@@ -8,7 +8,7 @@ struct HostOptions {
     Mode mode = Mode::Window;
     bool help = false;       // --help: print usage() and stop
     bool version = false;    // --version: print the version and stop
-    QString serverDirectory; // empty: the demo server
+    QString serverName;      // a folder or a postgresql:// address; empty: the demo server
     QString user;            // empty: the server's creation user
     int company = 1;
     int language = 1;

@@ -1,7 +1,8 @@
 #include "host/HostSession.h"
 
 #include "platform/db/Error.h"
-#include "server/Server.h"
+#include "server/ConnectionMessages.h"
+#include "server/SuiteServer.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -15,17 +16,20 @@ QString HostSession::defaultServerDirectory()
 }
 
 HostSession::HostSession(const HostOptions &options)
-    : directory(options.serverDirectory.isEmpty() ? defaultServerDirectory() : options.serverDirectory)
+    : serverName(options.serverName.isEmpty() ? defaultServerDirectory() : options.serverName)
 {
-    const server::Server norva = server::Server::open(directory);
-    const server::Credentials credentials = server::Server::readCredentials(directory);
-    const QString user = options.user.isEmpty() ? credentials.user : options.user;
-    QString password = qEnvironmentVariable("NORVA_HOST_PASSWORD");
-    if (password.isEmpty() && user.compare(credentials.user, Qt::CaseInsensitive) == 0)
-        password = credentials.password;
-    session = norva.connect(user, password);
-    if (!credentials.rolePassword.isEmpty())
-        session->setRole(QStringLiteral("NORVA_USER"), credentials.rolePassword);
+    try {
+        const server::Credentials credentials = server::readServerCredentials(serverName);
+        const QString user = options.user.isEmpty() ? credentials.user : options.user;
+        QString password = qEnvironmentVariable("NORVA_HOST_PASSWORD");
+        if (password.isEmpty() && user.compare(credentials.user, Qt::CaseInsensitive) == 0)
+            password = credentials.password;
+        session = server::connectToServer(serverName, user, password);
+        if (!credentials.rolePassword.isEmpty())
+            server::enableSuiteRole(*session, credentials.rolePassword);
+    } catch (const db::Error &error) {
+        throw db::Error(server::connectionFailureText(serverName, error.message()));
+    }
     run(QStringLiteral("BEGIN NORVA.SET_NLS_PARAMETERS; END;"));
     run(QStringLiteral("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(:empresa); END;"),
         {{QStringLiteral("empresa"), db::Variant(double(options.company))}});
@@ -43,7 +47,7 @@ void HostSession::run(const QString &sql, const QList<QPair<QString, db::Variant
 QStringList HostSession::writeHandOver(const HostOptions &options)
 {
     const QList<QPair<QString, QString>> parameters = {
-        {QStringLiteral("SERVER NAME"), directory},
+        {QStringLiteral("SERVER NAME"), serverName},
         {QStringLiteral("USER NAME"), session->sessionUser()},
         {QStringLiteral("NET PROTOCOL"), QStringLiteral("TNS")},
         {QStringLiteral("OPEN MODE"), QStringLiteral("READ/WRITE")},

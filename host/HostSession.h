@@ -1,6 +1,6 @@
 #pragma once
 #include "host/HostOptions.h"
-#include "server/OracleConnection.h"
+#include "platform/db/Connection.h"
 
 #include <QString>
 #include <QStringList>
@@ -11,8 +11,10 @@
 // writes for the module.
 class HostSession {
 public:
-    // Opens the server directory as user (its password from NORVA_HOST_PASSWORD or the server's
-    // credentials file) and prepares the session. Throws db::Error with the server's message.
+    // Opens the server (a folder or a postgresql:// address) as user (its password from
+    // NORVA_HOST_PASSWORD or the server's credentials file) and prepares the session. Throws
+    // db::Error with a Portuguese sentence and the server's message when the server cannot be
+    // reached or refuses the login.
     explicit HostSession(const HostOptions &options);
 
     db::Connection &connection() { return *session; }
@@ -29,6 +31,6 @@ public:
 private:
     void run(const QString &sql, const QList<QPair<QString, db::Variant>> &binds = {});
 
-    QString directory;
-    std::unique_ptr<server::OracleConnection> session;
+    QString serverName; // a folder or a postgresql:// address
+    std::unique_ptr<db::Connection> session;
 };

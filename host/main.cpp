@@ -11,6 +11,7 @@
 #include "platform/ui/MessageDialog.h"
 #include "reports/GraficoRender.h"
 #include "server/Server.h"
+#include "server/SuiteServer.h"
 
 #include <QApplication>
 #include <QTextStream>

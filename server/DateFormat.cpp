@@ -15,6 +15,8 @@ struct Element {
                 Year2, Year1, RoundYear2, RoundYear4, Hour24, Hour12, Minute, Second, Meridian };
     Kind kind = Literal;
     QString text; // literal text, or the element as written (for case)
+    // Fill mode is in force here: FM toggles it for the elements after it, as Oracle reads it.
+    bool fill = false;
 };
 
 bool splitFormatText(const QString &format, QList<Element> &elements, bool &fillMode);
@@ -45,6 +47,7 @@ bool splitFormat(const QString &format, QList<Element> &elements, bool &fillMode
 bool splitFormatText(const QString &format, QList<Element> &elements, bool &fillMode)
 {
     fillMode = false;
+    bool filling = false;
     struct Name { const char *name; Element::Kind kind; };
     static const Name names[] = {
         {"MONTH", Element::MonthName}, {"HH24", Element::Hour24}, {"HH12", Element::Hour12},
@@ -62,12 +65,12 @@ bool splitFormatText(const QString &format, QList<Element> &elements, bool &fill
             const int end = format.indexOf(u'"', position + 1);
             if (end < 0)
                 return false;
-            elements.append({Element::Literal, format.mid(position + 1, end - position - 1)});
+            elements.append({Element::Literal, format.mid(position + 1, end - position - 1), filling});
             position = end + 1;
             continue;
         }
         if (!c.isLetter()) {
-            elements.append({Element::Literal, QString(c)});
+            elements.append({Element::Literal, QString(c), filling});
             ++position;
             continue;
         }
@@ -75,10 +78,12 @@ bool splitFormatText(const QString &format, QList<Element> &elements, bool &fill
         for (const Name &name : names) {
             const QString element = QString::fromLatin1(name.name);
             if (QStringView(format).mid(position, element.size()).compare(element, Qt::CaseInsensitive) == 0) {
-                if (element == u"FM")
+                if (element == u"FM") {
                     fillMode = true;
-                else
-                    elements.append({name.kind, format.mid(position, element.size())});
+                    filling = !filling;
+                } else {
+                    elements.append({name.kind, format.mid(position, element.size()), filling});
+                }
                 position += int(element.size());
                 matched = true;
                 break;
@@ -127,8 +132,8 @@ NlsSettings NlsSettings::brazilian()
 bool formatDate(double days, const QString &format, const NlsSettings &nls, QString &result, QString &error)
 {
     QList<Element> elements;
-    bool fill = false;
-    if (!splitFormat(format, elements, fill)) {
+    bool anyFill = false;
+    if (!splitFormat(format, elements, anyFill)) {
         error = QStringLiteral("ORA-01821: date format not recognized");
         return false;
     }
@@ -139,6 +144,7 @@ bool formatDate(double days, const QString &format, const NlsSettings &nls, QStr
     const int hour = secondOfDay / 3600, minute = secondOfDay / 60 % 60, second = secondOfDay % 60;
     result.clear();
     for (const Element &element : elements) {
+        const bool fill = element.fill;
         switch (element.kind) {
         case Element::Literal: result += element.text; break;
         case Element::Day: result += padded(date.day(), 2, fill); break;

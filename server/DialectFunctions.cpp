@@ -378,38 +378,53 @@ void divisor(sqlite3_context *context, int, sqlite3_value **values)
     sqlite3_result_value(context, values[0]);
 }
 
+// Oracle's concatenation of any number of operands: nulls are skipped, numbers written as the
+// server writes them (1.0 → "1"), and an empty result is null, as Oracle's empty text is.
+void concatenate(sqlite3_context *context, int count, sqlite3_value **values)
+{
+    QString result;
+    for (int index = 0; index < count; ++index)
+        if (!isNullArgument(values[index]))
+            result += textOf(values[index], sessionOf(context));
+    if (result.isEmpty())
+        sqlite3_result_null(context);
+    else
+        resultText(context, result);
+}
+
 using Form = DialectFunction::Form;
 
 // The only list of the dialect's functions: the translation reads its names, registration its
 // implementations.
 const DialectFunction functions[] = {
-    {"DECODE", Form::Helper, "norva_eq", 2, 2, equalValues, true},
-    {"/", Form::Helper, "norva_divisor", 1, 1, divisor, true},
-    {"SYSDATE", Form::Word, "norva_sysdate", 0, 0, sysdate, false},
-    {"USER", Form::Word, "norva_user", 0, 0, user, false},
-    {"TO_DATE", Form::Call, "norva_to_date", 1, 2, toDate, false},
-    {"TO_CHAR", Form::Call, "norva_to_char", 1, 2, toChar, false},
-    {"TO_CHAR", Form::Helper, "norva_to_char_date", 1, 1, toCharDate, false},
-    {"TO_NUMBER", Form::Call, "norva_to_number", 1, 1, toNumber, true},
-    {"LAST_DAY", Form::Call, "norva_last_day", 1, 1, lastDay, true},
-    {"ADD_MONTHS", Form::Call, "norva_add_months", 2, 2, addMonths, true},
-    {"MONTHS_BETWEEN", Form::Call, "norva_months_between", 2, 2, monthsBetween, true},
-    {"TRUNC", Form::Call, "norva_trunc", 1, 2, trunc, true},
-    {"ROUND", Form::Call, "norva_round", 1, 2, round, true},
-    {"SUBSTR", Form::Call, "norva_substr", 2, 3, substr, true},
-    {"UPPER", Form::Call, "norva_upper", 1, 1, upper, true},
-    {"LOWER", Form::Call, "norva_lower", 1, 1, lower, true},
-    {"INITCAP", Form::Call, "norva_initcap", 1, 1, initcap, true},
-    {"LPAD", Form::Call, "norva_lpad", 2, 3, lpad, true},
-    {"RPAD", Form::Call, "norva_rpad", 2, 3, rpad, true},
+    {"DECODE", Form::Helper, "norva_eq", nullptr, 2, 2, equalValues, true},
+    {"/", Form::Helper, "norva_divisor", nullptr, 1, 1, divisor, true},
+    {"SYSDATE", Form::Word, "norva_sysdate", "LOCALTIMESTAMP(0)", 0, 0, sysdate, false},
+    {"USER", Form::Word, "norva_user", "UPPER(SESSION_USER::text)", 0, 0, user, false},
+    {"TO_DATE", Form::Call, "norva_to_date", "norva_dialect.to_date", 1, 2, toDate, false},
+    {"TO_CHAR", Form::Call, "norva_to_char", "norva_dialect.to_char", 1, 2, toChar, false},
+    {"TO_CHAR", Form::Helper, "norva_to_char_date", "norva_dialect.to_char", 1, 1, toCharDate, false},
+    {"TO_NUMBER", Form::Call, "norva_to_number", "norva_dialect.to_number", 1, 1, toNumber, true},
+    {"LAST_DAY", Form::Call, "norva_last_day", "norva_dialect.last_day", 1, 1, lastDay, true},
+    {"ADD_MONTHS", Form::Call, "norva_add_months", "norva_dialect.add_months", 2, 2, addMonths, true},
+    {"MONTHS_BETWEEN", Form::Call, "norva_months_between", "norva_dialect.months_between", 2, 2, monthsBetween, true},
+    {"TRUNC", Form::Call, "norva_trunc", "norva_dialect.trunc", 1, 2, trunc, true},
+    {"ROUND", Form::Call, "norva_round", "norva_dialect.round", 1, 2, round, true},
+    {"SUBSTR", Form::Call, "norva_substr", "norva_dialect.substr", 2, 3, substr, true},
+    {"UPPER", Form::Call, "norva_upper", "upper", 1, 1, upper, true},
+    {"LOWER", Form::Call, "norva_lower", "lower", 1, 1, lower, true},
+    {"INITCAP", Form::Call, "norva_initcap", "initcap", 1, 1, initcap, true},
+    {"LPAD", Form::Call, "norva_lpad", "norva_dialect.lpad", 2, 3, lpad, true},
+    {"RPAD", Form::Call, "norva_rpad", "norva_dialect.rpad", 2, 3, rpad, true},
+    {"||", Form::Helper, "norva_concat", "concat", 1, -1, concatenate, true},
     // SQLite's own
-    {"NVL", Form::Call, "coalesce", 2, 2, nullptr, true},
-    {"GREATEST", Form::Call, "max", 1, -1, nullptr, true},
-    {"LEAST", Form::Call, "min", 1, -1, nullptr, true},
-    {"POWER", Form::Call, "pow", 2, 2, nullptr, true},
-    {"CEIL", Form::Call, "ceil", 1, 1, nullptr, true},
-    {"FLOOR", Form::Call, "floor", 1, 1, nullptr, true},
-    {"CHR", Form::Call, "char", 1, 1, nullptr, true},
+    {"NVL", Form::Call, "coalesce", "coalesce", 2, 2, nullptr, true},
+    {"GREATEST", Form::Call, "max", "greatest", 1, -1, nullptr, true},
+    {"LEAST", Form::Call, "min", "least", 1, -1, nullptr, true},
+    {"POWER", Form::Call, "pow", "power", 2, 2, nullptr, true},
+    {"CEIL", Form::Call, "ceil", "ceil", 1, 1, nullptr, true},
+    {"FLOOR", Form::Call, "floor", "floor", 1, 1, nullptr, true},
+    {"CHR", Form::Call, "char", "norva_dialect.chr", 1, 1, nullptr, true},
 };
 
 } // namespace
@@ -426,6 +441,28 @@ QString dialectFunctionName(const char *oracleName, DialectFunction::Form form)
 {
     const DialectFunction *function = findDialectFunction(QString::fromLatin1(oracleName), form);
     return function ? QString::fromLatin1(function->sqliteName) : QString();
+}
+
+QString dialectFunctionName(const char *oracleName, DialectFunction::Form form, DialectTarget target)
+{
+    const DialectFunction *function = findDialectFunction(QString::fromLatin1(oracleName), form);
+    if (!function)
+        return QString();
+    return QString::fromLatin1(target == DialectTarget::Postgres ? function->postgresText : function->sqliteName);
+}
+
+QString DialectFunction::targetText(DialectTarget target) const
+{
+    return QString::fromLatin1(target == DialectTarget::Postgres ? postgresText : sqliteName);
+}
+
+QStringList postgresDialectFunctionNames()
+{
+    QStringList names;
+    for (const DialectFunction &function : functions)
+        if (function.postgresText && function.form != Form::Word && !names.contains(QLatin1String(function.postgresText)))
+            names.append(QString::fromLatin1(function.postgresText));
+    return names;
 }
 
 void createSqliteFunction(sqlite3 *database, const char *name, int arguments, int flags, void *userData,

@@ -14,21 +14,22 @@
 
 namespace server {
 
-std::shared_ptr<const Translation> cachedTranslation(const QString &sql)
+std::shared_ptr<const Translation> cachedTranslation(const QString &sql, DialectTarget target)
 {
     static QMutex mutex;
-    static QHash<QString, std::shared_ptr<const Translation>> cache;
+    static QHash<QPair<int, QString>, std::shared_ptr<const Translation>> cache;
+    const QPair<int, QString> key(int(target), sql);
     {
         QMutexLocker lock(&mutex);
-        const auto found = cache.constFind(sql);
+        const auto found = cache.constFind(key);
         if (found != cache.constEnd())
             return found.value();
     }
-    auto translation = std::make_shared<const Translation>(translateOracle(sql));
+    auto translation = std::make_shared<const Translation>(translateOracle(sql, target));
     QMutexLocker lock(&mutex);
     if (cache.size() >= 1024) // statements built from typed values would grow it without end
         cache.clear();
-    cache.insert(sql, translation);
+    cache.insert(key, translation);
     return translation;
 }
 

@@ -13,15 +13,45 @@ namespace {
 using Range = TokenRange;
 using Form = DialectFunction::Form;
 
-// The rewriting into SQLite, over the parsing every target of the dialect shares.
+// The message for a use of ROWNUM that no target can give exactly.
+const QString rownumRefused = QStringLiteral(
+    "ORA-03001: unimplemented feature (ROWNUM is taken only as \"ROWNUM <= n\", \"ROWNUM < n\" or "
+    "\"ROWNUM = 1\" among the AND conditions of a query's WHERE, without ORDER BY, GROUP BY, DISTINCT, "
+    "aggregates or set operators)");
+
+// Words that end an operand rather than start one: a concatenation never begins at them.
+bool isClauseWord(const SqlToken &token)
+{
+    for (const char *word : {"SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "ON", "WHEN", "THEN", "ELSE", "END", "IN",
+                             "IS", "LIKE", "BETWEEN", "AS", "BY", "HAVING", "EXISTS", "DISTINCT", "UNIQUE", "ALL",
+                             "UNION", "MINUS", "INTERSECT", "SET", "VALUES", "INTO", "ORDER", "GROUP", "CASE",
+                             "CONNECT", "START", "JOIN", "ESCAPE", "RETURN", "PRIOR"})
+        if (token.isWord(word))
+            return true;
+    return false;
+}
+
+// The rewriting for one target, over the parsing every target of the dialect shares.
 class Translator : private TokenReader {
 public:
-    explicit Translator(const QString &sql) : TokenReader(tokenize(sql)) {}
+    Translator(const QString &sql, DialectTarget target) : TokenReader(tokenize(sql)), target(target) {}
 
     Translation run();
 
 private:
+    const DialectTarget target;
     Translation translation;
+
+    bool postgres() const { return target == DialectTarget::Postgres; }
+    QString functionName(const char *oracleName, DialectFunction::Form form) const
+    {
+        return dialectFunctionName(oracleName, form, target);
+    }
+    QString routineName(const ServerRoutine &routine) const
+    {
+        return postgres() ? postgresRoutineName(QString::fromLatin1(routine.qualifiedName))
+                          : QString::fromLatin1(routine.sqliteName);
+    }
 
     [[noreturn]] void invalid(const QString &message = QStringLiteral("ORA-00900: invalid SQL statement")) const
     {
@@ -34,6 +64,11 @@ private:
     }
 
     QString render(Range range);
+    int termEnd(int index, int end) const;
+    QString emitConcatenation(int index, int end, int &resume);
+    QString renderQuery(Range range);
+    QString renderTail(Range select, Range tail);
+    bool opensFromItem(int open, int begin) const;
     QString emitCall(const QString &name, int open, int close, int &consumed);
     QString emitConnectBy(int dual, Range range, int &resume);
     QString renderOptionalFilter(Range column, Range range, int &resume);
@@ -44,6 +79,8 @@ private:
 
 QString Translator::emitCall(const QString &name, int open, int close, int &consumed)
 {
+    if (name != u"DECODE" && name != u"NVL2" && !findDialectFunction(name, Form::Call))
+        return QString(); // not a dialect function (nor a keyword before a bracket): the caller copies it
     const QList<Range> arguments = close > open + 1 ? splitCommas({open + 1, close}) : QList<Range>{};
     consumed = close + 1;
     QStringList emitted;
@@ -53,11 +90,15 @@ QString Translator::emitCall(const QString &name, int open, int close, int &cons
     if (name == u"DECODE") {
         if (emitted.size() < 3)
             invalid(QStringLiteral("ORA-00938: not enough arguments for function"));
-        const QString equal = dialectFunctionName("DECODE", Form::Helper);
+        const QString equal = functionName("DECODE", Form::Helper);
         QString result = QStringLiteral("(CASE");
         int index = 1;
-        for (; index + 1 < emitted.size(); index += 2)
-            result += QStringLiteral(" WHEN %1(%2,%3) THEN %4").arg(equal, emitted[0], emitted[index], emitted[index + 1]);
+        for (; index + 1 < emitted.size(); index += 2) {
+            if (postgres())
+                result += QStringLiteral(" WHEN (%1) IS NOT DISTINCT FROM (%2) THEN %3").arg(emitted[0], emitted[index], emitted[index + 1]);
+            else
+                result += QStringLiteral(" WHEN %1(%2,%3) THEN %4").arg(equal, emitted[0], emitted[index], emitted[index + 1]);
+        }
         if (index < emitted.size())
             result += QStringLiteral(" ELSE ") + emitted[index];
         return result + QStringLiteral(" END)");
@@ -70,9 +111,16 @@ QString Translator::emitCall(const QString &name, int open, int close, int &cons
         return QStringLiteral("(CASE WHEN (%1) IS NOT NULL THEN %2 ELSE %3 END)").arg(emitted[0], emitted[1], emitted[2]);
     }
     if (name == u"TO_CHAR" && emitted.size() == 1 && isDateExpression(*this, arguments[0]))
-        return call(dialectFunctionName("TO_CHAR", Form::Helper));
+        return call(functionName("TO_CHAR", Form::Helper));
+    if (postgres() && (name == u"GREATEST" || name == u"LEAST") && !emitted.isEmpty()) {
+        // PostgreSQL's GREATEST and LEAST skip nulls; Oracle's answer null when any argument is.
+        QStringList nulls;
+        for (const QString &argument : emitted)
+            nulls.append(u'(' + argument + QStringLiteral(") IS NULL"));
+        return QStringLiteral("(CASE WHEN %1 THEN NULL ELSE %2 END)").arg(nulls.join(QStringLiteral(" OR ")), call(name));
+    }
     if (const DialectFunction *function = findDialectFunction(name, Form::Call))
-        return call(QString::fromLatin1(function->sqliteName));
+        return call(function->targetText(target));
     return QString(); // not a dialect function: the caller copies it
 }
 
@@ -108,6 +156,9 @@ QString Translator::emitConnectBy(int dual, Range range, int &resume)
     }
     resume = end;
     const QString limit = render({start, end});
+    if (postgres()) // LEVEL 1 always exists; LEVEL <= 2.5 gives 1 and 2, LEVEL < 3 also
+        return QStringLiteral("(SELECT generate_series(1, GREATEST(1, %1)::int) AS LEVEL) norva_levels ")
+            .arg(inclusive ? QStringLiteral("FLOOR(%1)").arg(limit) : QStringLiteral("CEIL(%1) - 1").arg(limit));
     return QStringLiteral("(WITH RECURSIVE norva_levels(LEVEL) AS (SELECT 1 UNION ALL SELECT LEVEL + 1 FROM "
                           "norva_levels WHERE LEVEL < (%1)%2) SELECT LEVEL FROM norva_levels) ")
         .arg(limit, inclusive ? QString() : QStringLiteral(" - 1"));
@@ -117,6 +168,8 @@ QString Translator::emitConnectBy(int dual, Range range, int &resume)
 // the row, so that an index on C serves it: every non-null C when P matches, C = P otherwise.
 QString Translator::renderOptionalFilter(Range column, Range range, int &resume)
 {
+    if (postgres()) // SQLite's ordering of types makes the bounds; PostgreSQL takes the DECODE as written
+        return QString();
     const int equals = nextSolid(column.end, range.end);
     if (equals >= range.end || !tokens[equals].isSymbol("="))
         return QString();
@@ -137,6 +190,84 @@ QString Translator::renderOptionalFilter(Range column, Range range, int &resume)
         .arg(render(column), value, all, dialectFunctionName("DECODE", Form::Helper));
 }
 
+// One past the last token of the term that starts at index: an operand with the operands that
+// "*" and "/" join to it (they bind tighter than "||"); index when no operand starts there.
+int Translator::termEnd(int index, int end) const
+{
+    int last = operandEnd(index, end);
+    if (last == index)
+        return index;
+    for (;;) {
+        const int next = nextSolid(last, end);
+        if (next >= end || !(tokens[next].isSymbol("*") || tokens[next].isSymbol("/")))
+            return last;
+        const int following = operandEnd(next + 1, end);
+        if (following == next + 1)
+            return last;
+        last = following;
+    }
+}
+
+// "a || b || c" starting at index as one call that skips nulls and answers null for an empty
+// result, as Oracle's concatenation does; empty when no concatenation starts there.
+QString Translator::emitConcatenation(int index, int end, int &resume)
+{
+    QList<Range> terms;
+    int termStart = index;
+    for (;;) {
+        const int termStop = termEnd(termStart, end);
+        if (termStop == termStart)
+            return QString(); // an operand the chain cannot read (CASE …): || is left as written
+        terms.append({termStart, termStop});
+        const int next = nextSolid(termStop, end);
+        if (next >= end || !tokens[next].isSymbol("||"))
+            break;
+        termStart = next + 1;
+    }
+    if (terms.size() < 2)
+        return QString();
+    resume = terms.last().end;
+    QStringList parts;
+    for (const Range &term : terms) {
+        const Range solid = trimmed(term);
+        const QString rendered = render(solid);
+        const bool literal = solid.end - solid.begin == 1 && tokens[solid.begin].kind == SqlToken::String;
+        if (literal)
+            parts.append(rendered);
+        else if (postgres()) // numbers and dates become text as Oracle writes them
+            parts.append(functionName("TO_CHAR", Form::Call) + u'(' + rendered + u')');
+        else if (isDateExpression(*this, solid))
+            parts.append(functionName("TO_CHAR", Form::Helper) + u'(' + rendered + u')');
+        else
+            parts.append(rendered);
+    }
+    const QString joined = functionName("||", Form::Helper) + u'(' + parts.join(u',') + u')';
+    return postgres() ? QStringLiteral("NULLIF(%1, '')").arg(joined) : joined;
+}
+
+// True when the bracket at open starts a row source of a FROM list (so PostgreSQL needs an alias
+// for it): the nearest clause word before it, outside brackets, is FROM or JOIN.
+bool Translator::opensFromItem(int open, int begin) const
+{
+    int depth = 0;
+    for (int index = open - 1; index >= begin; --index) {
+        const SqlToken &token = tokens[index];
+        if (token.isSymbol(")"))
+            ++depth;
+        else if (token.isSymbol("("))
+            --depth;
+        if (depth < 0)
+            return false;
+        if (depth > 0 || token.kind != SqlToken::Word)
+            continue;
+        if (token.isWord("FROM") || token.isWord("JOIN"))
+            return true;
+        if (isClauseWord(token))
+            return false;
+    }
+    return false;
+}
+
 QString Translator::render(Range range)
 {
     QString out;
@@ -144,15 +275,54 @@ QString Translator::render(Range range)
         const SqlToken &token = tokens[index];
         if (token.kind == SqlToken::QuotedIdentifier)
             translation.quotedNames.insert(token.identifier());
+        const int before = previousSolid(index, range.begin);
+        const bool qualified = before >= range.begin && tokens[before].isSymbol(".");
+        // A concatenation starts at an operand: not at a symbol other than "(", not after a ".",
+        // not at a clause word.
+        if (!qualified && !token.isBlank() && (token.kind != SqlToken::Symbol || token.isSymbol("("))
+            && !isClauseWord(token)) {
+            int resume = index;
+            const QString concatenation = emitConcatenation(index, range.end, resume);
+            if (!concatenation.isEmpty()) {
+                out += concatenation;
+                index = resume;
+                continue;
+            }
+        }
+        if (token.isSymbol("(")) {
+            // A subquery: its ROWNUM is read there, and PostgreSQL wants an alias for one in a FROM.
+            const int first = nextSolid(index + 1, range.end);
+            if (first < range.end && tokens[first].isWord("SELECT")) {
+                const int close = closing(index, range.end);
+                out += u'(' + renderQuery({index + 1, close}) + u')';
+                const int after = nextSolid(close + 1, range.end);
+                const bool aliased = after < range.end
+                                     && ((tokens[after].kind == SqlToken::Word && !isClauseWord(tokens[after])
+                                          && !tokens[after].isWord("LEFT") && !tokens[after].isWord("RIGHT")
+                                          && !tokens[after].isWord("INNER") && !tokens[after].isWord("FULL")
+                                          && !tokens[after].isWord("CROSS"))
+                                         || tokens[after].kind == SqlToken::QuotedIdentifier);
+                if (postgres() && !aliased && opensFromItem(index, range.begin))
+                    out += QStringLiteral(" norva_subquery_%1 ").arg(index);
+                index = close + 1;
+                continue;
+            }
+        }
+        if (token.kind == SqlToken::String && token.text == u"''") {
+            out += QStringLiteral("NULL"); // Oracle's empty text is null
+            ++index;
+            continue;
+        }
         if (token.kind != SqlToken::Word) {
             if (token.isSymbol("/")) {
-                // Oracle divides numbers exactly (SQLite divides two integers as integers) and
-                // refuses a zero divisor (SQLite gives null). The divisor is the one operand that
-                // follows: division binds tighter than everything but a sign.
+                // Oracle divides numbers exactly (SQLite and PostgreSQL divide two integers as
+                // integers) and refuses a zero divisor (SQLite gives null; PostgreSQL refuses it
+                // itself). The divisor is the one operand that follows: division binds tighter than
+                // everything but a sign.
                 out += QStringLiteral(" * 1.0 /");
                 const int divisorEnd = operandEnd(index + 1, range.end);
-                if (divisorEnd > index + 1) {
-                    out += u' ' + dialectFunctionName("/", Form::Helper) + u'(' + render({index + 1, divisorEnd}) + u')';
+                if (!postgres() && divisorEnd > index + 1) {
+                    out += u' ' + functionName("/", Form::Helper) + u'(' + render({index + 1, divisorEnd}) + u')';
                     index = divisorEnd;
                     continue;
                 }
@@ -163,8 +333,6 @@ QString Translator::render(Range range)
             ++index;
             continue;
         }
-        const bool qualified = previousSolid(index, range.begin) >= range.begin
-                               && tokens[previousSolid(index, range.begin)].isSymbol(".");
         const int end = qualified ? index + 1 : dottedEnd(index, range.end);
         if (!qualified) {
             int resume = index;
@@ -186,26 +354,31 @@ QString Translator::render(Range range)
                     if (close > next + 1)
                         for (const Range &argument : splitCommas({next + 1, close}))
                             arguments.append(render(argument));
-                    out += QString::fromLatin1(routine->sqliteName) + u'(' + arguments.join(u',') + u')';
+                    out += routineName(*routine) + u'(' + arguments.join(u',') + u')';
                     index = close + 1;
                 } else {
-                    out += QString::fromLatin1(routine->sqliteName) + QStringLiteral("()");
+                    out += routineName(*routine) + QStringLiteral("()");
                     index = end;
                 }
                 continue;
             }
-            const QString sessionTable = bracket ? QString() : sessionTableName(name);
+            // A session table may be followed by a bracket: the column list of an INSERT.
+            const QString sessionTable = sessionTableName(name, target);
             out += sessionTable.isEmpty() ? text({index, end}) : sessionTable;
             index = end;
             continue;
         }
+        if (!qualified && !bracket && name == u"ROWNUM")
+            invalid(rownumRefused); // the WHERE forms that are taken never reach here
         const DialectFunction *word = qualified || bracket ? nullptr : findDialectFunction(name, Form::Word);
         if (word) {
-            out += QString::fromLatin1(word->sqliteName) + QStringLiteral("()");
+            out += postgres() ? word->targetText(target) : word->targetText(target) + QStringLiteral("()");
+        } else if (postgres() && !bracket && name == u"ROWID") {
+            out += QStringLiteral("ctid::text"); // a row's key for as long as it is not updated
         } else if (!qualified && name == u"DUAL") {
             int resume = index + 1;
             const QString levels = emitConnectBy(index, range, resume);
-            out += levels.isEmpty() ? token.text : levels;
+            out += !levels.isEmpty() ? levels : postgres() ? QStringLiteral("oracle.dual") : token.text;
             index = resume;
             continue;
         } else if (!qualified && bracket) {
@@ -224,6 +397,95 @@ QString Translator::render(Range range)
         ++index;
     }
     return out;
+}
+
+// A query (SELECT … up to the end of range, which holds no ";"), with "ROWNUM <= n",
+// "ROWNUM < n" or "ROWNUM = 1" among the AND conditions of its WHERE turned into a LIMIT.
+QString Translator::renderQuery(Range range)
+{
+    const int select = findWord(range, {"SELECT"});
+    if (select >= range.end)
+        return render(range);
+    const int from = findWord({select, range.end}, {"FROM"});
+    return render({range.begin, from}) + renderTail({select, from}, {from, range.end});
+}
+
+QString Translator::renderTail(Range select, Range tail)
+{
+    const int where = findWord(tail, {"WHERE"});
+    const int rownum = findWord({where, tail.end}, {"ROWNUM"});
+    if (where >= tail.end || rownum >= tail.end)
+        return render(tail);
+    // Oracle numbers the rows as the WHERE passes them, before grouping, DISTINCT and ORDER BY:
+    // a LIMIT gives the same rows only when none of these follows.
+    if (findWord(tail, {"ORDER", "GROUP", "HAVING", "UNION", "MINUS", "INTERSECT", "CONNECT", "FOR"}) < tail.end
+        || findWord(select, {"DISTINCT", "UNIQUE"}) < select.end
+        || findOutsideBrackets(select, [&](const SqlToken &token) {
+               for (const char *aggregate : {"COUNT", "SUM", "AVG", "MIN", "MAX", "STDDEV", "VARIANCE"})
+                   if (token.isWord(aggregate))
+                       return true;
+               return false;
+           }) < select.end
+        || findWord({where, tail.end}, {"OR"}) < tail.end)
+        invalid(rownumRefused);
+    // The AND conditions; the AND of a BETWEEN belongs to it.
+    QList<Range> conditions;
+    int start = where + 1, pendingBetween = 0, depth = 0;
+    for (int index = where + 1; index <= tail.end; ++index) {
+        if (index < tail.end) {
+            const SqlToken &token = tokens[index];
+            if (token.isSymbol("("))
+                ++depth;
+            else if (token.isSymbol(")"))
+                --depth;
+            if (depth > 0)
+                continue;
+            if (token.isWord("BETWEEN"))
+                ++pendingBetween;
+            if (!token.isWord("AND"))
+                continue;
+            if (pendingBetween > 0) {
+                --pendingBetween;
+                continue;
+            }
+        }
+        conditions.append(trimmed({start, index}));
+        start = index + 1;
+    }
+    QString limit;
+    QStringList kept;
+    for (const Range &condition : conditions) {
+        const int first = nextSolid(condition.begin, condition.end);
+        if (first >= condition.end || !tokens[first].isWord("ROWNUM")) {
+            if (findWord(condition, {"ROWNUM"}) < condition.end)
+                invalid(rownumRefused);
+            kept.append(render(condition));
+            continue;
+        }
+        const int comparison = nextSolid(first + 1, condition.end);
+        const Range value = trimmed({comparison + 1, condition.end});
+        if (!limit.isEmpty() || comparison >= condition.end || value.empty()
+            || findWord(value, {"ROWNUM"}) < value.end)
+            invalid(rownumRefused);
+        const QString bound = render(value);
+        const QString greatest = postgres() ? QStringLiteral("GREATEST") : QStringLiteral("MAX");
+        if (tokens[comparison].isSymbol("<="))
+            limit = QStringLiteral("%1(0, FLOOR(%2))").arg(greatest, bound);
+        else if (tokens[comparison].isSymbol("<"))
+            limit = QStringLiteral("%1(0, CEIL(%2) - 1)").arg(greatest, bound);
+        else if (tokens[comparison].isSymbol("=") && value.end - value.begin == 1
+                 && tokens[value.begin].kind == SqlToken::Number)
+            // ROWNUM = 1 takes the first row; no row is ever numbered 2 while row 1 is refused.
+            limit = tokens[value.begin].text.toDouble() == 1.0 ? QStringLiteral("1") : QStringLiteral("0");
+        else
+            invalid(rownumRefused);
+    }
+    if (postgres())
+        limit = u'(' + limit + QStringLiteral(")::bigint");
+    QString out = render({tail.begin, where});
+    if (!kept.isEmpty())
+        out += QStringLiteral("WHERE ") + kept.join(QStringLiteral(" AND ")) + u' ';
+    return out + QStringLiteral(" LIMIT ") + limit;
 }
 
 // A query whose result columns each get an explicit name, so SQLite reports the names the server
@@ -247,7 +509,7 @@ QString Translator::emitSelect(Range range)
             translation.quotedNames.insert(item.name);
         out += QStringLiteral(" AS \"") + QString(item.name).replace(u'"', QStringLiteral("\"\"")) + u'"';
     }
-    return out + u' ' + render({list.from, range.end});
+    return out + u' ' + renderTail({list.select + 1, list.from}, {list.from, range.end});
 }
 
 QString Translator::emitStatement(Range range, bool topLevel)
@@ -268,7 +530,7 @@ QString Translator::emitStatement(Range range, bool topLevel)
         || head.isWord("CREATE") || head.isWord("DROP") || head.isWord("ALTER") || head.isSymbol("("))
         return render(range);
     if (head.isWord("COMMIT") || head.isWord("ROLLBACK"))
-        return QStringLiteral("SELECT 0 WHERE 0");
+        return postgres() ? QStringLiteral("SELECT 0 WHERE false") : QStringLiteral("SELECT 0 WHERE 0");
     invalid();
 }
 
@@ -302,7 +564,7 @@ void Translator::translateBlock(Range body)
         const ServerRoutine *routine = findServerRoutine(name);
         if (!routine)
             invalidBlock(positionOf(step.begin), QStringLiteral("PLS-00201: identifier '%1' must be declared").arg(name.toUpper()));
-        QString call = QString::fromLatin1(routine->sqliteName) + u'(';
+        QString call = routineName(*routine) + u'(';
         const int open = nextSolid(end, step.end);
         if (open < step.end) {
             if (!tokens[open].isSymbol("(") || closing(open, step.end) != step.end - 1)
@@ -313,7 +575,8 @@ void Translator::translateBlock(Range body)
                     arguments.append(render(argument));
             call += arguments.join(u',');
         }
-        translation.statements.append(QStringLiteral("SELECT ") + call + u')');
+        const bool procedureCall = postgres() && routine->procedure;
+        translation.statements.append((procedureCall ? QStringLiteral("CALL ") : QStringLiteral("SELECT ")) + call + u')');
     }
 }
 
@@ -367,9 +630,9 @@ Translation Translator::run()
 
 } // namespace
 
-Translation translateOracle(const QString &sql)
+Translation translateOracle(const QString &sql, DialectTarget target)
 {
-    return Translator(sql).run();
+    return Translator(sql, target).run();
 }
 
 QString resultColumnName(const QString &sqliteName, const Translation &translation)

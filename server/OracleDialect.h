@@ -1,17 +1,20 @@
 #pragma once
+#include "server/DialectTarget.h"
+
 #include <QSet>
 #include <QString>
 #include <QStringList>
 
 namespace server {
 
-// An Oracle statement rewritten for SQLite, with what the session needs to run it and to describe
-// its result.
+// An Oracle statement rewritten for a target server, with what the session needs to run it and to
+// describe its result.
 struct Translation {
     enum class Kind { Statement, Block, SetRole };
     Kind kind = Kind::Statement;
-    // The SQLite statements to run in order: one for a statement, one per step of a block. Each
-    // keeps the original ":NAME" parameters.
+    // The target's statements to run in order: one for a statement, one per step of a block (on
+    // PostgreSQL a procedure step is a CALL, a function step a SELECT). Each keeps the original
+    // ":NAME" parameters.
     QStringList statements;
     // Result columns (names as the server reports them) known to hold dates.
     QSet<QString> dateColumns;
@@ -23,11 +26,13 @@ struct Translation {
 };
 
 // Rewrites one Oracle statement (a query, DML, an anonymous block "BEGIN …; END;", or
-// "SET ROLE r IDENTIFIED BY p") into SQLite. Throws db::Error with the server's text
-// (ORA-00900, ORA-00936, PLS-00201 in ORA-06550 with the line and column of the failing token, …)
-// when the text is none of these. Pure: the same text always gives the same translation, so
+// "SET ROLE r IDENTIFIED BY p") for target, so that it gives Oracle's answers there: "||" skips
+// nulls, '' is null, a zero divisor is refused, ROWNUM in a WHERE limits the rows. Throws
+// db::Error with the server's text (ORA-00900, ORA-00936, PLS-00201 in ORA-06550 with the line and
+// column of the failing token, ORA-03001 for a use of ROWNUM it cannot give exactly, …) when the
+// text is none of these. Pure: the same text and target always give the same translation, so
 // callers may cache it.
-Translation translateOracle(const QString &sql);
+Translation translateOracle(const QString &sql, DialectTarget target = DialectTarget::Sqlite);
 
 // The name a result column gets: unquoted names fold to upper case, names written quoted keep
 // theirs.

@@ -11,7 +11,6 @@ namespace {
 // VARCHAR2, dates DATE (REAL days since 30/12/1899).
 const SchemaFile schemas[] = {
     {"NORVA", "norva.db",
-     "CREATE TABLE IF NOT EXISTS NORVA.NORVA_SESSION(NAME VARCHAR2(100), C_VALUE VARCHAR2(4000), N_VALUE NUMBER);"
      "CREATE TABLE IF NOT EXISTS NORVA.USUARIO(USUARIO VARCHAR2(30) PRIMARY KEY, SAL BLOB NOT NULL,"
      " SENHA_HASH BLOB NOT NULL, ITERACOES NUMBER NOT NULL);"
      "CREATE TABLE IF NOT EXISTS NORVA.USUARIO_EMPRESA(USUARIO VARCHAR2(30) NOT NULL, CODIGO_EMPRESA NUMBER NOT NULL,"
@@ -41,14 +40,21 @@ const SchemaFile schemas[] = {
 };
 
 // Tables whose rows belong to the session that wrote them: each session has its own copy in its
-// private main database, and statements that name the shared name reach that copy.
+// private main database (SQLite) or among its temporary tables (PostgreSQL), and statements that
+// name the shared name reach that copy.
 struct SessionTable {
-    const char *sharedName;  // as statements write it, upper case
-    const char *privateName; // in the session's main database
+    const char *sharedName;   // as statements write it, upper case
+    const char *privateName;  // in the session's main database
+    const char *postgresName; // the temporary table the session's opening creates
     const char *columns;
 };
 const SessionTable sessionTables[] = {
+    // The host's hand-over rows. The private copy keeps the plain name, so that an unqualified
+    // NORVA_SESSION also reaches it (main comes before the attached schemas).
+    {"NORVA.NORVA_SESSION", "NORVA_SESSION", "pg_temp.norva_session",
+     "(NAME VARCHAR2(100), C_VALUE VARCHAR2(4000), N_VALUE NUMBER)"},
     {"NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO", "NORVA_FIS__INCONSISTENCIA_CONTABILIZACAO",
+     "pg_temp.inconsistencia_contabilizacao",
      "(CODIGO_EMPRESA NUMBER, DATA DATE, CHAVE VARCHAR2(60), ESPECIE VARCHAR2(60), DOCUMENTO VARCHAR2(60),"
      " DESCRICAO_ERRO VARCHAR2(4000))"},
 };
@@ -60,12 +66,16 @@ const SchemaFile *schemaFiles(int &count)
     return schemas;
 }
 
-QString sessionTableName(const QString &sharedName)
+QString sessionTableName(const QString &sharedName, DialectTarget target)
 {
     const QString name = sharedName.toUpper();
-    for (const SessionTable &table : sessionTables)
-        if (name == QLatin1String(table.sharedName))
-            return QStringLiteral("main.") + QLatin1String(table.privateName);
+    for (const SessionTable &table : sessionTables) {
+        if (name != QLatin1String(table.sharedName))
+            continue;
+        if (target == DialectTarget::Postgres)
+            return QString::fromLatin1(table.postgresName);
+        return QStringLiteral("main.") + QLatin1String(table.privateName);
+    }
     return QString();
 }
 

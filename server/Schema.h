@@ -1,4 +1,6 @@
 #pragma once
+#include "server/DialectTarget.h"
+
 #include <QString>
 
 namespace server {
@@ -15,9 +17,10 @@ struct SchemaFile {
 const SchemaFile *schemaFiles(int &count);
 
 // The table a session reads and writes for sharedName ("NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO",
-// any case) when its rows are private to each session: "main.<private name>"; empty for a table
-// that all sessions share.
-QString sessionTableName(const QString &sharedName);
+// "NORVA.NORVA_SESSION", any case) when its rows are private to each session: on SQLite
+// "main.<private name>", on PostgreSQL the session's temporary table
+// ("pg_temp.inconsistencia_contabilizacao"); empty for a table that all sessions share.
+QString sessionTableName(const QString &sharedName, DialectTarget target = DialectTarget::Sqlite);
 // Creates every session-private table in a new session's main database.
 QByteArray sessionTablesDdl();
 

@@ -15,21 +15,6 @@ namespace {
 
 const QString roleName = QStringLiteral("NORVA_USER");
 
-void makeOwnerOnly(const QString &path)
-{
-    QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
-}
-
-// Creates an empty file readable only by its owner before anything secret is written to it.
-void createOwnerOnlyFile(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate))
-        throw db::Error(QStringLiteral("Não foi possível criar o arquivo %1: %2").arg(path, file.errorString()));
-    file.close();
-    makeOwnerOnly(path);
-}
-
 // A plain SQLite session with the server's schema files attached, for the server's own upkeep.
 SqliteDatabaseHandle attachSchemas(const QString &directory)
 {
@@ -151,22 +136,13 @@ Credentials Server::create(const QString &directory, const QString &user)
     }
     makeOwnerOnly(server.settingsFile());
     server.setUserPassword(credentials.user, credentials.password);
-    createOwnerOnlyFile(credentialsFile(server.folder));
-    {
-        QSettings file(credentialsFile(server.folder), QSettings::IniFormat);
-        file.setValue(QStringLiteral("user"), credentials.user);
-        file.setValue(QStringLiteral("password"), credentials.password);
-        file.setValue(QStringLiteral("role_password"), credentials.rolePassword);
-    }
-    makeOwnerOnly(credentialsFile(server.folder));
+    writeCredentialsFile(credentialsFile(server.folder), credentials);
     return credentials;
 }
 
 Credentials Server::readCredentials(const QString &directory)
 {
-    QSettings file(credentialsFile(directory), QSettings::IniFormat);
-    return {file.value(QStringLiteral("user")).toString(), file.value(QStringLiteral("password")).toString(),
-            file.value(QStringLiteral("role_password")).toString()};
+    return readCredentialsFile(credentialsFile(directory));
 }
 
 void Server::setUserPassword(const QString &user, const QString &password) const
@@ -240,14 +216,6 @@ std::unique_ptr<OracleConnection> Server::connect(const QString &user, const QSt
     if (digest.needsRehash())
         upgradeUserDigest(database.get(), name, digest, PasswordDigest::make(password));
     return connectAsOwner(user.trimmed());
-}
-
-void registerDriver()
-{
-    db::Drivers::add(QStringLiteral("ORACLE"), [](const db::StringList &parameters) -> std::unique_ptr<db::Connection> {
-        const Server server = Server::open(parameters.value(QStringLiteral("SERVER NAME")));
-        return server.connect(parameters.value(QStringLiteral("USER NAME")), parameters.value(QStringLiteral("PASSWORD")));
-    });
 }
 
 std::unique_ptr<OracleConnection> createServer(const QString &directory, const QString &user, QString *password)

@@ -1,18 +1,11 @@
 #pragma once
+#include "server/CredentialsFile.h"
 #include "server/OracleConnection.h"
 
 #include <QString>
 #include <memory>
 
 namespace server {
-
-// What a new server hands to whoever deploys it. Kept in a file readable only by its owner inside
-// the server directory (credentialsFile), never printed.
-struct Credentials {
-    QString user;
-    QString password;
-    QString rolePassword;
-};
 
 // A NORVA server: a directory with one SQLite file per schema, the server settings (role password
 // digest, clock offset) in a file only its owner can read, and the users with salted password
@@ -51,10 +44,6 @@ private:
 
     QString folder;
 };
-
-// Registers the "ORACLE" driver with the connection layer: parameters "SERVER NAME" (the server
-// directory), "USER NAME" and "PASSWORD". Safe to call more than once.
-void registerDriver();
 
 // For tests: a new server in directory with the schemas and one user and no other rows. Returns
 // a session of that user with the role enabled and the NLS parameters set; password receives the

@@ -351,13 +351,13 @@ const ServerRoutine routines[] = {
     {"NORVA.PERMISSAO_EMPRESA", "norva__permissao_empresa", 1, companyPermission},
     {"NORVA.PKG_ERRO.MENSAGEM_ERRO", "norva__pkg_erro__mensagem_erro", 1, errorMessage},
     {"NORVA.PKG_NORVA.GET_EMPRESA", "norva__pkg_norva__get_empresa", 0, currentCompany},
-    {"NORVA.PKG_NORVA.SET_EMPRESA", "norva__pkg_norva__set_empresa", 1, setCurrentCompany},
-    {"NORVA.SET_NLS_PARAMETERS", "norva__set_nls_parameters", 0, setNlsParameters},
+    {"NORVA.PKG_NORVA.SET_EMPRESA", "norva__pkg_norva__set_empresa", 1, setCurrentCompany, true},
+    {"NORVA.SET_NLS_PARAMETERS", "norva__set_nls_parameters", 0, setNlsParameters, true},
     {"NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
-     "norva_fis__pkg_inconsistencia_contabil__grava_inconsistencia", 0, recordInconsistencies},
+     "norva_fis__pkg_inconsistencia_contabil__grava_inconsistencia", 0, recordInconsistencies, true},
     {"NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
-     "norva_fis__pkg_inconsistencia_contabil__zera_inconsistencia", 0, clearInconsistencies},
-    {"NORVA_FIS.PKG_CONTABILIZACAO.CONTABILIZA", "norva_fis__pkg_contabilizacao__contabiliza", 5, post},
+     "norva_fis__pkg_inconsistencia_contabil__zera_inconsistencia", 0, clearInconsistencies, true},
+    {"NORVA_FIS.PKG_CONTABILIZACAO.CONTABILIZA", "norva_fis__pkg_contabilizacao__contabiliza", 5, post, true},
 };
 } // namespace
 
@@ -370,6 +370,15 @@ const ServerRoutine *findServerRoutine(const QString &dottedName)
             return &routine;
     }
     return nullptr;
+}
+
+QString postgresRoutineName(const QString &qualifiedName)
+{
+    const QString name = qualifiedName.toLower();
+    const qsizetype schemaEnd = name.indexOf(u'.');
+    if (schemaEnd < 0)
+        return name;
+    return name.left(schemaEnd + 1) + name.mid(schemaEnd + 1).replace(u'.', QStringLiteral("__"));
 }
 
 const ServerRoutine *serverRoutines(int &count)

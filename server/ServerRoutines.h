@@ -11,7 +11,15 @@ struct ServerRoutine {
     const char *sqliteName;
     int arguments;
     void (*function)(sqlite3_context *, int, sqlite3_value **); // the implementation (ServerObjects.cpp)
+    // A procedure: a block calls it as a statement of its own (CALL on PostgreSQL); the others
+    // are functions, called inside expressions.
+    bool procedure = false;
 };
+
+// The name PostgreSQL knows a routine by: the qualified name in lower case with its first dot
+// kept and every later dot turned into "__" ("NORVA.PKG_NORVA.GET_EMPRESA" →
+// "norva.pkg_norva__get_empresa"), as the PostgreSQL schemas create them.
+QString postgresRoutineName(const QString &qualifiedName);
 
 // The routine a dotted name written in a statement calls: the full name, or the name without its
 // schema, compared without regard to case; nullptr when none.

@@ -1,10 +1,12 @@
 #pragma once
 // A session on the demo server for the report benchmarks: NORVA_BENCH_SERVER names an existing
-// demo server; without it one is made first in a temporary folder. The module is started and
-// handed the session, as the host does, with company 1 current.
+// demo server (a folder or a postgresql:// address); without it an embedded one is made first in a
+// temporary folder. The module is started and handed the session, as the host does, with company
+// 1 current.
 #include "library/LibraryShell.h"
 #include "server/DemoData.h"
 #include "server/Server.h"
+#include "server/SuiteServer.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -13,7 +15,7 @@
 
 struct DemoSession {
     QTemporaryDir folder;
-    std::unique_ptr<server::OracleConnection> session;
+    std::unique_ptr<db::Connection> session;
 
     DemoSession()
     {
@@ -24,9 +26,9 @@ struct DemoSession {
             auto owner = server::Server::open(directory).connectAsOwner(credentials.user);
             server::addDemoData(owner->handle(), 1, credentials.user, QDate(2026, 11, 30)); // fixed, for figures that compare
         }
-        const server::Credentials credentials = server::Server::readCredentials(directory);
-        session = server::Server::open(directory).connect(credentials.user, credentials.password);
-        session->setRole(QStringLiteral("NORVA_USER"), credentials.rolePassword);
+        const server::Credentials credentials = server::readServerCredentials(directory);
+        session = server::connectToServer(directory, credentials.user, credentials.password);
+        server::enableSuiteRole(*session, credentials.rolePassword);
         for (const char *sql : {"BEGIN NORVA.SET_NLS_PARAMETERS; END;", "BEGIN NORVA.PKG_NORVA.SET_EMPRESA(1); END;"}) {
             auto statement = session->prepare(QString::fromLatin1(sql));
             statement->step();

@@ -5,6 +5,7 @@
 #include "server/DemoData.h"
 #include "server/OracleDialect.h"
 #include "server/Server.h"
+#include "server/SuiteServer.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -13,22 +14,21 @@ namespace {
 
 struct DemoServer {
     QTemporaryDir directory;
-    std::unique_ptr<server::OracleConnection> session;
+    std::unique_ptr<db::Connection> session;
     std::vector<std::pair<double, double>> positions; // material, warehouse
 
-    // NORVA_BENCH_SERVER names an existing demo server to reuse; otherwise one is made (seed 1).
+    // NORVA_BENCH_SERVER names an existing demo server to reuse (a folder or a postgresql://
+    // address); otherwise an embedded one is made (seed 1).
     DemoServer()
     {
-        QString folder = qEnvironmentVariable("NORVA_BENCH_SERVER");
-        if (folder.isEmpty()) {
-            folder = directory.filePath(QStringLiteral("demo"));
-            const server::Credentials credentials = server::Server::create(folder, QStringLiteral("NORVA"));
-            session = server::Server::open(folder).connectAsOwner(credentials.user);
-            server::addDemoData(session->handle(), 1, credentials.user, QDate(2026, 11, 30)); // fixed, for figures that compare
-        } else {
-            session = server::Server::open(folder).connectAsOwner(server::Server::readCredentials(folder).user);
+        QString serverName = qEnvironmentVariable("NORVA_BENCH_SERVER");
+        if (serverName.isEmpty()) {
+            serverName = directory.filePath(QStringLiteral("demo"));
+            const server::Credentials credentials = server::Server::create(serverName, QStringLiteral("NORVA"));
+            auto owner = server::Server::open(serverName).connectAsOwner(credentials.user);
+            server::addDemoData(owner->handle(), 1, credentials.user, QDate(2026, 11, 30)); // fixed, for figures that compare
         }
-        session->state().nls = server::NlsSettings::brazilian();
+        session = server::connectAsTool(serverName, QString());
         auto driver = session->prepare(statements::stockPositions());
         driver->bind(QStringLiteral("CODIGO_EMPRESA"), 1.0);
         driver->bind(QStringLiteral("CODIGO_ALMOXARIFADO"), 0.0);

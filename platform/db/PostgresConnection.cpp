@@ -22,6 +22,36 @@ QString PostgresConnection::sessionUser() const
     return session->user();
 }
 
+bool PostgresConnection::restoreIfLost()
+{
+    if (session->connected())
+        return false;
+    session->reconnect();
+    return true;
+}
+
+void PostgresConnection::copyRows(const QString &table, const QStringList &columns,
+                                  const std::function<bool(std::vector<Variant> &row)> &nextRow)
+{
+    const QByteArray sql = QStringLiteral("COPY %1 (%2) FROM STDIN").arg(table, columns.join(QStringLiteral(", "))).toUtf8();
+    std::vector<Variant> row;
+    session->copyRows(sql, [&](QByteArray &buffer) {
+        constexpr qsizetype chunkBytes = 256 * 1024;
+        while (buffer.size() < chunkBytes) {
+            row.clear();
+            if (!nextRow(row))
+                return false;
+            appendPostgresCopyRow(buffer, row);
+        }
+        return true;
+    });
+}
+
+QByteArray PostgresConnection::encryptPassword(const QString &password, const QString &user)
+{
+    return session->encryptPassword(password, user);
+}
+
 void registerPostgresDriver()
 {
     Drivers::add(QStringLiteral("POSTGRESQL"), [](const StringList &parameters) -> std::unique_ptr<Connection> {

@@ -3,7 +3,10 @@
 #include "platform/db/Export.h"
 #include "platform/db/PostgresAddress.h"
 
+#include <QStringList>
+#include <functional>
 #include <memory>
+#include <vector>
 
 namespace db {
 
@@ -23,6 +26,23 @@ public:
 
     std::unique_ptr<Statement> prepare(const QString &sql) override;
     QString sessionUser() const override;
+
+    // Appends rows to table (its columns named in columns; both SQL names the caller writes, put in
+    // the statement as they are) through COPY … FROM STDIN: nextRow fills
+    // row with the next row's values in columns' order and returns false once none is left. The
+    // rows go in chunks, so any number of them takes little memory. All rows or none: the server
+    // keeps none when it refuses one (db::Error with its text); an exception from nextRow cancels
+    // the copy and goes on. Runs inside the caller's transaction when one is open.
+    void copyRows(const QString &table, const QStringList &columns,
+                  const std::function<bool(std::vector<Variant> &row)> &nextRow);
+    // The SCRAM-SHA-256 verifier of password for user, to be sent in place of the clear password
+    // ("… PASSWORD '<verifier>'"), so that no statement text or server log holds it.
+    QByteArray encryptPassword(const QString &password, const QString &user);
+
+    // When the link to the server was lost, connects again (a new server session, with nothing of
+    // the old one's settings) and returns true; false when the link is up. Throws db::Error
+    // ("ORA-03114: …") when the server still cannot be reached.
+    bool restoreIfLost();
 
 private:
     std::shared_ptr<PostgresSession> session; // statements hold it weakly: they fail once it is gone

@@ -69,7 +69,6 @@ PostgresSession::PostgresSession(const PostgresAddress &address, const QString &
     add("user", user.isEmpty() ? address.user : user);
     add("dbname", address.database);
     add("application_name", QStringLiteral("norva"));
-    int timeoutSeconds = 10;
     for (const auto &[key, value] : address.options) {
         if (key == u"connect_timeout" && value.toInt() > 0)
             timeoutSeconds = value.toInt();
@@ -95,13 +94,18 @@ PostgresSession::PostgresSession(const PostgresAddress &address, const QString &
         throw Error(QStringLiteral("ORA-12154: out of memory"));
     // The server's failures then carry their SQLSTATE, whatever language the server speaks.
     PQsetErrorVerbosity(connection, PQERRORS_VERBOSE);
-    const QString failure = awaitConnection(timeoutSeconds);
+    const QString failure = awaitConnection(false);
     if (!failure.isEmpty()) {
         const bool passwordNeeded = PQconnectionNeedsPassword(connection) != 0;
         PQfinish(connection);
         connection = nullptr;
         throw Error(oracleConnectErrorText(failure, passwordNeeded));
     }
+    prepareSession();
+}
+
+void PostgresSession::prepareSession()
+{
     PQsetErrorVerbosity(connection, PQERRORS_DEFAULT);
     PQsetNoticeProcessor(connection, ignoreNotice, nullptr);
     // Dates in the one form the driver reads back, whatever the server's default.
@@ -110,7 +114,29 @@ PostgresSession::PostgresSession(const PostgresAddress &address, const QString &
     sessionUser = folded(QString::fromUtf8(PQgetvalue(who.get(), 0, 0)));
 }
 
-QString PostgresSession::awaitConnection(int timeoutSeconds)
+bool PostgresSession::connected() const
+{
+    return connection && PQstatus(connection) == CONNECTION_OK;
+}
+
+void PostgresSession::reconnect()
+{
+    if (!connection)
+        throw Error(QStringLiteral("ORA-03114: not connected to ORACLE"));
+    cursorTransaction = false;
+    liveCursors.clear();
+    transactionCursors.clear();
+    lastSqlState.clear();
+    if (!PQresetStart(connection))
+        throw Error(QStringLiteral("ORA-03114: not connected to ORACLE"));
+    PQsetErrorVerbosity(connection, PQERRORS_VERBOSE);
+    const QString failure = awaitConnection(true);
+    if (!failure.isEmpty())
+        throw Error(QStringLiteral("ORA-03114: not connected to ORACLE\n") + oracleConnectErrorText(failure, false));
+    prepareSession();
+}
+
+QString PostgresSession::awaitConnection(bool resetting)
 {
     QDeadlineTimer deadline(std::chrono::seconds{timeoutSeconds});
     PostgresPollingStatusType polling = PGRES_POLLING_WRITING;
@@ -121,7 +147,7 @@ QString PostgresSession::awaitConnection(int timeoutSeconds)
             continue;
         if (ready == 0)
             return QStringLiteral("timeout expired");
-        polling = PQconnectPoll(connection);
+        polling = resetting ? PQresetPoll(connection) : PQconnectPoll(connection);
     }
     if (PQstatus(connection) == CONNECTION_OK)
         return {};
@@ -313,6 +339,99 @@ Variant::Kind PostgresSession::kindOfType(unsigned int typeOid)
     }
     catalogueKinds.insert(typeOid, kind);
     return kind;
+}
+
+void PostgresSession::copyRows(const QByteArray &copySql, const std::function<bool(QByteArray &buffer)> &nextChunk)
+{
+    checkConnected();
+    commitCursorTransaction();
+    PostgresResult started(PQexec(connection, copySql.constData()));
+    if (PQresultStatus(started.get()) != PGRES_COPY_IN)
+        fail(started.release());
+    // The copy's own result, then libpq's end of results.
+    auto finalResult = [this] {
+        PostgresResult result(PQgetResult(connection));
+        while (PGresult *more = PQgetResult(connection))
+            PQclear(more);
+        return result;
+    };
+    QByteArray buffer;
+    try {
+        bool more = true;
+        while (more) {
+            buffer.clear();
+            more = nextChunk(buffer);
+            if (!buffer.isEmpty() && PQputCopyData(connection, buffer.constData(), int(buffer.size())) != 1)
+                break; // the connection failed: the copy's end below reports it
+        }
+    } catch (...) {
+        PQputCopyEnd(connection, "copy cancelled by the client");
+        finalResult();
+        throw;
+    }
+    PQputCopyEnd(connection, nullptr);
+    PostgresResult result = finalResult();
+    if (!succeeded(result.get()))
+        fail(result.release());
+}
+
+QByteArray PostgresSession::encryptPassword(const QString &password, const QString &user)
+{
+    checkConnected();
+    QByteArray clear = password.toUtf8();
+    const QByteArray name = user.toUtf8();
+    char *verifier = PQencryptPasswordConn(connection, clear.constData(), name.constData(), "scram-sha-256");
+    clear.fill('\0');
+    if (!verifier) {
+        lastSqlState.clear();
+        throw Error(QStringLiteral("ORA-00604: %1").arg(QString::fromUtf8(PQerrorMessage(connection)).trimmed()));
+    }
+    const QByteArray result(verifier);
+    PQfreemem(verifier);
+    return result;
+}
+
+void appendPostgresCopyRow(QByteArray &buffer, const std::vector<Variant> &row)
+{
+    for (size_t index = 0; index < row.size(); ++index) {
+        if (index > 0)
+            buffer += '\t';
+        const Variant &value = row[index];
+        switch (value.kind()) {
+        case Variant::Kind::Null:
+            buffer += "\\N";
+            break;
+        case Variant::Kind::Number:
+        case Variant::Kind::DateTime:
+            buffer += postgresBinding(value).data;
+            break;
+        case Variant::Kind::Bytes:
+            buffer += "\\\\x";
+            buffer += value.toBytes().toHex();
+            break;
+        case Variant::Kind::Text:
+            for (const char character : value.toString().toUtf8()) {
+                switch (character) {
+                case '\\':
+                    buffer += "\\\\";
+                    break;
+                case '\t':
+                    buffer += "\\t";
+                    break;
+                case '\n':
+                    buffer += "\\n";
+                    break;
+                case '\r':
+                    buffer += "\\r";
+                    break;
+                default:
+                    buffer += character;
+                }
+            }
+            break;
+        }
+    }
+    buffer += '\n';
 }
 
 } // namespace db

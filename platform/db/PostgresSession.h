@@ -45,6 +45,14 @@ public:
     // (an unquoted name).
     const QString &user() const { return sessionUser; }
 
+    // True while the link to the server is up.
+    bool connected() const;
+    // After the link was lost (the server stopped or restarted): connects again with the same
+    // parameters and prepares the new server session as the first. Everything the old session had
+    // set or declared is gone. Throws db::Error ("ORA-03114: …") when the server still cannot be
+    // reached within the connection timeout.
+    void reconnect();
+
     // Runs one statement with its parameters on its own (ending the cursors' transaction first).
     PostgresResult runDirect(const QByteArray &sql, const std::vector<PostgresBinding> &parameters);
     // Prepares sql as the unnamed statement with the parameter types (0: the server infers it) and
@@ -60,6 +68,15 @@ public:
     // The layer's kind of a result column's type; types that are not built in are looked up once
     // in the server's catalogue.
     Variant::Kind kindOfType(unsigned int typeOid);
+    // Sends rows to the server with copySql ("COPY table (columns) FROM STDIN", text format):
+    // nextChunk appends the next rows' text to its buffer and returns false once none is left.
+    // Runs on its own (ending the cursors' transaction first), inside the caller's transaction
+    // when one is open. Throws db::Error when the server refuses a row (no row of the copy is then
+    // kept); an exception from nextChunk cancels the copy and goes on.
+    void copyRows(const QByteArray &copySql, const std::function<bool(QByteArray &buffer)> &nextChunk);
+    // The server's verifier (SCRAM-SHA-256) of password for user, computed here so that the clear
+    // password never travels in a statement text. Throws db::Error when libpq cannot compute it.
+    QByteArray encryptPassword(const QString &password, const QString &user);
     // The SQLSTATE of the last failure thrown, empty when it had none.
     const QString &sqlState() const { return lastSqlState; }
 
@@ -68,14 +85,16 @@ private:
     // request runs inside a savepoint that is rolled back when it fails.
     PostgresResult request(const std::function<pg_result *()> &send, bool guard);
     PostgresResult run(const char *sql);
-    // Drives the connection attempt to its end; libpq's message when it failed, else empty.
-    QString awaitConnection(int timeoutSeconds);
+    // Drives the connection attempt (or, resetting, the reconnection) to its end; libpq's message when it failed, else empty.
+    QString awaitConnection(bool resetting);
+    void prepareSession();
     [[noreturn]] void fail(pg_result *result);
     void checkConnected();
     void commitCursorTransaction();
     bool othersInTransaction(const QByteArray &cursor) const;
 
     pg_conn *connection = nullptr;
+    int timeoutSeconds = 10; // for connecting: "connect_timeout" of the address, else 10
     QString sessionUser;
     QString lastSqlState;
     bool cursorTransaction = false;     // the open transaction is the session's own, for cursors
@@ -84,5 +103,10 @@ private:
     int cursorNumber = 0;
     QHash<unsigned int, Variant::Kind> catalogueKinds;
 };
+
+// Appends one row to buffer in COPY's text format: fields separated by tabs, the row ended by a
+// newline, a null as \N, backslash, tab, newline and carriage return escaped, a number as its
+// shortest text, a date-time as an ISO timestamp and bytes in bytea's hex form.
+NORVA_DB_EXPORT void appendPostgresCopyRow(QByteArray &buffer, const std::vector<Variant> &row);
 
 } // namespace db

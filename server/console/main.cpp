@@ -1,12 +1,13 @@
 // norvadb: creates NORVA servers and runs statements on them, the tool a support person reaches
-// for. It never prints a password: generated ones go to the credentials file inside the server
-// directory, readable only by its owner.
+// for. A server is a folder (the embedded server) or a postgresql:// address. It never prints a
+// password: generated ones go to a credentials file readable only by its owner.
 #include "platform/cli/CommandLine.h"
 #include "platform/db/Error.h"
 #include "platform/db/ParameterScanner.h"
 #include "server/ConsoleText.h"
 #include "server/DemoData.h"
-#include "server/Server.h"
+#include "server/ConnectionMessages.h"
+#include "server/SuiteServer.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -15,14 +16,14 @@ namespace {
 
 const char *usage =
     "Uso:\n"
-    "  norvadb create DIR [--demo] [--seed N] [--user NOME]\n"
-    "      Cria um servidor NORVA no diretório DIR: os esquemas NORVA, NORVA_MAT e NORVA_FIS, o papel\n"
-    "      NORVA_USER e o usuário NOME (padrão NORVA). As senhas geradas ficam em DIR/credentials.ini,\n"
-    "      legível só pelo dono; nada é exibido. --demo acrescenta dados de demonstração (três empresas,\n"
+    "  norvadb create SERVIDOR [--demo] [--seed N] [--user NOME]\n"
+    "      Cria um servidor NORVA: os esquemas NORVA, NORVA_MAT e NORVA_FIS, o papel NORVA_USER e o\n"
+    "      usuário NOME (padrão NORVA). --demo acrescenta dados de demonstração (três empresas,\n"
     "      2.000 materiais, três anos de movimentos até a véspera; o usuário vê as empresas 1 e 2);\n"
     "      --seed N escolhe a semente (padrão 1): a mesma semente no mesmo dia gera os mesmos dados.\n"
+    "      As senhas geradas ficam num arquivo legível só pelo dono; nada é exibido.\n"
     "\n"
-    "  norvadb sql DIR [--user U] [--bind NOME=VALOR]... COMANDO [COMANDO]...\n"
+    "  norvadb sql SERVIDOR [--user U] [--bind NOME=VALOR]... COMANDO [COMANDO]...\n"
     "      Executa os comandos, em ordem, numa sessão do usuário U (padrão: o usuário criado com o\n"
     "      servidor) com os parâmetros nacionais definidos (datas DD/MM/AAAA). Cada --bind vale para\n"
     "      todo comando que tenha o parâmetro :NOME. VALOR é um número (com ponto), um texto ou\n"
@@ -31,6 +32,12 @@ const char *usage =
     "      Em caso de erro, a mensagem do servidor vai para a saída de erro e o código de saída é 1.\n"
     "\n"
     "      Um comando que comece por \"-\" vai depois de \"--\", que encerra as opções.\n"
+    "\n"
+    "  SERVIDOR é um diretório (o servidor embutido; as senhas ficam em DIR/credentials.ini) ou um\n"
+    "  endereço postgresql://USUARIO@HOST:PORTA/BANCO de um PostgreSQL 15 com orafce. Com um endereço,\n"
+    "  create conecta como USUARIO (um administrador que possa criar papéis), com a senha de\n"
+    "  PGPASSWORD ou ~/.pgpass, num banco que já exista; as senhas geradas ficam em\n"
+    "  ~/.config/norva/servidores/, onde sql e norva-host as encontram. O endereço nunca leva senha.\n"
     "\n"
     "  norvadb --help\n"
     "      Mostra esta ajuda.\n"
@@ -58,6 +65,18 @@ bool readOptions(cli::CommandLine &line, const QStringList &arguments, int &exit
     return true;
 }
 
+// The server a create command names (its first argument that is not an option), for messages.
+QString createdServerName(const QStringList &arguments)
+{
+    for (int index = 0; index < arguments.size(); ++index) {
+        if (arguments[index] == u"--seed" || arguments[index] == u"--user")
+            ++index;
+        else if (!arguments[index].startsWith(u'-'))
+            return arguments[index];
+    }
+    return {};
+}
+
 int create(const QStringList &arguments)
 {
     cli::CommandLine line({QCommandLineOption(QStringLiteral("demo"), QStringLiteral("dados de demonstração")),
@@ -69,32 +88,32 @@ int create(const QStringList &arguments)
     const QStringList positional = line.positionalArguments();
     if (positional.size() > 1)
         return fail(QStringLiteral("Argumento inesperado: %1\n\n%2").arg(positional[1], QString::fromUtf8(usage)));
-    const QString directory = positional.value(0);
+    const QString serverName = positional.value(0);
     const QString user = line.value(QStringLiteral("user"));
     const bool demo = line.isSet(QStringLiteral("demo"));
     bool ok = false;
     const quint32 seed = line.value(QStringLiteral("seed")).toUInt(&ok);
     if (!ok)
         return fail(QStringLiteral("Semente inválida: %1").arg(line.value(QStringLiteral("seed"))));
-    if (directory.isEmpty())
-        return fail(QStringLiteral("Informe o diretório do servidor.\n\n") + QString::fromUtf8(usage));
+    if (serverName.isEmpty())
+        return fail(QStringLiteral("Informe o servidor (um diretório ou um endereço postgresql://).\n\n") + QString::fromUtf8(usage));
     if (user.isEmpty() || !user.at(0).isLetter())
         return fail(QStringLiteral("Nome de usuário inválido: %1").arg(user));
     QTextStream out(stdout);
-    const server::Credentials credentials = server::Server::create(directory, user);
+    const server::Credentials credentials = server::createSuiteServer(serverName, user);
     if (demo) {
-        auto session = server::Server::open(directory).connectAsOwner(credentials.user);
         int shown = -1;
         // The movements reach the day before today, so the last complete months have figures.
-        server::addDemoData(session->handle(), seed, credentials.user, QDate::currentDate().addDays(-1), [&](int percent) {
+        server::addSuiteDemoData(serverName, credentials, seed, QDate::currentDate().addDays(-1), [&](int percent) {
             if (percent / 10 != shown / 10) {
                 shown = percent;
                 out << QStringLiteral("Gerando dados de demonstração: %1%").arg(percent) << Qt::endl;
             }
         });
     }
-    out << QStringLiteral("Servidor criado em %1 para o usuário %2.").arg(directory, credentials.user) << Qt::endl;
-    out << QStringLiteral("As senhas estão em %1 (legível só pelo dono).").arg(server::Server::credentialsFile(directory)) << Qt::endl;
+    out << QStringLiteral("Servidor criado em %1 para o usuário %2.").arg(server::shownServerName(serverName), credentials.user)
+        << Qt::endl;
+    out << QStringLiteral("As senhas estão em %1 (legível só pelo dono).").arg(server::credentialsLocation(serverName)) << Qt::endl;
     return 0;
 }
 
@@ -118,16 +137,15 @@ int runStatements(const QStringList &arguments)
         binds.append({bind.left(equals).trimmed(), value});
     }
     QStringList statements = line.positionalArguments();
-    const QString directory = statements.isEmpty() ? QString() : statements.takeFirst();
-    if (directory.isEmpty() || statements.isEmpty())
-        return fail(QStringLiteral("Informe o diretório do servidor e ao menos um comando.\n\n") + QString::fromUtf8(usage));
-    const server::Server server = server::Server::open(directory);
-    if (user.isEmpty())
-        user = server::Server::readCredentials(directory).user;
-    if (user.isEmpty())
-        user = QStringLiteral("NORVA");
-    auto session = server.connectAsOwner(user);
-    session->state().nls = server::NlsSettings::brazilian();
+    const QString serverName = statements.isEmpty() ? QString() : statements.takeFirst();
+    if (serverName.isEmpty() || statements.isEmpty())
+        return fail(QStringLiteral("Informe o servidor e ao menos um comando.\n\n") + QString::fromUtf8(usage));
+    std::unique_ptr<db::Connection> session;
+    try {
+        session = server::connectAsTool(serverName, user);
+    } catch (const db::Error &error) {
+        return fail(server::connectionFailureText(serverName, error.message()));
+    }
     QTextStream out(stdout);
     for (int position = 0; position < statements.size(); ++position) {
         const QString &sql = statements[position];
@@ -172,8 +190,13 @@ int main(int argc, char *argv[])
         return 0;
     }
     try {
-        if (arguments[0] == u"create")
-            return create(arguments.mid(1));
+        if (arguments[0] == u"create") {
+            try {
+                return create(arguments.mid(1));
+            } catch (const db::Error &error) {
+                return fail(server::connectionFailureText(createdServerName(arguments.mid(1)), error.message()));
+            }
+        }
         if (arguments[0] == u"sql")
             return runStatements(arguments.mid(1));
     } catch (const db::Error &error) {

@@ -4,6 +4,7 @@
 #include "platform/db/Query.h"
 #include "platform/ui/Localizer.h"
 #include "platform/ui/QueryTableView.h"
+#include "server/SuiteServer.h"
 #include "tests/support/TestServer.h"
 
 #include <QDir>

@@ -63,7 +63,7 @@ void NorvaHostTest::readsHelpVersionAndInlineValues()
     QVERIFY(version.version && !version.help);
     HostOptions inline_;
     QVERIFY(inline_.parse({"render", "--server=/srv/norva", "--pdf=r.pdf", "--from=01/02/2024", "--to", "29/02/2024", "--company=3"}, message));
-    QCOMPARE(inline_.serverDirectory, QStringLiteral("/srv/norva"));
+    QCOMPARE(inline_.serverName, QStringLiteral("/srv/norva"));
     QCOMPARE(inline_.pdfFile, QStringLiteral("r.pdf"));
     QVERIFY(inline_.xlsxFile.isEmpty());
     QCOMPARE(inline_.from, QStringLiteral("01/02/2024"));
@@ -327,7 +327,7 @@ void NorvaHostTest::answersHelpAndVersion()
     host.start(QStringLiteral(NORVA_HOST_PATH), {"--help"});
     QVERIFY(host.waitForFinished(60000));
     QCOMPARE(host.exitCode(), 0);
-    QVERIFY(QString::fromUtf8(host.readAllStandardOutput()).contains(QStringLiteral("norva-host render --server DIR")));
+    QVERIFY(QString::fromUtf8(host.readAllStandardOutput()).contains(QStringLiteral("norva-host render --server SERVIDOR")));
     host.start(QStringLiteral(NORVA_HOST_PATH), {"--nada"});
     QVERIFY(host.waitForFinished(60000));
     QCOMPARE(host.exitCode(), 2);

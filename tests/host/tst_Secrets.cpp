@@ -38,19 +38,19 @@ private slots:
 
 private:
     QTemporaryDir folder;
-    QString serverDirectory;
+    QString serverName;
     QStringList secrets; // the user's password, the role's password, a wrong password tried
     QProcessEnvironment environment;
 };
 
 void SecretsTest::initTestCase()
 {
-    serverDirectory = folder.filePath(QStringLiteral("server"));
+    serverName = folder.filePath(QStringLiteral("server"));
     environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    const Run created = start(QStringLiteral(NORVADB_PATH), {"create", serverDirectory, "--demo"}, environment);
+    const Run created = start(QStringLiteral(NORVADB_PATH), {"create", serverName, "--demo"}, environment);
     QCOMPARE(created.exitCode, 0);
-    const server::Credentials credentials = server::Server::readCredentials(serverDirectory);
+    const server::Credentials credentials = server::Server::readCredentials(serverName);
     QVERIFY(credentials.password.size() >= 12 && credentials.rolePassword.size() >= 12);
     secrets = {credentials.password, credentials.rolePassword, QStringLiteral("SenhaErrada2026x")};
     for (const QString &secret : secrets)
@@ -67,18 +67,18 @@ void SecretsTest::nothingPrintedHoldsAPassword_data()
     const QString host = QStringLiteral(NORVA_HOST_PATH);
     const QString pdf = folder.filePath(QStringLiteral("grafico.pdf"));
     QTest::newRow("console reads the users and the session rows")
-        << norvadb << QStringList{"sql", serverDirectory, "select * from norva.usuario", "select * from norva.norva_session"}
+        << norvadb << QStringList{"sql", serverName, "select * from norva.usuario", "select * from norva.norva_session"}
         << QString() << 0;
-    QTest::newRow("console statement fails") << norvadb << QStringList{"sql", serverDirectory, "select senha from norva.nada"} << QString() << 1;
-    QTest::newRow("host hands the session over") << host << QStringList{"check", "--server", serverDirectory} << QString() << 0;
-    QTest::newRow("host with a wrong password") << host << QStringList{"check", "--server", serverDirectory}
+    QTest::newRow("console statement fails") << norvadb << QStringList{"sql", serverName, "select senha from norva.nada"} << QString() << 1;
+    QTest::newRow("host hands the session over") << host << QStringList{"check", "--server", serverName} << QString() << 0;
+    QTest::newRow("host with a wrong password") << host << QStringList{"check", "--server", serverName}
                                                 << QStringLiteral("SenhaErrada2026x") << 1;
     QTest::newRow("report written") << host
-                                    << QStringList{"render", "--server", serverDirectory, "--company", "1", "--material", "4",
+                                    << QStringList{"render", "--server", serverName, "--company", "1", "--material", "4",
                                                    "--from", "01/10/2026", "--to", "30/11/2026", "--pdf", pdf}
                                     << QString() << 0;
     QTest::newRow("report refused") << host
-                                    << QStringList{"render", "--server", serverDirectory, "--company", "1", "--material", "999999",
+                                    << QStringList{"render", "--server", serverName, "--company", "1", "--material", "999999",
                                                    "--from", "01/10/2026", "--to", "30/11/2026", "--pdf", pdf}
                                     << QString() << 1;
 }
@@ -104,7 +104,7 @@ void SecretsTest::nothingPrintedHoldsAPassword()
 // also in freed pages), and the report.
 void SecretsTest::nothingStoredHoldsAPassword()
 {
-    const QString credentialsFile = server::Server::credentialsFile(serverDirectory);
+    const QString credentialsFile = server::Server::credentialsFile(serverName);
     QVERIFY(QFile(credentialsFile).permissions() == (QFile::ReadOwner | QFile::WriteOwner)
             || QFile(credentialsFile).permissions() == (QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser));
     int files = 0;

@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(norvadb({"create", folder}).exitCode, 1); // never over an existing server
         const Run help = norvadb({"--help"});
         QCOMPARE(help.exitCode, 0);
-        QVERIFY(help.out.contains(QStringLiteral("norvadb create DIR")) && help.out.contains(QStringLiteral("norvadb sql DIR")));
+        QVERIFY(help.out.contains(QStringLiteral("norvadb create SERVIDOR")) && help.out.contains(QStringLiteral("norvadb sql SERVIDOR")));
     }
 
     void refusesBadArguments_data()
@@ -117,13 +117,13 @@ private slots:
         QTest::addColumn<int>("exitCode");
         QTest::addColumn<QString>("error");
         const QString folder = directory.filePath(QStringLiteral("never"));
-        QTest::newRow("create without folder") << QStringList{"create", "--demo"} << 1 << QString::fromUtf8("Informe o diretório do servidor.");
+        QTest::newRow("create without folder") << QStringList{"create", "--demo"} << 1 << QString::fromUtf8("Informe o servidor (um diretório ou um endereço postgresql://).");
         QTest::newRow("create with two folders") << QStringList{"create", folder, "other"} << 1 << "Argumento inesperado: other";
         QTest::newRow("create, unknown option") << QStringList{"create", folder, "--senha", "x"} << 1 << "Argumento inesperado: --senha";
         QTest::newRow("create, seed without value") << QStringList{"create", folder, "--seed"} << 1 << "Argumento inesperado: --seed";
         QTest::newRow("create, bad seed") << QStringList{"create", folder, "--seed", "dez"} << 1 << QString::fromUtf8("Semente inválida: dez");
         QTest::newRow("create, bad user") << QStringList{"create", folder, "--user", "1abc"} << 1 << QString::fromUtf8("Nome de usuário inválido: 1abc");
-        QTest::newRow("sql without statement") << QStringList{"sql", folder} << 1 << QString::fromUtf8("Informe o diretório do servidor e ao menos um comando.");
+        QTest::newRow("sql without statement") << QStringList{"sql", folder} << 1 << QString::fromUtf8("Informe o servidor e ao menos um comando.");
         QTest::newRow("sql, bad bind") << QStringList{"sql", folder, "--bind", "x", "select 1 from dual"} << 1 << QString::fromUtf8("Parâmetro inválido: x (use NOME=VALOR).");
         QTest::newRow("unknown command") << QStringList{"drop", folder} << 1 << "Comando desconhecido: drop";
     }

@@ -189,6 +189,22 @@ private slots:
         QCOMPARE(result.rows.at(0).at(4).kind(), Variant::Kind::DateTime);
     }
 
+    // Two hosts on one server hand their rows over in NORVA.NORVA_SESSION without reading or
+    // deleting each other's.
+    void handOverRowsArePrivateToTheSession()
+    {
+        const QString folder = fixture.directory.filePath(QStringLiteral("server"));
+        const server::Credentials credentials = server::Server::readCredentials(folder);
+        auto other = server::Server::open(folder).connect(credentials.user, credentials.password);
+        const QString insert = QStringLiteral("INSERT INTO NORVA.NORVA_SESSION VALUES (:n, :c, 1)");
+        execute(*fixture.session, insert, {{"n", Variant(QStringLiteral("*BDE*LANGUAGE"))}, {"c", Variant(QStringLiteral("2"))}});
+        execute(*other, insert, {{"n", Variant(QStringLiteral("*BDE*LANGUAGE"))}, {"c", Variant(QStringLiteral("3"))}});
+        QCOMPARE(execute(*other, QStringLiteral("DELETE NORVA.NORVA_SESSION WHERE NAME LIKE '*BDE*%'")), 1);
+        QCOMPARE(rowTexts(fetchAll(*fixture.session, QStringLiteral("SELECT C_VALUE FROM NORVA.NORVA_SESSION"))),
+                 QStringList{"2"});
+        QCOMPARE(rowTexts(fetchAll(*other, QStringLiteral("SELECT COUNT(*) FROM NORVA.NORVA_SESSION"))), QStringList{"0"});
+    }
+
     void translationIsCachedPerText()
     {
         const QString sql = QStringLiteral("SELECT DECODE(:a, 1, 'um', 'outro') FROM DUAL");

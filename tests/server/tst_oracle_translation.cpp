@@ -1,7 +1,10 @@
-// The Oracle dialect translator on its own: statement text in, SQLite text, date columns or the
-// server's error out. No server in between, so each case shows exactly what the translator writes.
+// The Oracle dialect translator on its own: statement text in, SQLite or PostgreSQL text, date
+// columns or the server's error out. No server in between, so each case shows exactly what the
+// translator writes.
 #include "platform/db/Error.h"
 #include "server/OracleDialect.h"
+#include "server/Schema.h"
+#include "server/ServerRoutines.h"
 
 #include <QTest>
 
@@ -106,6 +109,163 @@ private slots:
         QTest::newRow("block of calls and DML")
             << "BEGIN NORVA.PKG_NORVA.SET_EMPRESA(:e); UPDATE t SET a = 2; NULL; END;"
             << QStringList{"SELECT norva__pkg_norva__set_empresa(:e)", "UPDATE t SET a = 2"} << QStringList{};
+        // Oracle's concatenation skips nulls: one call for the whole chain; a date operand is
+        // written in the session's format; "*" binds tighter, an alias ends the chain.
+        QTest::newRow("concatenation chain")
+            << "SELECT '('||to_char(c,'99')||') '||nome nome FROM t"
+            << QStringList{R"sql(SELECT norva_concat('(',norva_to_char(c,'99'),') ',nome) AS "NOME" FROM t)sql"}
+            << QStringList{};
+        QTest::newRow("concatenation of a date and a product")
+            << "SELECT data || a * 2 x FROM t"
+            << QStringList{R"sql(SELECT norva_concat(norva_to_char_date(data),a * 2) AS "X" FROM t)sql"} << QStringList{};
+        QTest::newRow("empty text is null")
+            << "SELECT NVL('', 'x') v FROM dual WHERE '' IS NULL"
+            << QStringList{R"sql(SELECT coalesce(NULL, 'x') AS "V" FROM dual WHERE NULL IS NULL)sql"} << QStringList{};
+        // ROWNUM in a WHERE: the row count becomes a LIMIT, the other conditions stay.
+        QTest::newRow("rownum alone")
+            << "SELECT a FROM t WHERE ROWNUM <= 3"
+            << QStringList{R"sql(SELECT a AS "A" FROM t  LIMIT MAX(0, FLOOR(3)))sql"} << QStringList{};
+        QTest::newRow("rownum among conditions")
+            << "SELECT a FROM t WHERE a BETWEEN 1 AND 5 AND ROWNUM < :n AND b = 2"
+            << QStringList{R"sql(SELECT a AS "A" FROM t WHERE a BETWEEN 1 AND 5 AND b = 2  LIMIT MAX(0, CEIL(:n) - 1))sql"}
+            << QStringList{};
+        QTest::newRow("rownum equal to one, in a subquery")
+            << "SELECT * FROM (SELECT a FROM t WHERE ROWNUM = 1)"
+            << QStringList{R"sql(SELECT * FROM (SELECT a FROM t  LIMIT 1))sql"} << QStringList{};
+        QTest::newRow("rownum equal to two is no row")
+            << "SELECT a FROM t WHERE ROWNUM = 2" << QStringList{R"sql(SELECT a AS "A" FROM t  LIMIT 0)sql"}
+            << QStringList{};
+        // The hand-over rows are the session's own.
+        QTest::newRow("hand-over rows of the session")
+            << "DELETE NORVA.NORVA_SESSION WHERE NAME = :n"
+            << QStringList{"DELETE FROM  main.NORVA_SESSION WHERE NAME = :n"} << QStringList{};
+        QTest::newRow("hand-over rows written with their columns")
+            << "insert into norva.norva_session (name, c_value) values (:n, :c)"
+            << QStringList{"insert into main.NORVA_SESSION (name, c_value) values (:n, :c)"} << QStringList{};
+    }
+
+    // The same parse written for PostgreSQL with orafce and the norva_dialect helpers.
+    void translatesForPostgres_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QStringList>("statements");
+        QTest::addColumn<QStringList>("dateColumns");
+
+        QTest::newRow("user, sysdate, dual")
+            << "SELECT USER, SYSDATE FROM dual"
+            << QStringList{R"sql(SELECT UPPER(SESSION_USER::text) AS "USER", LOCALTIMESTAMP(0) AS "SYSDATE" FROM oracle.dual)sql"}
+            << QStringList{"SYSDATE"};
+        QTest::newRow("decode as null-safe equality")
+            << "SELECT DECODE(:p, 0, 'a', 'b') x FROM t"
+            << QStringList{R"sql(SELECT (CASE WHEN (:p) IS NOT DISTINCT FROM ( 0) THEN  'a' ELSE  'b' END) AS "X" FROM t)sql"}
+            << QStringList{};
+        QTest::newRow("optional filter stays a decode")
+            << "SELECT a FROM t WHERE c = DECODE(:p, 0, c, :p)"
+            << QStringList{R"sql(SELECT a AS "A" FROM t WHERE c = (CASE WHEN (:p) IS NOT DISTINCT FROM ( 0) THEN  c ELSE  :p END))sql"}
+            << QStringList{};
+        QTest::newRow("date functions and the session's format")
+            << "SELECT LAST_DAY(TRUNC(TO_DATE(:d))) f, TO_CHAR(data, 'MON/YY') m FROM t"
+            << QStringList{R"sql(SELECT norva_dialect.last_day(norva_dialect.trunc(norva_dialect.to_date(:d))) AS "F", norva_dialect.to_char(data, 'MON/YY') AS "M" FROM t)sql"}
+            << QStringList{"F"};
+        QTest::newRow("concatenation skips nulls")
+            << "SELECT 'a' || :p || n x FROM t"
+            << QStringList{R"sql(SELECT NULLIF(concat('a',norva_dialect.to_char(:p),norva_dialect.to_char(n)), '') AS "X" FROM t)sql"}
+            << QStringList{};
+        QTest::newRow("greatest is null when an argument is")
+            << "SELECT GREATEST(a, 1) g FROM t"
+            << QStringList{R"sql(SELECT (CASE WHEN (a) IS NULL OR ( 1) IS NULL THEN NULL ELSE GREATEST(a, 1) END) AS "G" FROM t)sql"}
+            << QStringList{};
+        QTest::newRow("division is exact, PostgreSQL refuses zero itself")
+            << "SELECT a / b x FROM t" << QStringList{R"sql(SELECT a  * 1.0 / b AS "X" FROM t)sql"} << QStringList{};
+        QTest::newRow("connect by level")
+            << "SELECT LEVEL n FROM DUAL CONNECT BY LEVEL <= :m"
+            << QStringList{R"sql(SELECT LEVEL AS "N" FROM (SELECT generate_series(1, GREATEST(1, FLOOR( :m))::int) AS LEVEL) norva_levels )sql"}
+            << QStringList{};
+        QTest::newRow("subquery of a FROM gets an alias")
+            << "select * from(select a from t)order by a"
+            << QStringList{"select * from(select a from t) norva_subquery_5 order by a"} << QStringList{};
+        QTest::newRow("scalar subquery keeps no alias")
+            << "SELECT (SELECT MAX(a) FROM t) m FROM dual"
+            << QStringList{R"sql(SELECT (SELECT MAX(a) FROM t) AS "M" FROM oracle.dual)sql"} << QStringList{};
+        QTest::newRow("rownum as a limit")
+            << "SELECT a FROM t WHERE ROWNUM <= 3 AND b = 1"
+            << QStringList{R"sql(SELECT a AS "A" FROM t WHERE b = 1  LIMIT (GREATEST(0, FLOOR(3)))::bigint)sql"}
+            << QStringList{};
+        QTest::newRow("rowid with every column")
+            << "SELECT ROWID, t.* FROM t" << QStringList{R"sql(SELECT ctid::text AS "ROWID", t.* FROM t)sql"}
+            << QStringList{};
+        QTest::newRow("routines and the session's tables")
+            << "SELECT NORVA.PKG_NORVA.Get_Empresa e, norva_mat.saidas(1, :a, :b, 2) s FROM norva_fis.inconsistencia_contabilizacao"
+            << QStringList{R"sql(SELECT norva.pkg_norva__get_empresa() AS "E", norva_mat.saidas(1, :a, :b, 2) AS "S" FROM pg_temp.inconsistencia_contabilizacao)sql"}
+            << QStringList{};
+        QTest::newRow("block: procedures are called, functions selected, DML as written")
+            << "BEGIN NORVA.SET_NLS_PARAMETERS; NORVA.PKG_NORVA.SET_EMPRESA(:e); DELETE NORVA.NORVA_SESSION WHERE NAME = :n; "
+               "norva_fis.pkg_inconsistencia_contabil.zera_inconsistencia; END;"
+            << QStringList{"CALL norva.set_nls_parameters()", "CALL norva.pkg_norva__set_empresa(:e)",
+                           "DELETE FROM  pg_temp.norva_session WHERE NAME = :n",
+                           "CALL norva_fis.pkg_inconsistencia_contabil__zera_inconsistencia()"}
+            << QStringList{};
+        QTest::newRow("a function step is selected")
+            << "BEGIN norva.permissao_empresa(1); END;" << QStringList{"SELECT norva.permissao_empresa(1)"} << QStringList{};
+        QTest::newRow("commit") << "COMMIT" << QStringList{"SELECT 0 WHERE false"} << QStringList{};
+    }
+
+    void translatesForPostgres()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QStringList, statements);
+        QFETCH(QStringList, dateColumns);
+        const server::Translation translation = server::translateOracle(sql, server::DialectTarget::Postgres);
+        QCOMPARE(translation.statements, statements);
+        QCOMPARE(sorted(translation.dateColumns), dateColumns);
+    }
+
+    void setRoleIsTheSameOnPostgres()
+    {
+        const server::Translation translation =
+            server::translateOracle("SET ROLE norva_user IDENTIFIED BY \"Se1\"", server::DialectTarget::Postgres);
+        QCOMPARE(translation.kind, server::Translation::Kind::SetRole);
+        QCOMPARE(translation.role, QStringLiteral("NORVA_USER"));
+        QCOMPARE(translation.rolePassword, QStringLiteral("Se1"));
+        QVERIFY(translation.statements.isEmpty());
+    }
+
+    void postgresRoutineNames_data()
+    {
+        QTest::addColumn<QString>("qualifiedName");
+        QTest::addColumn<QString>("postgresName");
+        QTest::newRow("schema function") << "NORVA_MAT.SAIDAS" << "norva_mat.saidas";
+        QTest::newRow("package function") << "NORVA.PKG_NORVA.GET_EMPRESA" << "norva.pkg_norva__get_empresa";
+        QTest::newRow("package procedure")
+            << "NORVA_FIS.PKG_CONTABILIZACAO.CONTABILIZA" << "norva_fis.pkg_contabilizacao__contabiliza";
+    }
+
+    void postgresRoutineNames()
+    {
+        QFETCH(QString, qualifiedName);
+        QFETCH(QString, postgresName);
+        QCOMPARE(server::postgresRoutineName(qualifiedName), postgresName);
+    }
+
+    void sessionTablesPerTarget_data()
+    {
+        QTest::addColumn<QString>("sharedName");
+        QTest::addColumn<QString>("sqlite");
+        QTest::addColumn<QString>("postgres");
+        QTest::newRow("hand-over rows") << "norva.norva_session" << "main.NORVA_SESSION" << "pg_temp.norva_session";
+        QTest::newRow("inconsistencies")
+            << "NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO" << "main.NORVA_FIS__INCONSISTENCIA_CONTABILIZACAO"
+            << "pg_temp.inconsistencia_contabilizacao";
+        QTest::newRow("shared table") << "NORVA_MAT.MATERIAL" << QString() << QString();
+    }
+
+    void sessionTablesPerTarget()
+    {
+        QFETCH(QString, sharedName);
+        QFETCH(QString, sqlite);
+        QFETCH(QString, postgres);
+        QCOMPARE(server::sessionTableName(sharedName, server::DialectTarget::Sqlite), sqlite);
+        QCOMPARE(server::sessionTableName(sharedName, server::DialectTarget::Postgres), postgres);
     }
 
     void translates()
@@ -145,17 +305,30 @@ private slots:
             << "BEGIN NULL;" << "ORA-06550: line 1, column 11:\nPLS-00103: Encountered the symbol \"end-of-file\"";
         QTest::newRow("block without END over two lines")
             << "  BEGIN\n  NULL; " << "ORA-06550: line 2, column 7:\nPLS-00103: Encountered the symbol \"end-of-file\"";
+        // ROWNUM where a LIMIT would not give Oracle's rows.
+        const QString rownum = QStringLiteral(
+            "ORA-03001: unimplemented feature (ROWNUM is taken only as \"ROWNUM <= n\", \"ROWNUM < n\" or "
+            "\"ROWNUM = 1\" among the AND conditions of a query's WHERE, without ORDER BY, GROUP BY, DISTINCT, "
+            "aggregates or set operators)");
+        QTest::newRow("rownum before an order by") << "SELECT a FROM t WHERE ROWNUM <= 3 ORDER BY a" << rownum;
+        QTest::newRow("rownum under a count") << "SELECT COUNT(*) FROM t WHERE ROWNUM < 3" << rownum;
+        QTest::newRow("rownum in an OR") << "SELECT a FROM t WHERE a = 1 OR ROWNUM <= 3" << rownum;
+        QTest::newRow("rownum from below") << "SELECT a FROM t WHERE ROWNUM > 1" << rownum;
+        QTest::newRow("rownum as a column") << "SELECT ROWNUM, a FROM t" << rownum;
+        QTest::newRow("rownum with distinct") << "SELECT DISTINCT a FROM t WHERE ROWNUM <= 2" << rownum;
     }
 
     void refuses()
     {
         QFETCH(QString, sql);
         QFETCH(QString, error);
-        try {
-            server::translateOracle(sql);
-            QFAIL("translated");
-        } catch (const db::Error &refused) {
-            QCOMPARE(refused.message(), error);
+        for (const server::DialectTarget target : {server::DialectTarget::Sqlite, server::DialectTarget::Postgres}) {
+            try {
+                server::translateOracle(sql, target);
+                QFAIL("translated");
+            } catch (const db::Error &refused) {
+                QCOMPARE(refused.message(), error);
+            }
         }
     }
 };

@@ -4,6 +4,7 @@
 #include "platform/db/Error.h"
 #include "server/OracleConnection.h"
 #include "server/Server.h"
+#include "server/SuiteServer.h"
 
 #include <QFile>
 #include <QSettings>

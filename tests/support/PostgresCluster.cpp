@@ -225,23 +225,41 @@ bool PostgresCluster::initialise()
     return true;
 }
 
+bool PostgresCluster::startOnPort(int port)
+{
+    if (runAsOwner(QStringLiteral("pg_ctl"),
+                   {QStringLiteral("-D"), QDir(folder).filePath(QStringLiteral("data")), QStringLiteral("-l"),
+                    QDir(folder).filePath(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("-t"),
+                    QStringLiteral("60"), QStringLiteral("-o"), QStringLiteral("-p %1").arg(port), QStringLiteral("start")})) {
+        failureText.clear();
+        return true;
+    }
+    QFile log(QDir(folder).filePath(QStringLiteral("server.log")));
+    if (log.open(QIODevice::ReadOnly))
+        failureText += QStringLiteral("\n") + QString::fromLocal8Bit(log.readAll()).right(2000);
+    return false;
+}
+
+bool PostgresCluster::stopServer()
+{
+    return runAsOwner(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), QDir(folder).filePath(QStringLiteral("data")),
+                                                  QStringLiteral("-m"), QStringLiteral("fast"), QStringLiteral("-w"),
+                                                  QStringLiteral("stop")});
+}
+
+bool PostgresCluster::startServerAgain()
+{
+    return startOnPort(serverPort);
+}
+
 bool PostgresCluster::start()
 {
     for (int attempt = 0; attempt < 5; ++attempt) {
         serverPort = freePort();
         if (serverPort == 0)
             continue;
-        if (runAsOwner(QStringLiteral("pg_ctl"),
-                       {QStringLiteral("-D"), QDir(folder).filePath(QStringLiteral("data")), QStringLiteral("-l"),
-                        QDir(folder).filePath(QStringLiteral("server.log")), QStringLiteral("-w"), QStringLiteral("-t"),
-                        QStringLiteral("60"), QStringLiteral("-o"), QStringLiteral("-p %1").arg(serverPort),
-                        QStringLiteral("start")})) {
-            failureText.clear();
+        if (startOnPort(serverPort))
             return true;
-        }
-        QFile log(QDir(folder).filePath(QStringLiteral("server.log")));
-        if (log.open(QIODevice::ReadOnly))
-            failureText += QStringLiteral("\n") + QString::fromLocal8Bit(log.readAll()).right(2000);
     }
     if (failureText.isEmpty())
         failureText = QStringLiteral("nenhuma porta livre em 127.0.0.1");

@@ -39,6 +39,12 @@ public:
     // Runs each statement on a session of the superuser on database; throws db::Error.
     void run(const QStringList &statements, const QString &database = QStringLiteral("postgres")) const;
 
+    // Stops the server (its sessions are cut), keeping the cluster; false with failure() set when
+    // pg_ctl fails.
+    bool stopServer();
+    // Starts the stopped server again on the same port; false with failure() set when it fails.
+    bool startServerAgain();
+
     // The folder the PostgreSQL binaries are taken from.
     static QString binaryFolder();
 
@@ -47,6 +53,7 @@ private:
     bool startWatchdog();
     bool initialise();
     bool start();
+    bool startOnPort(int port);
     // Runs a PostgreSQL program as the cluster's owner; false with failureText set on failure.
     bool runAsOwner(const QString &program, const QStringList &arguments, QString *output = nullptr);
 

@@ -38,7 +38,7 @@ private slots:
     void accountingPath();
     void accountingReportFailing();
     void serverUnreachable();
-    void emptyMessageGivesAnEmptyDialog();
+    void emptyMessageIsNullAndGivesTheGeneralOne();
 
 private:
     // Hands an error to the application object as an event handler would.
@@ -264,13 +264,16 @@ void ErroTest::serverUnreachable()
                                                     "Falha ao obter a mensagem: ORA-03113: end-of-file on communication channel"));
 }
 
-void ErroTest::emptyMessageGivesAnEmptyDialog()
+// The server keeps no empty texts: a message stored as '' is NULL, and the dialog shows the
+// general message rather than an empty one.
+void ErroTest::emptyMessageIsNullAndGivesTheGeneralOne()
 {
     norva->run({"insert into norva.mensagem_erro values ('ORA-01400', '')"});
     QString memo = QStringLiteral("não lido");
     ui::DialogSeam::setModalAnswerer([&](ui::Form &) { memo = F_Erro->Memo1->toPlainText(); });
     raise(QStringLiteral("ORA-01400: cannot insert NULL"));
-    QCOMPARE(memo, QString());
+    QCOMPARE(memo, QStringLiteral("Ocorreu um erro inesperado no servidor de banco de dados.\n"
+                                  "Verifique as informações técnicas e, se o erro persistir, procure o suporte."));
 }
 
 QTEST_MAIN(ErroTest)

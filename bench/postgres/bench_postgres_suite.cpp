@@ -1,0 +1,125 @@
+// The suite on PostgreSQL, end to end: a throw-away cluster (or the server NORVA_BENCH_POSTGRES
+// names) with the demo data of seed 1 up to 30/11/2026, then
+// - the series statement for 1,000 materials × 12 months (bench_server_series on that server),
+// - the demo company's 12-month report to PDF (bench_grafico on that server),
+// - eight hosts rendering at once, each with its own filters, against one host rendering the same
+//   filters one after another: pages per second of both, and every PDF's page count checked
+//   against the count the same filters give alone.
+#include "server/SuiteServer.h"
+#include "tests/support/PostgresCluster.h"
+
+#include <QCoreApplication>
+#include <QDate>
+#include <QElapsedTimer>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTextStream>
+#include <benchmark/benchmark.h>
+#include <memory>
+
+namespace {
+
+QString serverAddress;
+QTemporaryDir *output = nullptr;
+
+// Starts norva-host render for company 1, one family, the twelve months up to 30/11/2026.
+std::unique_ptr<QProcess> startHost(int family)
+{
+    auto process = std::make_unique<QProcess>();
+    process->start(QStringLiteral(NORVA_HOST_PATH),
+                   {QStringLiteral("render"), QStringLiteral("--server"), serverAddress, QStringLiteral("--pdf"),
+                    output->filePath(QStringLiteral("familia%1.pdf").arg(family)), QStringLiteral("--from"),
+                    QStringLiteral("01/12/2025"), QStringLiteral("--to"), QStringLiteral("30/11/2026"),
+                    QStringLiteral("--company"), QStringLiteral("1"), QStringLiteral("--family"), QString::number(family)});
+    return process;
+}
+
+// The pages a finished host wrote; -1 when it failed.
+int pagesWritten(QProcess &process)
+{
+    process.waitForFinished(-1);
+    if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0)
+        return -1;
+    return QString::fromUtf8(process.readAllStandardOutput()).section(u' ', 0, 0).toInt();
+}
+
+void EightHostsAtOnce(benchmark::State &state)
+{
+    constexpr int hosts = 8;
+    for (auto _ : state) {
+        QList<int> alone;
+        QElapsedTimer timer;
+        timer.start();
+        int pagesAlone = 0;
+        for (int family = 1; family <= hosts; ++family) {
+            auto process = startHost(family);
+            alone.append(pagesWritten(*process));
+            pagesAlone += alone.last();
+        }
+        const double secondsAlone = timer.nsecsElapsed() / 1e9;
+        std::vector<std::unique_ptr<QProcess>> running;
+        timer.restart();
+        for (int family = 1; family <= hosts; ++family)
+            running.push_back(startHost(family));
+        int pagesTogether = 0;
+        bool right = true;
+        for (int index = 0; index < hosts; ++index) {
+            const int pages = pagesWritten(*running[size_t(index)]);
+            right = right && pages == alone[index] && pages > 0;
+            pagesTogether += pages;
+        }
+        const double secondsTogether = timer.nsecsElapsed() / 1e9;
+        if (!right)
+            state.SkipWithError("a host wrote another number of pages together than alone, or failed");
+        state.counters["pages"] = pagesTogether;
+        state.counters["one_host_pages_per_second"] = pagesAlone / secondsAlone;
+        state.counters["eight_hosts_pages_per_second"] = pagesTogether / secondsTogether;
+        state.counters["ratio"] = (pagesTogether / secondsTogether) / (pagesAlone / secondsAlone);
+    }
+}
+BENCHMARK(EightHostsAtOnce)->Iterations(1)->Unit(benchmark::kSecond);
+
+// Runs another benchmark program on the server, its output passed through.
+void runOnServer(const QString &program, const QString &filter)
+{
+    QProcess process;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("NORVA_BENCH_SERVER"), serverAddress);
+    process.setProcessEnvironment(environment);
+    process.setProcessChannelMode(QProcess::ForwardedChannels);
+    process.start(program, {QStringLiteral("--benchmark_filter=") + filter});
+    process.waitForFinished(-1);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    QCoreApplication application(argc, argv);
+    QTemporaryDir work;
+    output = &work;
+    qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toUtf8());
+    std::unique_ptr<support::PostgresCluster> cluster;
+    serverAddress = qEnvironmentVariable("NORVA_BENCH_POSTGRES");
+    if (serverAddress.isEmpty()) {
+        cluster = std::make_unique<support::PostgresCluster>();
+        if (!cluster->ready()) {
+            QTextStream(stderr) << "PostgreSQL indisponível: " << cluster->failure() << Qt::endl;
+            return 1;
+        }
+        qputenv("PGPASSWORD", cluster->adminPassword().toUtf8());
+        cluster->run({QStringLiteral("CREATE DATABASE estoque")});
+        serverAddress = cluster->address(QStringLiteral("estoque"));
+        QElapsedTimer timer;
+        timer.start();
+        const server::Credentials credentials = server::createSuiteServer(serverAddress, QStringLiteral("NORVA"));
+        server::addSuiteDemoData(serverAddress, credentials, 1, QDate(2026, 11, 30), {});
+        QTextStream(stdout) << "demo server on PostgreSQL made in " << timer.elapsed() / 1000.0 << " s" << Qt::endl;
+    }
+    runOnServer(QStringLiteral(BENCH_SERIES_PATH), QStringLiteral("seriesForThousandMaterials"));
+    runOnServer(QStringLiteral(BENCH_GRAFICO_PATH), QStringLiteral("RenderCompanyOneToPdf"));
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}

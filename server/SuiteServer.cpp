@@ -1,0 +1,148 @@
+#include "server/SuiteServer.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/PostgresAddress.h"
+#include "platform/db/PostgresConnection.h"
+#include "server/DemoData.h"
+#include "server/Passwords.h"
+#include "server/Server.h"
+#include "server/postgres/DialectObjects.h"
+#include "server/postgres/PostgresOracleConnection.h"
+#include "server/postgres/PostgresDemoData.h"
+#include "server/postgres/PostgresSchema.h"
+
+#include <QDir>
+#include <QRegularExpression>
+
+namespace server {
+
+namespace {
+
+const QString roleName = QStringLiteral("NORVA_USER");
+
+QString configurationFolder()
+{
+    const QString configured = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (!configured.isEmpty())
+        return configured;
+    return QDir::homePath() + QStringLiteral("/.config");
+}
+
+// A part of a file name: what is not a letter, a digit, a point or a hyphen becomes "_".
+QString fileNamePart(const QString &text, const QString &absent)
+{
+    static const QRegularExpression unsafe(QStringLiteral("[^A-Za-z0-9.-]"));
+    return text.isEmpty() ? absent : QString(text).replace(unsafe, QStringLiteral("_"));
+}
+
+void runToEnd(db::Connection &session, const QString &sql)
+{
+    std::unique_ptr<db::Statement> statement = session.prepare(sql);
+    while (statement->step()) {
+    }
+}
+
+// True when the database already holds the suite's schemas.
+bool holdsSuite(db::Connection &admin)
+{
+    std::unique_ptr<db::Statement> statement = admin.prepare(
+        QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_namespace WHERE nspname IN ('norva', 'norva_mat', 'norva_fis')"));
+    return statement->step() && statement->value(0).toNumber() > 0;
+}
+
+} // namespace
+
+QString credentialsLocation(const QString &serverName)
+{
+    if (!db::isPostgresAddress(serverName))
+        return Server::credentialsFile(serverName);
+    const db::PostgresAddress address = db::parsePostgresAddress(serverName);
+    const QString name = fileNamePart(address.host, QStringLiteral("local")) + u'_'
+                         + (address.port ? QString::number(address.port) : QStringLiteral("5432")) + u'_'
+                         + fileNamePart(address.database, QStringLiteral("padrao"));
+    return configurationFolder() + QStringLiteral("/norva/servidores/") + name + QStringLiteral(".ini");
+}
+
+Credentials readServerCredentials(const QString &serverName)
+{
+    if (!db::isPostgresAddress(serverName))
+        return Server::readCredentials(serverName);
+    return readCredentialsFile(credentialsLocation(serverName));
+}
+
+std::unique_ptr<db::Connection> connectToServer(const QString &serverName, const QString &user, const QString &password)
+{
+    if (db::isPostgresAddress(serverName))
+        return std::make_unique<PostgresOracleConnection>(db::parsePostgresAddress(serverName), user, password);
+    return Server::open(serverName).connect(user, password);
+}
+
+void enableSuiteRole(db::Connection &session, const QString &rolePassword)
+{
+    if (auto *postgres = dynamic_cast<PostgresOracleConnection *>(&session))
+        postgres->setRole(roleName, rolePassword);
+    else if (auto *embedded = dynamic_cast<OracleConnection *>(&session))
+        embedded->setRole(roleName, rolePassword);
+    else
+        throw db::Error(QStringLiteral("ORA-01919: role '%1' does not exist").arg(roleName));
+}
+
+std::unique_ptr<db::Connection> connectAsTool(const QString &serverName, const QString &user)
+{
+    const Credentials credentials = readServerCredentials(serverName);
+    QString name = user.isEmpty() ? credentials.user : user;
+    if (name.isEmpty())
+        name = QStringLiteral("NORVA");
+    std::unique_ptr<db::Connection> session;
+    if (db::isPostgresAddress(serverName)) {
+        const bool kept = name.compare(credentials.user, Qt::CaseInsensitive) == 0;
+        session = connectToServer(serverName, name, kept ? credentials.password : QString());
+        if (!credentials.rolePassword.isEmpty())
+            enableSuiteRole(*session, credentials.rolePassword);
+    } else {
+        session = Server::open(serverName).connectAsOwner(name);
+    }
+    runToEnd(*session, QStringLiteral("BEGIN NORVA.SET_NLS_PARAMETERS; END;"));
+    return session;
+}
+
+Credentials createSuiteServer(const QString &serverName, const QString &user)
+{
+    if (!db::isPostgresAddress(serverName))
+        return Server::create(serverName, user);
+    const db::PostgresAddress address = db::parsePostgresAddress(serverName);
+    db::PostgresConnection admin(address);
+    if (holdsSuite(admin))
+        throw db::Error(QStringLiteral("Já existe um servidor em %1.").arg(address.toString()));
+    const Credentials credentials{user.toUpper(), generatePassword(20), generatePassword(29)};
+    // Each step is all or nothing on its own.
+    installPostgresSchemas(admin);
+    for (const QString &statement : postgresDialectObjects())
+        runToEnd(admin, statement);
+    setPostgresRolePassword(admin, credentials.rolePassword);
+    addPostgresUser(admin, credentials.user, credentials.password);
+    writeCredentialsFile(credentialsLocation(serverName), credentials);
+    return credentials;
+}
+
+void addSuiteDemoData(const QString &serverName, const Credentials &credentials, quint32 seed, const QDate &lastDay,
+                      const std::function<void(int percent)> &progress)
+{
+    if (!db::isPostgresAddress(serverName)) {
+        auto session = Server::open(serverName).connectAsOwner(credentials.user);
+        addDemoData(session->handle(), seed, credentials.user, lastDay, progress);
+        return;
+    }
+    db::PostgresConnection admin(db::parsePostgresAddress(serverName));
+    addPostgresDemoData(admin, seed, credentials.user, lastDay, progress);
+}
+
+void registerDriver()
+{
+    db::Drivers::add(QStringLiteral("ORACLE"), [](const db::StringList &parameters) -> std::unique_ptr<db::Connection> {
+        return connectToServer(parameters.value(QStringLiteral("SERVER NAME")), parameters.value(QStringLiteral("USER NAME")),
+                               parameters.value(QStringLiteral("PASSWORD")));
+    });
+}
+
+} // namespace server

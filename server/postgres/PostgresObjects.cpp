@@ -1,0 +1,178 @@
+#include "server/postgres/PostgresObjects.h"
+
+#include "server/postgres/DialectObjects.h"
+
+#include <iterator>
+
+namespace server {
+
+namespace {
+
+// Each entry is one statement. Every name is qualified, so the routines need no search_path of
+// their own; they run with the caller's rights (norva_user after SET ROLE), except the role
+// password check. Dates compare by whole days, as on the embedded server: "up to a day" means
+// before the start of the next day.
+const char *const routines[] = {
+    // Stock of a material in a warehouse at the end of a day: entries minus issues; null when an
+    // argument is null.
+    R"sql(CREATE OR REPLACE FUNCTION norva_mat.estoque_atual_almoxarifado(material numeric, almoxarifado numeric,
+                                                                dia timestamp)
+RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
+  SELECT coalesce(sum(CASE m.tipo_movimento WHEN 'E' THEN m.quantidade ELSE -m.quantidade END), 0)
+    FROM norva_mat.movimento_estoque m
+   WHERE m.codigo_material = material AND m.codigo_almoxarifado = almoxarifado
+     AND m.data < date_trunc('day', dia) + interval '1 day'
+$$)sql",
+
+    // Issues of a material from the first day to the last one (whole days) in the warehouses of a
+    // company.
+    R"sql(CREATE OR REPLACE FUNCTION norva_mat.saidas(material numeric, inicio timestamp, fim timestamp, empresa numeric)
+RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
+  SELECT coalesce(sum(m.quantidade), 0) FROM norva_mat.movimento_estoque m
+   WHERE m.codigo_material = material AND m.tipo_movimento = 'S'
+     AND m.data >= date_trunc('day', inicio) AND m.data < date_trunc('day', fim) + interval '1 day'
+     AND m.codigo_almoxarifado IN (SELECT a.codigo_almoxarifado FROM norva_mat.almoxarifado a
+                                    WHERE a.codigo_empresa = empresa)
+$$)sql",
+
+    // Sample standard deviation of the monthly issue totals of a material from the first date's
+    // month to the last date's month, in one warehouse (0: all of them); a month without issues
+    // counts as 0; 0 with fewer than two months.
+    R"sql(CREATE OR REPLACE FUNCTION norva_mat.consumo_medio_desvio_padrao(material numeric, inicio timestamp,
+                                                                 fim timestamp, almoxarifado numeric)
+RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
+  WITH meses AS (
+    SELECT mes FROM generate_series(date_trunc('month', inicio), date_trunc('month', fim), interval '1 month') AS mes),
+  totais AS (
+    SELECT coalesce(sum(m.quantidade), 0) AS total
+      FROM meses LEFT JOIN norva_mat.movimento_estoque m
+        ON m.codigo_material = material AND m.tipo_movimento = 'S'
+       AND m.data >= meses.mes AND m.data < meses.mes + interval '1 month'
+       AND (almoxarifado = 0 OR m.codigo_almoxarifado = almoxarifado)
+     GROUP BY meses.mes)
+  SELECT CASE WHEN count(*) < 2 THEN 0 ELSE stddev_samp(total) END FROM totais
+$$)sql",
+
+    // 1 when the session's user (the login, whatever role is set) may see the company, else 0.
+    R"sql(CREATE OR REPLACE FUNCTION norva.permissao_empresa(empresa numeric)
+RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
+  SELECT CASE WHEN EXISTS (SELECT 1 FROM norva.usuario_empresa u
+                            WHERE u.usuario = upper(session_user) AND u.codigo_empresa = empresa) THEN 1 ELSE 0 END
+$$)sql",
+
+    // The user's message for an error text: the message of its first "ORA-nnnnn" code, else the
+    // general one.
+    R"sql(CREATE OR REPLACE FUNCTION norva.pkg_erro__mensagem_erro(texto text)
+RETURNS text LANGUAGE sql STABLE AS $$
+  SELECT coalesce((SELECT e.mensagem FROM norva.mensagem_erro e WHERE e.codigo = substring(texto FROM 'ORA-[0-9]{5}')),
+                  E'Ocorreu um erro inesperado no servidor de banco de dados.\r\n'
+                  'Verifique as informações técnicas e, se o erro persistir, procure o suporte.')
+$$)sql",
+
+    // The session's current company (a setting of the session: no other session sees it); null
+    // until one is set.
+    R"sql(CREATE OR REPLACE FUNCTION norva.pkg_norva__get_empresa()
+RETURNS numeric LANGUAGE sql STABLE AS $$
+  SELECT nullif(pg_catalog.current_setting('norva.empresa', true), '')::numeric
+$$)sql",
+
+    R"sql(CREATE OR REPLACE PROCEDURE norva.pkg_norva__set_empresa(empresa numeric) LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_catalog.set_config('norva.empresa', coalesce(empresa::text, ''), false);
+END
+$$)sql",
+
+    R"sql(CREATE OR REPLACE PROCEDURE norva.set_nls_parameters() LANGUAGE plpgsql AS $$
+BEGIN
+  PERFORM pg_catalog.set_config('norva.nls_date_format', '@NLS_DATE_FORMAT@', false);
+  PERFORM pg_catalog.set_config('norva.nls_date_language', '@NLS_DATE_LANGUAGE@', false);
+END
+$$)sql",
+
+    // Makes the session's private tables (temporary: each session has its own, gone with it),
+    // usable also after SET ROLE norva_user. Any user may run it, before SET ROLE too.
+    R"sql(CREATE OR REPLACE PROCEDURE norva.abrir_sessao() LANGUAGE plpgsql AS $$
+BEGIN
+  IF pg_catalog.to_regclass('pg_temp.norva_session') IS NULL THEN
+    CREATE TEMPORARY TABLE norva_session(name varchar(100), c_value varchar(4000), n_value numeric);
+    GRANT SELECT, INSERT, UPDATE, DELETE ON pg_temp.norva_session TO norva_user;
+  END IF;
+  IF pg_catalog.to_regclass('pg_temp.inconsistencia_contabilizacao') IS NULL THEN
+    CREATE TEMPORARY TABLE inconsistencia_contabilizacao(codigo_empresa numeric, data timestamp(0),
+      chave varchar(60), especie varchar(60), documento varchar(60), descricao_erro varchar(4000));
+    GRANT SELECT, INSERT, UPDATE, DELETE ON pg_temp.inconsistencia_contabilizacao TO norva_user;
+  END IF;
+END
+$$)sql",
+
+    // Writes the inconsistencies of the session's last failed posting into its private table
+    // (they stay pending until ZERA_INCONSISTENCIA or a posting that succeeds).
+    R"sql(CREATE OR REPLACE PROCEDURE norva_fis.pkg_inconsistencia_contabil__grava_inconsistencia() LANGUAGE plpgsql AS $$
+BEGIN
+  INSERT INTO pg_temp.inconsistencia_contabilizacao(codigo_empresa, data, chave, especie, documento, descricao_erro)
+  SELECT r.codigo_empresa, r.data, r.chave, r.especie, r.documento, r.descricao_erro
+    FROM json_to_recordset(nullif(pg_catalog.current_setting('norva.contabilizacao_pendente', true), '')::json)
+      AS r(codigo_empresa numeric, data timestamp(0), chave varchar(60), especie varchar(60), documento varchar(60),
+           descricao_erro varchar(4000));
+END
+$$)sql",
+
+    R"sql(CREATE OR REPLACE PROCEDURE norva_fis.pkg_inconsistencia_contabil__zera_inconsistencia() LANGUAGE plpgsql AS $$
+BEGIN
+  DELETE FROM pg_temp.inconsistencia_contabilizacao;
+  PERFORM pg_catalog.set_config('norva.contabilizacao_pendente', '', false);
+END
+$$)sql",
+
+    // Posts one accounting entry. An entry whose debit and credit differ is refused with
+    // ORA-20100 (CTB_ONLINE) and its inconsistency is kept for the session: the procedure commits
+    // it as a session setting before it raises the error, so the failure does not take it back.
+    // That commit needs a CALL outside a transaction block (autocommit, as the module runs, or a
+    // DO block that is itself outside one); inside one the server refuses it.
+    R"sql(CREATE OR REPLACE PROCEDURE norva_fis.pkg_contabilizacao__contabiliza(empresa numeric, dia timestamp,
+                                                                      documento text, debito numeric, credito numeric)
+LANGUAGE plpgsql AS $$
+BEGIN
+  IF empresa IS NULL OR dia IS NULL OR debito IS NULL OR credito IS NULL THEN
+    RAISE EXCEPTION USING ERRCODE = '22P02', MESSAGE = 'ORA-01722: invalid number';
+  END IF;
+  IF abs(debito - credito) > 0.005 THEN
+    PERFORM pg_catalog.set_config('norva.contabilizacao_pendente', json_build_array(json_build_object(
+      'codigo_empresa', empresa, 'data', date_trunc('day', dia), 'chave', documento,
+      'especie', 'LANÇAMENTO CONTÁBIL', 'documento', documento,
+      'descricao_erro', format('Débito (%s) diferente do crédito (%s) no documento %s.',
+                               round(debito, 2), round(credito, 2), documento)))::text, false);
+    COMMIT;
+    RAISE EXCEPTION USING ERRCODE = 'P0001',
+      MESSAGE = format('ORA-20100: CTB_ONLINE - Contabilização inconsistente do documento %s.', documento);
+  END IF;
+  INSERT INTO norva_fis.lancamento_contabil(codigo_empresa, data, documento, valor_debito, valor_credito)
+  VALUES (empresa, dia, documento, debito, credito);
+  PERFORM pg_catalog.set_config('norva.contabilizacao_pendente', '', false);
+END
+$$)sql",
+
+    // True when senha is the role's password; false for a wrong one or an unknown role. Runs with
+    // its owner's rights (the digests are readable by no one else) and a fixed search_path.
+    R"sql(CREATE OR REPLACE FUNCTION norva.verifica_senha_papel(papel text, senha text)
+RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, @CRYPTO_SCHEMA@, pg_temp AS $$
+  SELECT coalesce((SELECT s.senha_hash = crypt(senha, s.senha_hash) FROM norva.senha_papel s
+                    WHERE s.papel = lower(verifica_senha_papel.papel)), false)
+$$)sql",
+};
+
+} // namespace
+
+QStringList postgresServerObjects(const QString &cryptoSchema)
+{
+    QStringList statements;
+    for (const char *routine : routines) {
+        statements << QString::fromUtf8(routine)
+                          .replace(QStringLiteral("@NLS_DATE_FORMAT@"), postgresNlsDateFormat())
+                          .replace(QStringLiteral("@NLS_DATE_LANGUAGE@"), postgresNlsDateLanguage())
+                          .replace(QStringLiteral("@CRYPTO_SCHEMA@"), cryptoSchema);
+    }
+    return statements;
+}
+
+} // namespace server

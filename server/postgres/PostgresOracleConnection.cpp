@@ -1,0 +1,244 @@
+#include "server/postgres/PostgresOracleConnection.h"
+
+#include "platform/db/Error.h"
+#include "platform/db/PostgresConnection.h"
+#include "platform/db/PostgresParameters.h"
+#include "server/OracleConnection.h"
+#include "server/OracleDialect.h"
+
+#include <vector>
+
+namespace server {
+
+namespace {
+
+const QString roleName = QStringLiteral("NORVA_USER");
+
+// Oracle keeps no empty texts: a bound '' arrives as NULL.
+db::Variant oracleValue(const db::Variant &value)
+{
+    if (value.kind() == db::Variant::Kind::Text && value.toString().isEmpty())
+        return db::Variant();
+    return value;
+}
+
+// Runs one statement of the session to its end.
+void runToEnd(db::Connection &connection, const QString &sql, const QList<QPair<QString, db::Variant>> &binds = {})
+{
+    std::unique_ptr<db::Statement> statement = connection.prepare(sql);
+    for (const auto &bind : binds)
+        statement->bind(bind.first, bind.second);
+    while (statement->step()) {
+    }
+}
+
+// True when every step of a block only sets what belongs to the session (NLS settings, current
+// company), so that running it again on a new server session restores them and changes no data.
+bool setsSessionOnly(const QStringList &steps)
+{
+    static const QStringList settingCalls = {QStringLiteral("CALL norva.set_nls_parameters("),
+                                             QStringLiteral("CALL norva.pkg_norva__set_empresa(")};
+    for (const QString &step : steps) {
+        bool known = false;
+        for (const QString &call : settingCalls)
+            known = known || step.trimmed().startsWith(call, Qt::CaseInsensitive);
+        if (!known)
+            return false;
+    }
+    return !steps.isEmpty();
+}
+
+// A statement of the session: a query or DML (one statement of the driver), an anonymous block
+// (its steps in order, as one transaction when there are several: a failing step undoes the
+// block), or SET ROLE.
+class Statement : public db::Statement {
+public:
+    Statement(PostgresOracleConnection &owner, db::Connection &link, std::shared_ptr<const Translation> translation)
+        : owner(owner), translation(std::move(translation))
+    {
+        for (const QString &sql : this->translation->statements) {
+            steps.push_back(link.prepare(sql));
+            stepParameters.append(db::numberPostgresParameters(sql).names);
+        }
+        this->link = &link;
+    }
+
+    void bind(const QString &name, const db::Variant &value) override
+    {
+        const db::Variant oracle = oracleValue(value);
+        if (translation->kind == Translation::Kind::Statement) {
+            steps.front()->bind(name, oracle);
+            return;
+        }
+        const QString folded = name.toUpper();
+        bool bound = false;
+        for (size_t index = 0; index < steps.size(); ++index) {
+            if (stepParameters[int(index)].contains(folded)) {
+                steps[index]->bind(name, oracle);
+                bound = true;
+            }
+        }
+        if (!bound)
+            throw db::Error(QStringLiteral("ORA-01036: illegal variable name/number"));
+        binds.append({name, oracle});
+        done = false;
+    }
+
+    bool step() override
+    {
+        switch (translation->kind) {
+        case Translation::Kind::Statement:
+            return steps.front()->step();
+        case Translation::Kind::SetRole:
+            if (!done) {
+                done = true;
+                owner.setRole(translation->role, translation->rolePassword);
+            }
+            return false;
+        case Translation::Kind::Block:
+            if (!done) {
+                done = true;
+                runBlock();
+            }
+            return false;
+        }
+        return false;
+    }
+
+    int columnCount() const override
+    {
+        return translation->kind == Translation::Kind::Statement ? steps.front()->columnCount() : 0;
+    }
+    QString columnName(int column) const override { return single().columnName(column); }
+    db::Variant::Kind columnKind(int column) const override { return single().columnKind(column); }
+    db::Variant value(int column) const override { return single().value(column); }
+    int rowsAffected() const override
+    {
+        return translation->kind == Translation::Kind::Statement ? steps.front()->rowsAffected() : changes;
+    }
+
+private:
+    db::Statement &single() const
+    {
+        if (translation->kind != Translation::Kind::Statement)
+            throw db::Error(QStringLiteral("ORA-01007: variable not in select list"));
+        return *steps.front();
+    }
+
+    void runBlock()
+    {
+        changes = 0;
+        const bool several = steps.size() > 1;
+        if (several)
+            runToEnd(*link, QStringLiteral("BEGIN"));
+        try {
+            for (auto &statement : steps) {
+                while (statement->step()) {
+                }
+                changes += statement->rowsAffected();
+            }
+            if (several)
+                runToEnd(*link, QStringLiteral("COMMIT"));
+        } catch (const db::Error &) {
+            if (several) {
+                try {
+                    runToEnd(*link, QStringLiteral("ROLLBACK"));
+                } catch (const db::Error &) {
+                    // The link is gone: the server has undone the block already.
+                }
+            }
+            throw;
+        }
+        if (setsSessionOnly(translation->statements))
+            owner.remember({translation->statements, binds});
+    }
+
+    PostgresOracleConnection &owner;
+    db::Connection *link = nullptr;
+    std::shared_ptr<const Translation> translation;
+    std::vector<std::unique_ptr<db::Statement>> steps;
+    QList<QStringList> stepParameters; // the parameter names of each step, upper case
+    QList<QPair<QString, db::Variant>> binds;
+    int changes = 0;
+    bool done = false;
+};
+
+} // namespace
+
+PostgresOracleConnection::PostgresOracleConnection(const db::PostgresAddress &address, const QString &user,
+                                                   const QString &password)
+    // The suite's user names are unquoted Oracle names: PostgreSQL keeps such a role in lower case.
+    : link(std::make_unique<db::PostgresConnection>(address, user.trimmed().toLower(), password))
+{
+    openSession();
+}
+
+PostgresOracleConnection::~PostgresOracleConnection() = default;
+
+void PostgresOracleConnection::openSession()
+{
+    // Oracle's functions (orafce) before PostgreSQL's own of the same names; the session's
+    // private tables.
+    runToEnd(*link, QStringLiteral("SET search_path TO oracle, public, pg_catalog"));
+    runToEnd(*link, QStringLiteral("CALL norva.abrir_sessao()"));
+}
+
+void PostgresOracleConnection::restoreIfLost()
+{
+    if (!link->restoreIfLost())
+        return;
+    openSession();
+    if (!enabledRole.isEmpty())
+        setRole(enabledRole, rolePassword);
+    for (const SessionSetting &setting : settings) {
+        for (const QString &sql : setting.statements) {
+            const QStringList names = db::numberPostgresParameters(sql).names;
+            QList<QPair<QString, db::Variant>> binds;
+            for (const auto &bind : setting.binds)
+                if (names.contains(bind.first.toUpper()))
+                    binds.append(bind);
+            runToEnd(*link, sql, binds);
+        }
+    }
+}
+
+std::unique_ptr<db::Statement> PostgresOracleConnection::prepare(const QString &sql)
+{
+    restoreIfLost();
+    return std::make_unique<Statement>(*this, *link, cachedTranslation(sql, DialectTarget::Postgres));
+}
+
+QString PostgresOracleConnection::sessionUser() const
+{
+    return link->sessionUser();
+}
+
+void PostgresOracleConnection::setRole(const QString &role, const QString &password)
+{
+    if (role.compare(roleName, Qt::CaseInsensitive) != 0)
+        throw db::Error(QStringLiteral("ORA-01919: role '%1' does not exist").arg(role.toUpper()));
+    std::unique_ptr<db::Statement> check =
+        link->prepare(QStringLiteral("SELECT CASE WHEN norva.verifica_senha_papel(:PAPEL, :SENHA) THEN 1 ELSE 0 END"));
+    check->bind(QStringLiteral("PAPEL"), db::Variant(roleName));
+    check->bind(QStringLiteral("SENHA"), db::Variant(password));
+    const bool matches = check->step() && check->value(0).toNumber() != 0;
+    check.reset();
+    if (!matches)
+        throw db::Error(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(roleName));
+    runToEnd(*link, QStringLiteral("SET ROLE norva_user"));
+    enabledRole = roleName;
+    rolePassword = password;
+}
+
+void PostgresOracleConnection::remember(const SessionSetting &setting)
+{
+    for (SessionSetting &known : settings) {
+        if (known.statements == setting.statements) {
+            known = setting;
+            return;
+        }
+    }
+    settings.append(setting);
+}
+
+} // namespace server

@@ -1,0 +1,60 @@
+#pragma once
+#include "platform/db/Connection.h"
+#include "platform/db/PostgresAddress.h"
+
+#include <QList>
+#include <QPair>
+#include <QString>
+#include <memory>
+
+namespace db {
+class PostgresConnection;
+}
+
+namespace server {
+
+// A session with the suite's schemas on a PostgreSQL server (with orafce): Oracle statements in,
+// translated for PostgreSQL and run through the libpq driver. What belongs to the session — the
+// host's hand-over rows, the current company, the NLS settings, the recorded accounting
+// inconsistencies — lives in the server session and no other session sees it. A bound empty
+// text is NULL, as Oracle has it.
+//
+// When the link to the server is lost (the server stopped or restarted), the statement that
+// meets it fails with ORA-03113/ORA-03114, and the next statement prepared connects again: the
+// new server session gets back what this one had set (the role, the NLS settings, the current
+// company). While the server does not answer, every prepare fails with ORA-03114; nothing waits
+// longer than the connection timeout.
+class PostgresOracleConnection : public db::Connection {
+public:
+    // Connects to address as user with password (both may be empty: libpq's defaults, PGPASSWORD,
+    // ~/.pgpass) and opens the session's private tables. Throws db::Error (ORA-01017, ORA-12154,
+    // ORA-12541, …) when the server refuses or cannot be reached.
+    PostgresOracleConnection(const db::PostgresAddress &address, const QString &user, const QString &password);
+    ~PostgresOracleConnection() override;
+
+    std::unique_ptr<db::Statement> prepare(const QString &sql) override;
+    QString sessionUser() const override;
+
+    // Enables role when password is the role's; throws db::Error (ORA-01919 for another role,
+    // ORA-01979 for a wrong password).
+    void setRole(const QString &role, const QString &password);
+
+    // A statement of the session's own that changed what the session has set, to be run again
+    // on a new server session after the link was lost. Kept by the statements of this connection.
+    struct SessionSetting {
+        QStringList statements; // translated, in order
+        QList<QPair<QString, db::Variant>> binds;
+    };
+    void remember(const SessionSetting &setting);
+
+private:
+    void openSession();
+    void restoreIfLost();
+
+    std::unique_ptr<db::PostgresConnection> link;
+    QString enabledRole;
+    QString rolePassword; // kept only to enable the role again on a new server session
+    QList<SessionSetting> settings;
+};
+
+} // namespace server

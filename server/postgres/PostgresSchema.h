@@ -1,0 +1,39 @@
+#pragma once
+#include "platform/db/Connection.h"
+
+#include <QString>
+
+namespace db {
+class PostgresConnection;
+}
+
+namespace server {
+
+// The suite's schemas on a PostgreSQL 15 server with orafce. Every name is unquoted lower case, so
+// the module's upper-case Oracle text (NORVA_MAT.MATERIAL) resolves to it. No function here puts
+// a password in a statement text.
+
+// Installs the suite in the database admin is connected to: the extensions orafce and pgcrypto;
+// the schemas norva, norva_mat and norva_fis with the tables and indexes of the embedded server
+// (numbers numeric, texts varchar, dates timestamp(0), blobs bytea) except the session-private
+// ones, which each session makes for itself (norva.abrir_sessao); the server objects; and the
+// role norva_user (NOLOGIN) with the right to use the schemas, read and change the tables and
+// run the routines. admin must be a superuser (orafce asks for one). Running it again keeps
+// the tables and their rows and replaces the routines. All or nothing: one transaction. Throws
+// db::Error with the server's text.
+void installPostgresSchemas(db::Connection &admin);
+
+// Sets the password of the NORVA_USER role: only its bcrypt digest is kept, in a table no one but
+// its owner reads; norva.verifica_senha_papel(papel, senha) compares. The password travels as a
+// bound parameter. Throws db::Error.
+void setPostgresRolePassword(db::Connection &admin, const QString &password);
+
+// Adds user (letters without accents, digits and "_", starting with a letter, at most 30; kept
+// in lower case, reported by the driver in upper case) as a login role that is a member of
+// norva_user without inheriting its rights: it reaches the tables only after SET ROLE. An
+// existing user gets the new password. Only the password's SCRAM verifier, computed here, reaches
+// the server. Throws db::Error with a Portuguese message for a name or password it refuses, else
+// with the server's text.
+void addPostgresUser(db::PostgresConnection &admin, const QString &user, const QString &password);
+
+} // namespace server

@@ -1,0 +1,296 @@
+// The suite on a PostgreSQL server: created and queried with norvadb, rendered by the host, with
+// sessions that keep their own state, and clear messages when the server cannot be reached.
+#include "ModuleStatements.h"
+#include "ServerFixture.h"
+
+#include "platform/db/Error.h"
+#include "server/SuiteServer.h"
+#include "server/postgres/PostgresOracleConnection.h"
+#include "tests/support/PostgresCluster.h"
+
+#include <QDate>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+
+using db::Variant;
+
+class TestPostgresSuite : public QObject {
+    Q_OBJECT
+
+private:
+    support::PostgresCluster cluster;
+    QTemporaryDir work;
+    QString address;                 // of the suite's database, as its administrator
+    QString embedded;                // an embedded demo server with the same seed and day
+    server::Credentials credentials; // of the PostgreSQL server
+    QString createOutput;
+
+    struct Run {
+        int exitCode = -1;
+        QString out;
+        QString err;
+    };
+
+    // Runs a program with the test's environment, minus the administrator's password when asked.
+    Run program(const QString &path, const QStringList &arguments, bool withAdminPassword = true,
+                const QString &hostPassword = {})
+    {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        if (!withAdminPassword)
+            environment.remove(QStringLiteral("PGPASSWORD"));
+        if (!hostPassword.isEmpty())
+            environment.insert(QStringLiteral("NORVA_HOST_PASSWORD"), hostPassword);
+        process.setProcessEnvironment(environment);
+        process.start(path, arguments);
+        if (!process.waitForFinished(600000))
+            process.kill();
+        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                QString::fromUtf8(process.readAllStandardError())};
+    }
+    Run norvadb(const QStringList &arguments, bool withAdminPassword = true)
+    {
+        return program(QStringLiteral(NORVADB_PATH), arguments, withAdminPassword);
+    }
+    Run host(const QStringList &arguments, const QString &hostPassword = {})
+    {
+        return program(QStringLiteral(NORVA_HOST_PATH), arguments, false, hostPassword);
+    }
+
+    std::unique_ptr<db::Connection> suiteSession()
+    {
+        auto session = server::connectToServer(address, credentials.user, credentials.password);
+        server::enableSuiteRole(*session, credentials.rolePassword);
+        return session;
+    }
+
+    static QString firstValue(db::Connection &session, const QString &sql, const Binds &binds = {})
+    {
+        const ResultRows result = fetchAll(session, sql, binds);
+        return result.rows.isEmpty() ? QStringLiteral("(nenhuma linha)") : rowText(result.rows.first());
+    }
+
+private slots:
+    void initTestCase()
+    {
+        NORVA_REQUIRE_POSTGRES(cluster);
+        QVERIFY(work.isValid());
+        // The generated passwords go under a configuration folder of the test's own.
+        qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toUtf8());
+        qputenv("PGPASSWORD", cluster.adminPassword().toUtf8());
+        cluster.run({QStringLiteral("CREATE DATABASE estoque")});
+        address = cluster.address(QStringLiteral("estoque"));
+        const Run created = norvadb({QStringLiteral("create"), address, QStringLiteral("--demo")});
+        QVERIFY2(created.exitCode == 0, qPrintable(created.err));
+        createOutput = created.out + created.err;
+        credentials = server::readServerCredentials(address);
+        QCOMPARE(credentials.user, QStringLiteral("NORVA"));
+        QCOMPARE(credentials.password.size(), 20);
+        embedded = work.filePath(QStringLiteral("embutido"));
+        const Run made = norvadb({QStringLiteral("create"), embedded, QStringLiteral("--demo")});
+        QVERIFY2(made.exitCode == 0, qPrintable(made.err));
+    }
+
+    void creationKeepsThePasswordsPrivate()
+    {
+        QVERIFY(createOutput.contains(QStringLiteral("Servidor criado em postgresql://norva_admin@127.0.0.1:")));
+        for (const QString &secret : {credentials.password, credentials.rolePassword, cluster.adminPassword()})
+            QVERIFY2(!createOutput.contains(secret), "a password was printed");
+        const QString file = server::credentialsLocation(address);
+        QCOMPARE(file, work.filePath(QStringLiteral("config/norva/servidores/127.0.0.1_%1_estoque.ini").arg(cluster.port())));
+        QVERIFY(QFile::exists(file));
+        QCOMPARE(QFile::permissions(file) & (QFile::ReadGroup | QFile::ReadOther | QFile::WriteGroup | QFile::WriteOther),
+                 QFile::Permissions());
+        // The same file whichever user the address names.
+        QCOMPARE(server::credentialsLocation(QStringLiteral("postgresql://127.0.0.1:%1/estoque").arg(cluster.port())), file);
+
+        const Run again = norvadb({QStringLiteral("create"), address});
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY2(again.err.contains(QStringLiteral("Já existe um servidor em postgresql://norva_admin@127.0.0.1:")), qPrintable(again.err));
+    }
+
+    // norvadb sql answers alike on both servers, with the suite's user and without a password
+    // given anywhere but the kept file.
+    void consoleAnswersAlikeOnBothServers_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("expected");
+        QTest::newRow("materials") << "select count(*) quantos from norva_mat.material" << "QUANTOS\n2000\n";
+        QTest::newRow("companies seen") << "select codigo_empresa from norva_fis.empresa where norva.permissao_empresa(codigo_empresa) = 1 order by 1"
+                                        << "CODIGO_EMPRESA\n1\n2\n";
+        QTest::newRow("session user") << "select user from dual" << "USER\nNORVA\n";
+        QTest::newRow("national date format") << "select to_char(to_date('29/02/2024'), 'DD/MM/YYYY MON') d from dual"
+                                              << "D\n29/02/2024 FEV\n";
+    }
+
+    void consoleAnswersAlikeOnBothServers()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, expected);
+        for (const QString &serverName : {address, embedded}) {
+            const Run run = norvadb({QStringLiteral("sql"), serverName, sql}, false);
+            QVERIFY2(run.exitCode == 0, qPrintable(serverName + u'\n' + run.err));
+            QCOMPARE(run.out, expected);
+        }
+    }
+
+    // The report's series for a material: the same rows from both servers, built from the same
+    // demo data.
+    void seriesAlikeOnBothServers()
+    {
+        auto postgres = suiteSession();
+        auto embeddedSession = server::connectAsTool(embedded, QString());
+        const QDate lastDay = QDate::currentDate().addDays(-1);
+        const QDate first(lastDay.year() - 1, lastDay.month(), 1);
+        // The first material the report would print for company 1.
+        const ResultRows positions = fetchAll(*embeddedSession, statements::stockPositions(),
+                                              {{"CODIGO_EMPRESA", Variant(1.0)}, {"CODIGO_ALMOXARIFADO", Variant(0.0)},
+                                               {"CODIGO_FAMILIA", Variant(0.0)}, {"CODIGO_MATERIAL", Variant(0.0)}});
+        QVERIFY(!positions.rows.isEmpty());
+        const Binds binds = {{"DATA_INICIO", date(first.year(), first.month(), 1)},
+                             {"DATA_FINAL", date(lastDay.year(), lastDay.month(), lastDay.day())},
+                             {"CODIGO_EMPRESA", Variant(1.0)}, {"CODIGO_ALMOXARIFADO", Variant(0.0)},
+                             {"CODIGO_FAMILIA", Variant(0.0)}, {"CODIGO_MATERIAL", positions.rows.first().first()}};
+        execute(*postgres, QStringLiteral("BEGIN NORVA.SET_NLS_PARAMETERS; END;"));
+        const ResultRows fromPostgres = fetchAll(*postgres, statements::series(), binds);
+        const ResultRows fromEmbedded = fetchAll(*embeddedSession, statements::series(), binds);
+        QCOMPARE(fromPostgres.columns, fromEmbedded.columns);
+        QVERIFY(fromEmbedded.rows.size() >= 12);
+        // A material stocked in two warehouses has two rows per month, in no set order.
+        QStringList postgresRows = rowTexts(fromPostgres), embeddedRows = rowTexts(fromEmbedded);
+        postgresRows.sort();
+        embeddedRows.sort();
+        QCOMPARE(postgresRows, embeddedRows);
+    }
+
+    // The host renders the same pages from either server.
+    void hostRendersAlikeOnBothServers()
+    {
+        const QDate lastDay = QDate::currentDate().addDays(-1);
+        const QString from = QDate(lastDay.year(), lastDay.month(), 1).addMonths(-5).toString(QStringLiteral("dd/MM/yyyy"));
+        const QString to = lastDay.toString(QStringLiteral("dd/MM/yyyy"));
+        QStringList outputs;
+        for (const QString &serverName : {address, embedded}) {
+            const QString pdf = work.filePath(QStringLiteral("grafico%1.pdf").arg(outputs.size()));
+            const Run run = host({QStringLiteral("render"), QStringLiteral("--server"), serverName, QStringLiteral("--pdf"), pdf,
+                                  QStringLiteral("--from"), from, QStringLiteral("--to"), to, QStringLiteral("--family"),
+                                  QStringLiteral("1")});
+            QVERIFY2(run.exitCode == 0, qPrintable(run.err));
+            outputs << run.out.section(u' ', 0, 0);
+        }
+        QCOMPARE(outputs[0], outputs[1]);
+        QVERIFY(outputs[0].toInt() > 0);
+    }
+
+    // What belongs to a session stays with it: two sessions at once on one server.
+    void sessionsKeepTheirOwnState()
+    {
+        auto first = suiteSession();
+        auto second = suiteSession();
+        execute(*first, QStringLiteral("insert into norva.norva_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '2', 1)"));
+        QCOMPARE(firstValue(*first, QStringLiteral("select count(*) from norva.norva_session")), QStringLiteral("1"));
+        QCOMPARE(firstValue(*second, QStringLiteral("select count(*) from norva.norva_session")), QStringLiteral("0"));
+        execute(*second, QStringLiteral("delete norva.norva_session where name like '*BDE*%'"));
+        QCOMPARE(firstValue(*first, QStringLiteral("select count(*) from norva.norva_session")), QStringLiteral("1"));
+
+        execute(*first, QStringLiteral("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(:e); END;"), {{"e", Variant(1.0)}});
+        execute(*second, QStringLiteral("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(:e); END;"), {{"e", Variant(2.0)}});
+        QCOMPARE(firstValue(*first, QStringLiteral("select NORVA.PKG_NORVA.Get_Empresa EMPRESA from dual")), QStringLiteral("1"));
+        QCOMPARE(firstValue(*second, QStringLiteral("select NORVA.PKG_NORVA.Get_Empresa EMPRESA from dual")), QStringLiteral("2"));
+
+        execute(*first, QStringLiteral("BEGIN NORVA.SET_NLS_PARAMETERS; END;"));
+        const QString month = QStringLiteral("select to_char(:d, 'MON') from dual");
+        QCOMPARE(firstValue(*first, month, {{"d", date(2026, 2, 10)}}), QStringLiteral("FEV"));
+        QCOMPARE(firstValue(*second, month, {{"d", date(2026, 2, 10)}}), QStringLiteral("FEB"));
+
+        // A failed posting's inconsistencies are recorded for its own session only.
+        try {
+            execute(*first, QStringLiteral("BEGIN NORVA_FIS.PKG_CONTABILIZACAO.CONTABILIZA(1, :d, 'NF 77', 100, 90); END;"),
+                    {{"d", date(2026, 3, 5)}});
+            QFAIL("an unbalanced posting must fail");
+        } catch (const db::Error &error) {
+            QVERIFY2(error.message().startsWith(QStringLiteral("ORA-20100: CTB_ONLINE")), qPrintable(error.message()));
+        }
+        execute(*first, QStringLiteral("BEGIN NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;"));
+        execute(*second, QStringLiteral("BEGIN NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA; END;"));
+        QCOMPARE(rowTexts(fetchAll(*first, QStringLiteral("select documento from norva_fis.inconsistencia_contabilizacao"))),
+                 QStringList{QStringLiteral("NF 77")});
+        QCOMPARE(firstValue(*second, QStringLiteral("select count(*) from norva_fis.inconsistencia_contabilizacao")),
+                 QStringLiteral("0"));
+    }
+
+    // The module's own connection reaches PostgreSQL through the same driver name and parameters
+    // as the embedded server.
+    void moduleDriverTakesAnAddress()
+    {
+        server::registerDriver();
+        db::StringList parameters{QStringLiteral("SERVER NAME=") + address, QStringLiteral("USER NAME=") + credentials.user,
+                                  QStringLiteral("PASSWORD=") + credentials.password};
+        auto session = db::Drivers::open(QStringLiteral("ORACLE"), parameters);
+        QCOMPARE(session->sessionUser(), QStringLiteral("NORVA"));
+        execute(*session, QStringLiteral("SET ROLE NORVA_USER IDENTIFIED BY ") + credentials.rolePassword);
+        QCOMPARE(firstValue(*session, QStringLiteral("select count(*) from norva_fis.empresa")), QStringLiteral("3"));
+        try {
+            execute(*session, QStringLiteral("SET ROLE NORVA_USER IDENTIFIED BY ERRADA1"));
+            QFAIL("a wrong role password must be refused");
+        } catch (const db::Error &error) {
+            QCOMPARE(error.message(), QStringLiteral("ORA-01979: missing or invalid password for role 'NORVA_USER'"));
+        }
+    }
+
+    void unreachableServersAreExplained_data()
+    {
+        QTest::addColumn<QString>("serverName");
+        QTest::addColumn<QString>("password");
+        QTest::addColumn<QString>("message");
+        const int port = cluster.port();
+        QTest::newRow("wrong password") << address << "Errada123" << "Usuário ou senha inválidos no servidor postgresql://norva_admin@127.0.0.1:";
+        QTest::newRow("missing database") << cluster.address(QStringLiteral("nao_existe"), QStringLiteral("norva_admin")) << ""
+                                          << "não foi encontrado";
+        QTest::newRow("nothing listening") << QStringLiteral("postgresql://norva@127.0.0.1:%1/estoque").arg(port == 1 ? 2 : 1)
+                                           << "x" << "Nenhum servidor respondeu em postgresql://norva@127.0.0.1:";
+        QTest::newRow("bad port") << QStringLiteral("postgresql://norva@127.0.0.1:porta/estoque") << "x" << "porta inválida";
+        QTest::newRow("password in the address") << QStringLiteral("postgresql://norva:Segredo9@127.0.0.1:%1/estoque").arg(port)
+                                                 << "x" << "ORA-12154";
+    }
+
+    void unreachableServersAreExplained()
+    {
+        QFETCH(QString, serverName);
+        QFETCH(QString, password);
+        QFETCH(QString, message);
+        const Run run = host({QStringLiteral("check"), QStringLiteral("--server"), serverName, QStringLiteral("--user"),
+                              QStringLiteral("norva_admin")}, password.isEmpty() ? cluster.adminPassword() : password);
+        QCOMPARE(run.exitCode, 1);
+        QVERIFY2(run.err.contains(message), qPrintable(run.err));
+        QVERIFY2(!run.err.contains(QStringLiteral("Segredo9")) && !run.err.contains(cluster.adminPassword()),
+                 "a password was printed");
+    }
+
+    // The server stops under an open session: the next statement fails at once with the lost
+    // link, and once the server is back the session goes on with what it had set.
+    void sessionRecoversWhenTheServerIsBack()
+    {
+        auto session = suiteSession();
+        execute(*session, QStringLiteral("BEGIN NORVA.SET_NLS_PARAMETERS; END;"));
+        execute(*session, QStringLiteral("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(:e); END;"), {{"e", Variant(2.0)}});
+        QVERIFY(cluster.stopServer());
+        try {
+            fetchAll(*session, QStringLiteral("select count(*) from norva_fis.empresa"));
+            QFAIL("a statement on a stopped server must fail");
+        } catch (const db::Error &error) {
+            QVERIFY2(error.message().startsWith(QStringLiteral("ORA-0311")), qPrintable(error.message()));
+        }
+        QVERIFY_THROWS_EXCEPTION(db::Error, fetchAll(*session, QStringLiteral("select 1 from dual")));
+        QVERIFY2(cluster.startServerAgain(), qPrintable(cluster.failure()));
+        QCOMPARE(firstValue(*session, QStringLiteral("select count(*) from norva_fis.empresa")), QStringLiteral("3"));
+        QCOMPARE(firstValue(*session, QStringLiteral("select NORVA.PKG_NORVA.Get_Empresa EMPRESA from dual")), QStringLiteral("2"));
+        QCOMPARE(firstValue(*session, QStringLiteral("select to_char(:d, 'MON') from dual"), {{"d", date(2026, 2, 10)}}),
+                 QStringLiteral("FEV"));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestPostgresSuite)
+#include "tst_postgres_suite.moc"

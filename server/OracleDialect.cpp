@@ -69,6 +69,7 @@ private:
     QString renderQuery(Range range);
     QString renderTail(Range select, Range tail);
     bool opensFromItem(int open, int begin) const;
+    bool computesInSelectList(Range query) const;
     QString emitCall(const QString &name, int open, int close, int &consumed);
     QString emitConnectBy(int dual, Range range, int &resume);
     QString renderOptionalFilter(Range column, Range range, int &resume);
@@ -245,6 +246,32 @@ QString Translator::emitConcatenation(int index, int end, int &resume)
     return postgres() ? QStringLiteral("NULLIF(%1, '')").arg(joined) : joined;
 }
 
+// True when query (a SELECT without ROWNUM, LIMIT, OFFSET or FETCH of its own) computes in its
+// select list with CASE, a server routine or a dialect function: evaluating it once per row of
+// the subquery is worth more to PostgreSQL than merging it into the query around it.
+bool Translator::computesInSelectList(Range query) const
+{
+    const int select = findWord(query, {"SELECT"});
+    if (select >= query.end || findWord(query, {"ROWNUM", "LIMIT", "OFFSET", "FETCH"}) < query.end)
+        return false;
+    const int from = findWord({select, query.end}, {"FROM"});
+    for (int index = select + 1; index < from; ++index) {
+        const SqlToken &token = tokens[index];
+        if (token.kind != SqlToken::Word)
+            continue;
+        if (token.isWord("CASE"))
+            return true;
+        const int end = dottedEnd(index, from);
+        const int next = nextSolid(end, from);
+        const QString name = text({index, end}).toUpper();
+        if ((end - index > 1 && findServerRoutine(name))
+            || (next < from && tokens[next].isSymbol("(") && findDialectFunction(name, Form::Call)))
+            return true;
+        index = end - 1;
+    }
+    return false;
+}
+
 // True when the bracket at open starts a row source of a FROM list (so PostgreSQL needs an alias
 // for it): the nearest clause word before it, outside brackets, is FROM or JOIN.
 bool Translator::opensFromItem(int open, int begin) const
@@ -294,7 +321,12 @@ QString Translator::render(Range range)
             const int first = nextSolid(index + 1, range.end);
             if (first < range.end && tokens[first].isWord("SELECT")) {
                 const int close = closing(index, range.end);
-                out += u'(' + renderQuery({index + 1, close}) + u')';
+                // PostgreSQL pulls a FROM subquery up into the query around it and then computes
+                // its expressions again at every place that reads them: a subquery that computes
+                // with functions (the report's months, balances and issues) is kept whole.
+                const bool fenced = postgres() && opensFromItem(index, range.begin)
+                                    && computesInSelectList({index + 1, close});
+                out += u'(' + renderQuery({index + 1, close}) + (fenced ? QStringLiteral(" OFFSET 0") : QString()) + u')';
                 const int after = nextSolid(close + 1, range.end);
                 const bool aliased = after < range.end
                                      && ((tokens[after].kind == SqlToken::Word && !isClauseWord(tokens[after])

@@ -104,6 +104,10 @@ BEGIN
     IF value IS NULL OR format IS NULL THEN
         RETURN NULL;
     END IF;
+    -- Without month names, RR, FM or quoted text PostgreSQL reads the format as Oracle does.
+    IF format !~* '(MON|RR|FM|")' THEN
+        RETURN nullif(pg_catalog.to_char(value, format), '');
+    END IF;
     WHILE place <= char_length(format) LOOP
         rest := substr(format, place);
         IF left(rest, 1) = '"' THEN

@@ -13,26 +13,34 @@ namespace {
 // password check. Dates compare by whole days, as on the embedded server: "up to a day" means
 // before the start of the next day.
 const char *const routines[] = {
+    // The three stock routines are PL/pgSQL so that each session plans their queries once and
+    // keeps the plans (an SQL-language function is planned again in every statement that calls
+    // it, which costs more than running it).
+
     // Stock of a material in a warehouse at the end of a day: entries minus issues; null when an
     // argument is null.
     R"sql(CREATE OR REPLACE FUNCTION norva_mat.estoque_atual_almoxarifado(material numeric, almoxarifado numeric,
                                                                 dia timestamp)
-RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
-  SELECT coalesce(sum(CASE m.tipo_movimento WHEN 'E' THEN m.quantidade ELSE -m.quantidade END), 0)
-    FROM norva_mat.movimento_estoque m
-   WHERE m.codigo_material = material AND m.codigo_almoxarifado = almoxarifado
-     AND m.data < date_trunc('day', dia) + interval '1 day'
+RETURNS numeric LANGUAGE plpgsql STABLE STRICT AS $$
+BEGIN
+  RETURN (SELECT coalesce(sum(CASE m.tipo_movimento WHEN 'E' THEN m.quantidade ELSE -m.quantidade END), 0)
+            FROM norva_mat.movimento_estoque m
+           WHERE m.codigo_material = material AND m.codigo_almoxarifado = almoxarifado
+             AND m.data < date_trunc('day', dia) + interval '1 day');
+END
 $$)sql",
 
     // Issues of a material from the first day to the last one (whole days) in the warehouses of a
     // company.
     R"sql(CREATE OR REPLACE FUNCTION norva_mat.saidas(material numeric, inicio timestamp, fim timestamp, empresa numeric)
-RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
-  SELECT coalesce(sum(m.quantidade), 0) FROM norva_mat.movimento_estoque m
-   WHERE m.codigo_material = material AND m.tipo_movimento = 'S'
-     AND m.data >= date_trunc('day', inicio) AND m.data < date_trunc('day', fim) + interval '1 day'
-     AND m.codigo_almoxarifado IN (SELECT a.codigo_almoxarifado FROM norva_mat.almoxarifado a
-                                    WHERE a.codigo_empresa = empresa)
+RETURNS numeric LANGUAGE plpgsql STABLE STRICT AS $$
+BEGIN
+  RETURN (SELECT coalesce(sum(m.quantidade), 0)
+            FROM norva_mat.almoxarifado a
+            JOIN norva_mat.movimento_estoque m ON m.codigo_almoxarifado = a.codigo_almoxarifado
+           WHERE a.codigo_empresa = empresa AND m.codigo_material = material AND m.tipo_movimento = 'S'
+             AND m.data >= date_trunc('day', inicio) AND m.data < date_trunc('day', fim) + interval '1 day');
+END
 $$)sql",
 
     // Sample standard deviation of the monthly issue totals of a material from the first date's
@@ -40,8 +48,9 @@ $$)sql",
     // counts as 0; 0 with fewer than two months.
     R"sql(CREATE OR REPLACE FUNCTION norva_mat.consumo_medio_desvio_padrao(material numeric, inicio timestamp,
                                                                  fim timestamp, almoxarifado numeric)
-RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
-  WITH meses AS (
+RETURNS numeric LANGUAGE plpgsql STABLE STRICT AS $$
+BEGIN
+  RETURN (WITH meses AS (
     SELECT mes FROM generate_series(date_trunc('month', inicio), date_trunc('month', fim), interval '1 month') AS mes),
   totais AS (
     SELECT coalesce(sum(m.quantidade), 0) AS total
@@ -50,7 +59,8 @@ RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
        AND m.data >= meses.mes AND m.data < meses.mes + interval '1 month'
        AND (almoxarifado = 0 OR m.codigo_almoxarifado = almoxarifado)
      GROUP BY meses.mes)
-  SELECT CASE WHEN count(*) < 2 THEN 0 ELSE stddev_samp(total) END FROM totais
+  SELECT CASE WHEN count(*) < 2 THEN 0 ELSE stddev_samp(total) END FROM totais);
+END
 $$)sql",
 
     // 1 when the session's user (the login, whatever role is set) may see the company, else 0.

@@ -71,6 +71,9 @@ private:
     bool opensFromItem(int open, int begin) const;
     bool computesInSelectList(Range query) const;
     QString emitCall(const QString &name, int open, int close, int &consumed);
+    QString emitDialectCall(const QString &name, int open, int close, int &consumed);
+    bool readsParametersOnly(Range range) const;
+    bool withinStatementConstant = false; // rendering the arguments of a call computed once
     QString emitConnectBy(int dual, Range range, int &resume);
     QString renderOptionalFilter(Range column, Range range, int &resume);
     QString emitStatement(Range range, bool topLevel);
@@ -78,7 +81,55 @@ private:
     void translateBlock(Range body);
 };
 
+// A dialect function's call. On PostgreSQL a call whose arguments read nothing but parameters,
+// literals and other such calls is computed once per statement (a scalar subquery) rather than
+// once per row: PostgreSQL may not fold the dialect's functions that read session settings.
 QString Translator::emitCall(const QString &name, int open, int close, int &consumed)
+{
+    const bool once = postgres() && !withinStatementConstant && readsParametersOnly({open + 1, close});
+    if (!once)
+        return emitDialectCall(name, open, close, consumed);
+    withinStatementConstant = true;
+    QString call;
+    try {
+        call = emitDialectCall(name, open, close, consumed);
+    } catch (...) {
+        withinStatementConstant = false;
+        throw;
+    }
+    withinStatementConstant = false;
+    return call.isEmpty() ? call : QStringLiteral("(SELECT ") + call + u')';
+}
+
+// True when range reads no column: only parameters, literals, operators, the dialect's words
+// (SYSDATE, USER) and calls of functions over such arguments.
+bool Translator::readsParametersOnly(Range range) const
+{
+    bool anything = false;
+    for (int index = range.begin; index < range.end; ++index) {
+        const SqlToken &token = tokens[index];
+        if (token.isBlank())
+            continue;
+        anything = true;
+        if (token.kind == SqlToken::QuotedIdentifier)
+            return false;
+        if (token.kind != SqlToken::Word)
+            continue;
+        const int next = nextSolid(index + 1, range.end);
+        const bool call = next < range.end && tokens[next].isSymbol("(");
+        if (call && findDialectFunction(token.text.toUpper(), Form::Call))
+            continue;
+        static const char *const operatorWords[] = {"NULL", "AND", "OR", "NOT", "IS", "CASE", "WHEN", "THEN", "ELSE", "END"};
+        bool known = false;
+        for (const char *word : operatorWords)
+            known = known || token.isWord(word);
+        if (!known && !(!call && findDialectFunction(token.text.toUpper(), Form::Word)))
+            return false;
+    }
+    return anything;
+}
+
+QString Translator::emitDialectCall(const QString &name, int open, int close, int &consumed)
 {
     if (name != u"DECODE" && name != u"NVL2" && !findDialectFunction(name, Form::Call))
         return QString(); // not a dialect function (nor a keyword before a bracket): the caller copies it

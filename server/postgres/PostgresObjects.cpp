@@ -49,17 +49,26 @@ $$)sql",
     R"sql(CREATE OR REPLACE FUNCTION norva_mat.consumo_medio_desvio_padrao(material numeric, inicio timestamp,
                                                                  fim timestamp, almoxarifado numeric)
 RETURNS numeric LANGUAGE plpgsql STABLE STRICT AS $$
+DECLARE
+  primeiro timestamp := date_trunc('month', inicio);
+  meses integer := (extract(year FROM fim)::integer * 12 + extract(month FROM fim)::integer)
+                 - (extract(year FROM inicio)::integer * 12 + extract(month FROM inicio)::integer) + 1;
+  soma numeric;
+  quadrados numeric;
 BEGIN
-  RETURN (WITH meses AS (
-    SELECT mes FROM generate_series(date_trunc('month', inicio), date_trunc('month', fim), interval '1 month') AS mes),
-  totais AS (
-    SELECT coalesce(sum(m.quantidade), 0) AS total
-      FROM meses LEFT JOIN norva_mat.movimento_estoque m
-        ON m.codigo_material = material AND m.tipo_movimento = 'S'
-       AND m.data >= meses.mes AND m.data < meses.mes + interval '1 month'
-       AND (almoxarifado = 0 OR m.codigo_almoxarifado = almoxarifado)
-     GROUP BY meses.mes)
-  SELECT CASE WHEN count(*) < 2 THEN 0 ELSE stddev_samp(total) END FROM totais);
+  IF meses < 2 THEN
+    RETURN 0;
+  END IF;
+  -- One pass over the material's issues of the period; the months without issues add nothing to
+  -- either sum and still count in the mean.
+  SELECT coalesce(sum(total), 0), coalesce(sum(total * total), 0) INTO soma, quadrados
+    FROM (SELECT sum(m.quantidade) AS total
+            FROM norva_mat.movimento_estoque m
+           WHERE m.codigo_material = material AND m.tipo_movimento = 'S'
+             AND m.data >= primeiro AND m.data < primeiro + make_interval(months => meses)
+             AND (almoxarifado = 0 OR m.codigo_almoxarifado = almoxarifado)
+           GROUP BY date_trunc('month', m.data)) mensal;
+  RETURN sqrt(greatest((quadrados - soma * soma / meses) / (meses - 1), 0));
 END
 $$)sql",
 

@@ -157,15 +157,17 @@ private slots:
             << QStringList{"SYSDATE"};
         QTest::newRow("decode as null-safe equality")
             << "SELECT DECODE(:p, 0, 'a', 'b') x FROM t"
-            << QStringList{R"sql(SELECT (CASE WHEN (:p) IS NOT DISTINCT FROM ( 0) THEN  'a' ELSE  'b' END) AS "X" FROM t)sql"}
+            << QStringList{R"sql(SELECT (SELECT (CASE WHEN (:p) IS NOT DISTINCT FROM ( 0) THEN  'a' ELSE  'b' END)) AS "X" FROM t)sql"}
             << QStringList{};
         QTest::newRow("optional filter stays a decode")
             << "SELECT a FROM t WHERE c = DECODE(:p, 0, c, :p)"
             << QStringList{R"sql(SELECT a AS "A" FROM t WHERE c = (CASE WHEN (:p) IS NOT DISTINCT FROM ( 0) THEN  c ELSE  :p END))sql"}
             << QStringList{};
+        // A call that reads only parameters is computed once per statement; one that reads a column,
+        // once per row.
         QTest::newRow("date functions and the session's format")
             << "SELECT LAST_DAY(TRUNC(TO_DATE(:d))) f, TO_CHAR(data, 'MON/YY') m FROM t"
-            << QStringList{R"sql(SELECT norva_dialect.last_day(norva_dialect.trunc(norva_dialect.to_date(:d))) AS "F", norva_dialect.to_char(data, 'MON/YY') AS "M" FROM t)sql"}
+            << QStringList{R"sql(SELECT (SELECT norva_dialect.last_day(norva_dialect.trunc(norva_dialect.to_date(:d)))) AS "F", norva_dialect.to_char(data, 'MON/YY') AS "M" FROM t)sql"}
             << QStringList{"F"};
         QTest::newRow("concatenation skips nulls")
             << "SELECT 'a' || :p || n x FROM t"

@@ -1,0 +1,114 @@
+// The report window on a PostgreSQL server that stops while the window is open: the next
+// Visualiza goes the error path at once, and once the server is back the next one previews again.
+#include "framework/forms/U_Preview.h"
+#include "library/LibraryShell.h"
+#include "platform/db/Error.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/DialogSeam.h"
+#include "reports/U_Rel_GraficoAcompanhamentoEstoque.h"
+#include "server/SuiteServer.h"
+#include "tests/support/FormatScope.h"
+#include "tests/support/PostgresCluster.h"
+
+#include <QTemporaryDir>
+#include <QtTest>
+
+class GraficoOnPostgresTest : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void visualizaAfterTheServerStoppedAndCameBack();
+
+private:
+    // Clicks Visualiza; the pages the preview showed (-1 when no preview opened).
+    int visualiza();
+
+    support::PostgresCluster cluster;
+    QTemporaryDir work;
+    std::unique_ptr<support::FormatScope> format;
+    std::unique_ptr<db::Connection> session;
+    TF_Rel_GraficoAcompanhamentoEstoque *form = nullptr;
+    QStringList shownForms; // modal forms other than the preview, by class
+    QStringList messages;   // message boxes' texts and technical texts
+};
+
+void GraficoOnPostgresTest::initTestCase()
+{
+    NORVA_REQUIRE_POSTGRES(cluster);
+    qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toUtf8());
+    qputenv("PGPASSWORD", cluster.adminPassword().toUtf8());
+    cluster.run({QStringLiteral("CREATE DATABASE estoque")});
+    const QString address = cluster.address(QStringLiteral("estoque"));
+    const server::Credentials credentials = server::createSuiteServer(address, QStringLiteral("NORVA"));
+    server::addSuiteDemoData(address, credentials, 1, QDate(2026, 11, 30), {});
+    session = server::connectToServer(address, credentials.user, credentials.password);
+    server::enableSuiteRole(*session, credentials.rolePassword);
+    for (const char *sql : {"BEGIN NORVA.SET_NLS_PARAMETERS; END;", "BEGIN NORVA.PKG_NORVA.SET_EMPRESA(1); END;"})
+        session->prepare(QString::fromLatin1(sql))->step();
+    format = std::make_unique<support::FormatScope>(QChar(','), QChar('.'));
+    library::startUp();
+    library::dbSync(session.get());
+    ui::DialogSeam::setMessageAnswerer([this](const ui::MessageRequest &request) {
+        messages << request.text + u'\n' + request.technicalText;
+        return ui::ModalResult::OK;
+    });
+    form = ui::Application::instance().createForm<TF_Rel_GraficoAcompanhamentoEstoque>();
+    form->show();
+    form->Edit_Data_Inicial->setDate(db::DateTime::fromParts(2026, 11, 1));
+    form->Edit_Data_Final->setDate(db::DateTime::fromParts(2026, 11, 30));
+    form->edt_Familia->setText(QStringLiteral("1"));
+}
+
+void GraficoOnPostgresTest::cleanupTestCase()
+{
+    if (form != nullptr)
+        form->free();
+    ui::DialogSeam::setMessageAnswerer({});
+    ui::DialogSeam::setModalAnswerer({});
+    library::libExit();
+    session.reset();
+}
+
+int GraficoOnPostgresTest::visualiza()
+{
+    int pages = -1;
+    ui::DialogSeam::setModalAnswerer([&](ui::Form &window) {
+        if (auto *preview = dynamic_cast<TF_Preview *>(&window)) {
+            QTRY_VERIFY(preview->executed());
+            pages = preview->ppViewer1->pageCount();
+        } else {
+            shownForms << QString::fromLatin1(window.metaObject()->className());
+        }
+    });
+    QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
+    ui::DialogSeam::setModalAnswerer({});
+    return pages;
+}
+
+void GraficoOnPostgresTest::visualizaAfterTheServerStoppedAndCameBack()
+{
+    const int pages = visualiza();
+    QVERIFY(pages > 0);
+    QVERIFY2(shownForms.isEmpty() && messages.isEmpty(), qPrintable(shownForms.join(u' ') + messages.join(u' ')));
+
+    QVERIFY(cluster.stopServer());
+    QElapsedTimer waited;
+    waited.start();
+    QCOMPARE(visualiza(), -1);
+    QVERIFY2(waited.elapsed() < 15000, "Visualiza waited for the stopped server");
+    // The error dialog cannot reach the server for its message either: its fallback box shows
+    // the lost link.
+    QVERIFY2(shownForms.contains(QStringLiteral("TF_Erro")) || messages.join(u'\n').contains(QStringLiteral("ORA-0311")),
+             qPrintable(shownForms.join(u' ') + u'\n' + messages.join(u'\n')));
+
+    QVERIFY2(cluster.startServerAgain(), qPrintable(cluster.failure()));
+    shownForms.clear();
+    messages.clear();
+    QCOMPARE(visualiza(), pages);
+    QVERIFY2(shownForms.isEmpty() && messages.isEmpty(), qPrintable(shownForms.join(u' ') + messages.join(u' ')));
+}
+
+QTEST_MAIN(GraficoOnPostgresTest)
+#include "tst_GraficoOnPostgres.moc"

@@ -83,7 +83,7 @@ struct Warehouse {
 } // namespace
 
 void addDemoData(sqlite3 *database, quint32 seed, const QString &user, const QDate &lastDay,
-                 const std::function<void(int)> &progress)
+                 const std::function<void(int)> &progress, int materials)
 {
     Draw draw(seed);
     auto report = [&](int percent) {
@@ -147,7 +147,6 @@ void addDemoData(sqlite3 *database, quint32 seed, const QString &user, const QDa
         const QDate firstDay = QDate(lastDay.year() - 3, lastDay.month(), 1).addMonths(1);
         const int days = int(firstDay.daysTo(lastDay)) + 1;
         const double firstCount = dates::dayCount(firstDay);
-        const int materials = 2000;
         for (int code = 1; code <= materials; ++code) {
             const int familyCode = draw.between(1, int(families.size()));
             const double kindDraw = draw.uniform();

@@ -126,15 +126,15 @@ Credentials createSuiteServer(const QString &serverName, const QString &user)
 }
 
 void addSuiteDemoData(const QString &serverName, const Credentials &credentials, quint32 seed, const QDate &lastDay,
-                      const std::function<void(int percent)> &progress)
+                      const std::function<void(int percent)> &progress, int materials)
 {
     if (!db::isPostgresAddress(serverName)) {
         auto session = Server::open(serverName).connectAsOwner(credentials.user);
-        addDemoData(session->handle(), seed, credentials.user, lastDay, progress);
+        addDemoData(session->handle(), seed, credentials.user, lastDay, progress, materials);
         return;
     }
     db::PostgresConnection admin(db::parsePostgresAddress(serverName));
-    addPostgresDemoData(admin, seed, credentials.user, lastDay, progress);
+    addPostgresDemoData(admin, seed, credentials.user, lastDay, progress, materials);
 }
 
 void registerDriver()

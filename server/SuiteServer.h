@@ -43,9 +43,10 @@ std::unique_ptr<db::Connection> connectAsTool(const QString &serverName, const Q
 // usual places, in a database that must exist. Throws db::Error with a Portuguese message when a
 // server is there already or the server refuses.
 Credentials createSuiteServer(const QString &serverName, const QString &user);
-// Adds the demo data (server/DemoData.h) to a server just made by createSuiteServer.
+// Adds the demo data (server/DemoData.h), with that many materials, to a server just made by
+// createSuiteServer.
 void addSuiteDemoData(const QString &serverName, const Credentials &credentials, quint32 seed, const QDate &lastDay,
-                      const std::function<void(int percent)> &progress);
+                      const std::function<void(int percent)> &progress, int materials = 2000);
 
 // Registers the "ORACLE" driver with the connection layer: parameters "SERVER NAME" (a folder or
 // an address), "USER NAME" and "PASSWORD". Safe to call more than once.

@@ -16,11 +16,12 @@ namespace {
 
 const char *usage =
     "Uso:\n"
-    "  norvadb create SERVIDOR [--demo] [--seed N] [--user NOME]\n"
+    "  norvadb create SERVIDOR [--demo] [--materials N] [--seed N] [--user NOME]\n"
     "      Cria um servidor NORVA: os esquemas NORVA, NORVA_MAT e NORVA_FIS, o papel NORVA_USER e o\n"
     "      usuário NOME (padrão NORVA). --demo acrescenta dados de demonstração (três empresas,\n"
     "      2.000 materiais, três anos de movimentos até a véspera; o usuário vê as empresas 1 e 2);\n"
     "      --seed N escolhe a semente (padrão 1): a mesma semente no mesmo dia gera os mesmos dados.\n"
+    "      --materials N gera N materiais em vez de 2.000 (os 2.000 primeiros são os mesmos).\n"
     "      As senhas geradas ficam num arquivo legível só pelo dono; nada é exibido.\n"
     "\n"
     "  norvadb sql SERVIDOR [--user U] [--bind NOME=VALOR]... COMANDO [COMANDO]...\n"
@@ -69,7 +70,7 @@ bool readOptions(cli::CommandLine &line, const QStringList &arguments, int &exit
 QString createdServerName(const QStringList &arguments)
 {
     for (int index = 0; index < arguments.size(); ++index) {
-        if (arguments[index] == u"--seed" || arguments[index] == u"--user")
+        if (arguments[index] == u"--seed" || arguments[index] == u"--user" || arguments[index] == u"--materials")
             ++index;
         else if (!arguments[index].startsWith(u'-'))
             return arguments[index];
@@ -81,6 +82,7 @@ int create(const QStringList &arguments)
 {
     cli::CommandLine line({QCommandLineOption(QStringLiteral("demo"), QStringLiteral("dados de demonstração")),
                            QCommandLineOption(QStringLiteral("seed"), QStringLiteral("semente"), QStringLiteral("N"), QStringLiteral("1")),
+                           QCommandLineOption(QStringLiteral("materials"), QStringLiteral("materiais"), QStringLiteral("N"), QStringLiteral("2000")),
                            QCommandLineOption(QStringLiteral("user"), QStringLiteral("usuário"), QStringLiteral("NOME"), QStringLiteral("NORVA"))});
     int exitCode = 0;
     if (!readOptions(line, arguments, exitCode))
@@ -95,6 +97,10 @@ int create(const QStringList &arguments)
     const quint32 seed = line.value(QStringLiteral("seed")).toUInt(&ok);
     if (!ok)
         return fail(QStringLiteral("Semente inválida: %1").arg(line.value(QStringLiteral("seed"))));
+    const int materials = line.value(QStringLiteral("materials")).toInt(&ok);
+    if (!ok || materials < 1)
+        return fail(QStringLiteral("Número de materiais inválido: %1 (informe um inteiro a partir de 1).")
+                        .arg(line.value(QStringLiteral("materials"))));
     if (serverName.isEmpty())
         return fail(QStringLiteral("Informe o servidor (um diretório ou um endereço postgresql://).\n\n") + QString::fromUtf8(usage));
     if (user.isEmpty() || !user.at(0).isLetter())
@@ -109,7 +115,7 @@ int create(const QStringList &arguments)
                 shown = percent;
                 out << QStringLiteral("Gerando dados de demonstração: %1%").arg(percent) << Qt::endl;
             }
-        });
+        }, materials);
     }
     out << QStringLiteral("Servidor criado em %1 para o usuário %2.").arg(server::shownServerName(serverName), credentials.user)
         << Qt::endl;

@@ -83,7 +83,7 @@ db::Variant columnValue(sqlite3_stmt *rows, int column, bool isDate)
 } // namespace
 
 void addPostgresDemoData(db::PostgresConnection &admin, quint32 seed, const QString &user, const QDate &lastDay,
-                         const std::function<void(int)> &progress)
+                         const std::function<void(int)> &progress, int materials)
 {
     int shown = -1;
     auto report = [&](int percent) {
@@ -100,7 +100,7 @@ void addPostgresDemoData(db::PostgresConnection &admin, quint32 seed, const QStr
     const Credentials credentials = Server::create(directory, user);
     const auto source = Server::open(directory).connectAsOwner(credentials.user);
     sqlite3 *database = source->handle();
-    addDemoData(database, seed, user, lastDay, [&](int percent) { report(percent * generationShare / 100); });
+    addDemoData(database, seed, user, lastDay, [&](int percent) { report(percent * generationShare / 100); }, materials);
 
     const std::vector<SourceTable> tables = sourceTables(database);
     qint64 total = 0;

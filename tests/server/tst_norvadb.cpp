@@ -122,6 +122,10 @@ private slots:
         QTest::newRow("create, unknown option") << QStringList{"create", folder, "--senha", "x"} << 1 << "Argumento inesperado: --senha";
         QTest::newRow("create, seed without value") << QStringList{"create", folder, "--seed"} << 1 << "Argumento inesperado: --seed";
         QTest::newRow("create, bad seed") << QStringList{"create", folder, "--seed", "dez"} << 1 << QString::fromUtf8("Semente inválida: dez");
+        QTest::newRow("create, no materials") << QStringList{"create", folder, "--demo", "--materials", "0"} << 1
+                                             << QString::fromUtf8("Número de materiais inválido: 0 (informe um inteiro a partir de 1).");
+        QTest::newRow("create, materials not a number") << QStringList{"create", folder, "--materials=mil"} << 1
+                                                        << QString::fromUtf8("Número de materiais inválido: mil (informe um inteiro a partir de 1).");
         QTest::newRow("create, bad user") << QStringList{"create", folder, "--user", "1abc"} << 1 << QString::fromUtf8("Nome de usuário inválido: 1abc");
         QTest::newRow("sql without statement") << QStringList{"sql", folder} << 1 << QString::fromUtf8("Informe o servidor e ao menos um comando.");
         QTest::newRow("sql, bad bind") << QStringList{"sql", folder, "--bind", "x", "select 1 from dual"} << 1 << QString::fromUtf8("Parâmetro inválido: x (use NOME=VALOR).");
@@ -188,6 +192,16 @@ private slots:
         QCOMPARE(norvadb({"create", folder, "--demo"}).exitCode, 0);
         const Run last = norvadb({"sql", folder, "select to_char(max(data), 'DD/MM/YYYY') ultimo from norva_mat.movimento_estoque"});
         QCOMPARE(last.out, QStringLiteral("ULTIMO\n%1\n").arg(QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy"))));
+
+        // A demo of another size: the materials it shares with the default one are the same.
+        const QString small = directory.filePath(QStringLiteral("small"));
+        QCOMPARE(norvadb({"create", small, "--demo", "--materials", "30"}).exitCode, 0);
+        QCOMPARE(norvadb({"sql", small, "select count(*) quantos from norva_mat.material"}).out, QStringLiteral("QUANTOS\n30\n"));
+        const QString shared = QStringLiteral("select codigo_material, nome, codigo_familia, tipo_material, lead_time, codigo_almoxarifado "
+                                              "from norva_mat.material where codigo_material <= 30 order by 1");
+        const Run fromSmall = norvadb({"sql", small, shared});
+        QCOMPARE(fromSmall.out.count(u'\n'), 31);
+        QCOMPARE(fromSmall.out, norvadb({"sql", folder, shared}).out);
     }
 };
 

@@ -4,7 +4,9 @@
 // - the demo company's 12-month report to PDF (bench_grafico on that server),
 // - eight hosts rendering at once, each with its own filters, against one host rendering the same
 //   filters one after another: pages per second of both, and every PDF's page count checked
-//   against the count the same filters give alone.
+//   against the count the same filters give alone;
+// - the material lookup's typed searches over 1,000,000 materials (a database of their own), as
+//   the lookup dialog sends them: time to the first rows.
 #include "server/SuiteServer.h"
 #include "tests/support/PostgresCluster.h"
 
@@ -20,6 +22,7 @@
 namespace {
 
 QString serverAddress;
+QString searchAddress; // the suite with 1,000,000 materials and no movements
 QTemporaryDir *output = nullptr;
 
 // Starts norva-host render for company 1, one family, the twelve months up to 30/11/2026.
@@ -79,6 +82,44 @@ void EightHostsAtOnce(benchmark::State &state)
 }
 BENCHMARK(EightHostsAtOnce)->Iterations(1)->Unit(benchmark::kSecond);
 
+// The lookup's statement and the line the dialog adds for a search typed in upper-case mode.
+QString typedSearch(const QString &predicate)
+{
+    return QStringLiteral("SELECT * FROM (\r\n Select M.Codigo_Material \"Código\", M.Nome \"Material\" FROM NORVA_MAT.Material M,"
+                          " NORVA_MAT.Estoque E WHERE M.Codigo_Material = E.Codigo_Material AND M.Tipo_Material = 'M'"
+                          " AND M.Codigo_Familia = decode(0,0,M.Codigo_Familia,0)"
+                          " AND E.Codigo_Almoxarifado = decode(0,0,E.Codigo_Almoxarifado,0)\r\n)\r\nWHERE Upper(\"Material\") ")
+           + predicate;
+}
+
+void TypedSearchOverMillionMaterials(benchmark::State &state, const QString &predicate)
+{
+    static std::unique_ptr<db::Connection> session;
+    if (searchAddress.isEmpty()) {
+        state.SkipWithError("made only on the throw-away cluster (NORVA_BENCH_POSTGRES is set)");
+        return;
+    }
+    if (!session) {
+        const server::Credentials credentials = server::readServerCredentials(searchAddress);
+        session = server::connectToServer(searchAddress, credentials.user, credentials.password);
+        server::enableSuiteRole(*session, credentials.rolePassword);
+    }
+    int rows = 0;
+    for (auto _ : state) {
+        auto statement = session->prepare(typedSearch(predicate));
+        rows = 0;
+        while (rows < 20 && statement->step())
+            ++rows;
+    }
+    if (rows == 0)
+        state.SkipWithError("the search found nothing");
+    state.counters["rows"] = rows;
+}
+BENCHMARK_CAPTURE(TypedSearchOverMillionMaterials, Iniciado, QStringLiteral("LIKE 'MATERIAL 076543%' "))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(TypedSearchOverMillionMaterials, Contendo, QStringLiteral("LIKE '%0765432%' "))
+    ->Unit(benchmark::kMillisecond);
+
 // Runs another benchmark program on the server, its output passed through.
 void runOnServer(const QString &program, const QString &filter)
 {
@@ -115,6 +156,14 @@ int main(int argc, char **argv)
         const server::Credentials credentials = server::createSuiteServer(serverAddress, QStringLiteral("NORVA"));
         server::addSuiteDemoData(serverAddress, credentials, 1, QDate(2026, 11, 30), {});
         QTextStream(stdout) << "demo server on PostgreSQL made in " << timer.elapsed() / 1000.0 << " s" << Qt::endl;
+        cluster->run({QStringLiteral("CREATE DATABASE pesquisa")});
+        searchAddress = cluster->address(QStringLiteral("pesquisa"));
+        server::createSuiteServer(searchAddress, QStringLiteral("NORVA"));
+        cluster->run({QStringLiteral("INSERT INTO norva_mat.material(codigo_material, nome, codigo_familia, tipo_material)"
+                                     " SELECT i, 'MATERIAL ' || lpad(i::text, 7, '0'), i % 50, 'M' FROM generate_series(1, 1000000) i"),
+                      QStringLiteral("INSERT INTO norva_mat.estoque SELECT codigo_material, 1 + codigo_material % 5 FROM norva_mat.material"),
+                      QStringLiteral("ANALYZE")},
+                     QStringLiteral("pesquisa"));
     }
     runOnServer(QStringLiteral(BENCH_SERIES_PATH), QStringLiteral("seriesForThousandMaterials"));
     runOnServer(QStringLiteral(BENCH_GRAFICO_PATH), QStringLiteral("RenderCompanyOneToPdf"));

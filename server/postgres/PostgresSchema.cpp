@@ -39,6 +39,14 @@ const char *const tables[] = {
     "CREATE INDEX IF NOT EXISTS movimento_estoque_material ON norva_mat.movimento_estoque(codigo_material,"
     " codigo_almoxarifado, data, tipo_movimento, quantidade)",
     "CREATE INDEX IF NOT EXISTS material_familia ON norva_mat.material(codigo_familia)",
+    // The lookups' typed searches on a material's name, in each case mode: a prefix ("Iniciado")
+    // through a pattern index, any other pattern ("Contendo", "Finalizado") through trigrams.
+    "CREATE INDEX IF NOT EXISTS material_nome_prefixo ON norva_mat.material(nome text_pattern_ops)",
+    "CREATE INDEX IF NOT EXISTS material_nome_maiusculas_prefixo ON norva_mat.material(upper(nome) text_pattern_ops)",
+    "CREATE INDEX IF NOT EXISTS material_nome_minusculas_prefixo ON norva_mat.material(lower(nome) text_pattern_ops)",
+    "CREATE INDEX IF NOT EXISTS material_nome_trigramas ON norva_mat.material USING gin(nome gin_trgm_ops)",
+    "CREATE INDEX IF NOT EXISTS material_nome_maiusculas_trigramas ON norva_mat.material USING gin(upper(nome) gin_trgm_ops)",
+    "CREATE INDEX IF NOT EXISTS material_nome_minusculas_trigramas ON norva_mat.material USING gin(lower(nome) gin_trgm_ops)",
     "CREATE TABLE IF NOT EXISTS norva_fis.empresa(codigo_empresa numeric PRIMARY KEY, razao_social varchar(100),"
     " uf varchar(2), logotipo bytea)",
     "CREATE TABLE IF NOT EXISTS norva_fis.lancamento_contabil(codigo_empresa numeric, data timestamp(0),"
@@ -80,6 +88,7 @@ void installPostgresSchemas(db::Connection &admin)
     inTransaction(admin, [&] {
         runStatement(admin, QStringLiteral("CREATE EXTENSION IF NOT EXISTS orafce"));
         runStatement(admin, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pgcrypto"));
+        runStatement(admin, QStringLiteral("CREATE EXTENSION IF NOT EXISTS pg_trgm"));
         runAll(admin, tables, std::size(tables));
         // The role first: the session opener grants its tables to it.
         runAll(admin, rights, 1);

@@ -13,7 +13,8 @@ namespace server {
 // the module's upper-case Oracle text (NORVA_MAT.MATERIAL) resolves to it. No function here puts
 // a password in a statement text.
 
-// Installs the suite in the database admin is connected to: the extensions orafce and pgcrypto;
+// Installs the suite in the database admin is connected to: the extensions orafce, pgcrypto and
+// pg_trgm (the trigram indexes of the lookups' typed searches);
 // the schemas norva, norva_mat and norva_fis with the tables and indexes of the embedded server
 // (numbers numeric, texts varchar, dates timestamp(0), blobs bytea) except the session-private
 // ones, which each session makes for itself (norva.abrir_sessao); the server objects; and the

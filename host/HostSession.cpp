@@ -3,6 +3,7 @@
 #include "platform/db/Error.h"
 #include "server/ConnectionMessages.h"
 #include "server/SuiteServer.h"
+#include "server/postgres/AdminStatements.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -30,18 +31,9 @@ HostSession::HostSession(const HostOptions &options)
     } catch (const db::Error &error) {
         throw db::Error(server::connectionFailureText(serverName, error.message()));
     }
-    run(QStringLiteral("BEGIN NORVA.SET_NLS_PARAMETERS; END;"));
-    run(QStringLiteral("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(:empresa); END;"),
+    server::runStatement(*session, QStringLiteral("BEGIN NORVA.SET_NLS_PARAMETERS; END;"));
+    server::runStatement(*session, QStringLiteral("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(:empresa); END;"),
         {{QStringLiteral("empresa"), db::Variant(double(options.company))}});
-}
-
-void HostSession::run(const QString &sql, const QList<QPair<QString, db::Variant>> &binds)
-{
-    std::unique_ptr<db::Statement> statement = session->prepare(sql);
-    for (const auto &bind : binds)
-        statement->bind(bind.first, bind.second);
-    while (statement->step()) {
-    }
 }
 
 QStringList HostSession::writeHandOver(const HostOptions &options)
@@ -60,7 +52,7 @@ QStringList HostSession::writeHandOver(const HostOptions &options)
     QStringList keys;
     int position = 1;
     for (const auto &parameter : parameters) {
-        run(QStringLiteral("insert into norva.norva_session (name, c_value, n_value) values (:name, :valor, :posicao)"),
+        server::runStatement(*session, QStringLiteral("insert into norva.norva_session (name, c_value, n_value) values (:name, :valor, :posicao)"),
             {{QStringLiteral("name"), db::Variant(QStringLiteral("*BDE*") + parameter.first)},
              {QStringLiteral("valor"), db::Variant(parameter.second)},
              {QStringLiteral("posicao"), db::Variant(double(position++))}});

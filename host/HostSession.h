@@ -29,8 +29,6 @@ public:
     static QString defaultServerDirectory();
 
 private:
-    void run(const QString &sql, const QList<QPair<QString, db::Variant>> &binds = {});
-
     QString serverName; // a folder or a postgresql:// address
     std::unique_ptr<db::Connection> session;
 };

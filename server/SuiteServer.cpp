@@ -6,6 +6,7 @@
 #include "server/DemoData.h"
 #include "server/Passwords.h"
 #include "server/Server.h"
+#include "server/postgres/AdminStatements.h"
 #include "server/postgres/DialectObjects.h"
 #include "server/postgres/PostgresOracleConnection.h"
 #include "server/postgres/PostgresDemoData.h"
@@ -35,19 +36,13 @@ QString fileNamePart(const QString &text, const QString &absent)
     return text.isEmpty() ? absent : QString(text).replace(unsafe, QStringLiteral("_"));
 }
 
-void runToEnd(db::Connection &session, const QString &sql)
-{
-    std::unique_ptr<db::Statement> statement = session.prepare(sql);
-    while (statement->step()) {
-    }
-}
-
 // True when the database already holds the suite's schemas.
 bool holdsSuite(db::Connection &admin)
 {
-    std::unique_ptr<db::Statement> statement = admin.prepare(
-        QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_namespace WHERE nspname IN ('norva', 'norva_mat', 'norva_fis')"));
-    return statement->step() && statement->value(0).toNumber() > 0;
+    return singleValue(admin, QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_namespace"
+                                             " WHERE nspname IN ('norva', 'norva_mat', 'norva_fis')"))
+               .toNumber()
+           > 0;
 }
 
 } // namespace
@@ -102,7 +97,7 @@ std::unique_ptr<db::Connection> connectAsTool(const QString &serverName, const Q
     } else {
         session = Server::open(serverName).connectAsOwner(name);
     }
-    runToEnd(*session, QStringLiteral("BEGIN NORVA.SET_NLS_PARAMETERS; END;"));
+    runStatement(*session, QStringLiteral("BEGIN NORVA.SET_NLS_PARAMETERS; END;"));
     return session;
 }
 
@@ -118,7 +113,7 @@ Credentials createSuiteServer(const QString &serverName, const QString &user)
     // Each step is all or nothing on its own.
     installPostgresSchemas(admin);
     for (const QString &statement : postgresDialectObjects())
-        runToEnd(admin, statement);
+        runStatement(admin, statement);
     setPostgresRolePassword(admin, credentials.rolePassword);
     addPostgresUser(admin, credentials.user, credentials.password);
     writeCredentialsFile(credentialsLocation(serverName), credentials);

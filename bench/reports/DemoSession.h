@@ -4,8 +4,6 @@
 // temporary folder. The module is started and handed the session, as the host does, with company
 // 1 current.
 #include "library/LibraryShell.h"
-#include "server/DemoData.h"
-#include "server/Server.h"
 #include "server/SuiteServer.h"
 
 #include <QApplication>
@@ -22,9 +20,8 @@ struct DemoSession {
         QString directory = qEnvironmentVariable("NORVA_BENCH_SERVER");
         if (directory.isEmpty()) {
             directory = folder.filePath(QStringLiteral("server"));
-            const server::Credentials credentials = server::Server::create(directory, QStringLiteral("NORVA"));
-            auto owner = server::Server::open(directory).connectAsOwner(credentials.user);
-            server::addDemoData(owner->handle(), 1, credentials.user, QDate(2026, 11, 30)); // fixed, for figures that compare
+            const server::Credentials credentials = server::createSuiteServer(directory, QStringLiteral("NORVA"));
+            server::addSuiteDemoData(directory, credentials, 1, QDate(2026, 11, 30), {}); // fixed, for figures that compare
         }
         const server::Credentials credentials = server::readServerCredentials(directory);
         session = server::connectToServer(directory, credentials.user, credentials.password);

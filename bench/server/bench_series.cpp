@@ -2,7 +2,6 @@
 // the demo server. Reports the whole run for 1,000 materials and the part spent translating.
 #include "ModuleStatements.h"
 
-#include "server/DemoData.h"
 #include "server/OracleDialect.h"
 #include "server/Server.h"
 #include "server/SuiteServer.h"
@@ -24,9 +23,8 @@ struct DemoServer {
         QString serverName = qEnvironmentVariable("NORVA_BENCH_SERVER");
         if (serverName.isEmpty()) {
             serverName = directory.filePath(QStringLiteral("demo"));
-            const server::Credentials credentials = server::Server::create(serverName, QStringLiteral("NORVA"));
-            auto owner = server::Server::open(serverName).connectAsOwner(credentials.user);
-            server::addDemoData(owner->handle(), 1, credentials.user, QDate(2026, 11, 30)); // fixed, for figures that compare
+            const server::Credentials credentials = server::createSuiteServer(serverName, QStringLiteral("NORVA"));
+            server::addSuiteDemoData(serverName, credentials, 1, QDate(2026, 11, 30), {}); // fixed, for figures that compare
         }
         session = server::connectAsTool(serverName, QString());
         auto driver = session->prepare(statements::stockPositions());

@@ -7,7 +7,7 @@ namespace server {
 namespace {
 
 std::unique_ptr<db::Statement> bound(db::Connection &session, const QString &sql,
-                                     std::initializer_list<std::pair<QString, db::Variant>> parameters)
+                                     const StatementParameters &parameters)
 {
     std::unique_ptr<db::Statement> statement = session.prepare(sql);
     for (const auto &[name, value] : parameters)
@@ -18,7 +18,7 @@ std::unique_ptr<db::Statement> bound(db::Connection &session, const QString &sql
 } // namespace
 
 void runStatement(db::Connection &session, const QString &sql,
-                  std::initializer_list<std::pair<QString, db::Variant>> parameters)
+                  const StatementParameters &parameters)
 {
     const std::unique_ptr<db::Statement> statement = bound(session, sql, parameters);
     while (statement->step()) {
@@ -26,7 +26,7 @@ void runStatement(db::Connection &session, const QString &sql,
 }
 
 db::Variant singleValue(db::Connection &session, const QString &sql,
-                        std::initializer_list<std::pair<QString, db::Variant>> parameters)
+                        const StatementParameters &parameters)
 {
     const std::unique_ptr<db::Statement> statement = bound(session, sql, parameters);
     return statement->step() ? statement->value(0) : db::Variant();

@@ -5,6 +5,8 @@
 #include "platform/db/PostgresParameters.h"
 #include "server/OracleConnection.h"
 #include "server/OracleDialect.h"
+#include "server/ServerRoutines.h"
+#include "server/postgres/AdminStatements.h"
 
 #include <vector>
 
@@ -22,22 +24,13 @@ db::Variant oracleValue(const db::Variant &value)
     return value;
 }
 
-// Runs one statement of the session to its end.
-void runToEnd(db::Connection &connection, const QString &sql, const QList<QPair<QString, db::Variant>> &binds = {})
-{
-    std::unique_ptr<db::Statement> statement = connection.prepare(sql);
-    for (const auto &bind : binds)
-        statement->bind(bind.first, bind.second);
-    while (statement->step()) {
-    }
-}
-
 // True when every step of a block only sets what belongs to the session (NLS settings, current
 // company), so that running it again on a new server session restores them and changes no data.
 bool setsSessionOnly(const QStringList &steps)
 {
-    static const QStringList settingCalls = {QStringLiteral("CALL norva.set_nls_parameters("),
-                                             QStringLiteral("CALL norva.pkg_norva__set_empresa(")};
+    static const QStringList settingCalls = {
+        QStringLiteral("CALL ") + postgresRoutineName(QStringLiteral("NORVA.SET_NLS_PARAMETERS")) + u'(',
+        QStringLiteral("CALL ") + postgresRoutineName(QStringLiteral("NORVA.PKG_NORVA.SET_EMPRESA")) + u'('};
     for (const QString &step : steps) {
         bool known = false;
         for (const QString &call : settingCalls)
@@ -130,7 +123,7 @@ private:
         changes = 0;
         const bool several = steps.size() > 1;
         if (several)
-            runToEnd(*link, QStringLiteral("BEGIN"));
+            runStatement(*link, QStringLiteral("BEGIN"));
         try {
             for (auto &statement : steps) {
                 while (statement->step()) {
@@ -138,11 +131,11 @@ private:
                 changes += statement->rowsAffected();
             }
             if (several)
-                runToEnd(*link, QStringLiteral("COMMIT"));
+                runStatement(*link, QStringLiteral("COMMIT"));
         } catch (const db::Error &) {
             if (several) {
                 try {
-                    runToEnd(*link, QStringLiteral("ROLLBACK"));
+                    runStatement(*link, QStringLiteral("ROLLBACK"));
                 } catch (const db::Error &) {
                     // The link is gone: the server has undone the block already.
                 }
@@ -158,7 +151,7 @@ private:
     std::shared_ptr<const Translation> translation;
     std::vector<std::unique_ptr<db::Statement>> steps;
     QList<QStringList> stepParameters; // the parameter names of each step, upper case
-    QList<QPair<QString, db::Variant>> binds;
+    StatementParameters binds;
     int changes = 0;
     bool done = false;
 };
@@ -179,8 +172,8 @@ void PostgresOracleConnection::openSession()
 {
     // Oracle's functions (orafce) before PostgreSQL's own of the same names; the session's
     // private tables.
-    runToEnd(*link, QStringLiteral("SET search_path TO oracle, public, pg_catalog"));
-    runToEnd(*link, QStringLiteral("CALL norva.abrir_sessao()"));
+    runStatement(*link, QStringLiteral("SET search_path TO oracle, public, pg_catalog"));
+    runStatement(*link, QStringLiteral("CALL norva.abrir_sessao()"));
 }
 
 void PostgresOracleConnection::restoreIfLost()
@@ -193,11 +186,11 @@ void PostgresOracleConnection::restoreIfLost()
     for (const SessionSetting &setting : settings) {
         for (const QString &sql : setting.statements) {
             const QStringList names = db::numberPostgresParameters(sql).names;
-            QList<QPair<QString, db::Variant>> binds;
+            StatementParameters binds;
             for (const auto &bind : setting.binds)
                 if (names.contains(bind.first.toUpper()))
                     binds.append(bind);
-            runToEnd(*link, sql, binds);
+            runStatement(*link, sql, binds);
         }
     }
 }
@@ -225,7 +218,7 @@ void PostgresOracleConnection::setRole(const QString &role, const QString &passw
     check.reset();
     if (!matches)
         throw db::Error(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(roleName));
-    runToEnd(*link, QStringLiteral("SET ROLE norva_user"));
+    runStatement(*link, QStringLiteral("SET ROLE norva_user"));
     enabledRole = roleName;
     rolePassword = password;
 }

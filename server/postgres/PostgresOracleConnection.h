@@ -1,9 +1,8 @@
 #pragma once
 #include "platform/db/Connection.h"
 #include "platform/db/PostgresAddress.h"
+#include "server/postgres/AdminStatements.h"
 
-#include <QList>
-#include <QPair>
 #include <QString>
 #include <memory>
 
@@ -43,7 +42,7 @@ public:
     // on a new server session after the link was lost. Kept by the statements of this connection.
     struct SessionSetting {
         QStringList statements; // translated, in order
-        QList<QPair<QString, db::Variant>> binds;
+        StatementParameters binds;
     };
     void remember(const SessionSetting &setting);
 

@@ -3,14 +3,15 @@
 #include "platform/db/PostgresConnection.h"
 #include "server/DemoData.h"
 #include "server/Server.h"
+#include "server/postgres/AdminStatements.h"
 #include "server/postgres/PostgresDemoData.h"
 #include "server/postgres/PostgresSchema.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/PostgresCluster.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cmath>
-#include <initializer_list>
 #include <memory>
 #include <utility>
 
@@ -18,35 +19,10 @@ Q_DECLARE_METATYPE(db::Variant)
 
 namespace {
 
-using Parameters = std::initializer_list<std::pair<QString, db::Variant>>;
+using server::runStatement;
+using server::singleValue;
 
-void run(db::Connection &session, const QString &sql, Parameters parameters = {})
-{
-    const auto statement = session.prepare(sql);
-    for (const auto &[name, value] : parameters)
-        statement->bind(name, value);
-    while (statement->step()) {
-    }
-}
-
-db::Variant scalar(db::Connection &session, const QString &sql, Parameters parameters = {})
-{
-    const auto statement = session.prepare(sql);
-    for (const auto &[name, value] : parameters)
-        statement->bind(name, value);
-    return statement->step() ? statement->value(0) : db::Variant();
-}
-
-template <typename Call>
-QString errorOf(Call call)
-{
-    try {
-        call();
-    } catch (const db::Error &error) {
-        return error.message();
-    }
-    return {};
-}
+using support::errorOf;
 
 db::DateTime at(int year, int month, int day, int hour = 0, int minute = 0)
 {
@@ -102,8 +78,8 @@ private:
 std::unique_ptr<db::PostgresConnection> PostgresObjectsTest::userSession(const QString &user, const QString &password) const
 {
     auto session = std::make_unique<db::PostgresConnection>(db::parsePostgresAddress(cluster->address()), user, password);
-    run(*session, QStringLiteral("CALL norva.abrir_sessao()"));
-    run(*session, QStringLiteral("SET ROLE norva_user"));
+    runStatement(*session, QStringLiteral("CALL norva.abrir_sessao()"));
+    runStatement(*session, QStringLiteral("SET ROLE norva_user"));
     return session;
 }
 
@@ -130,7 +106,7 @@ void PostgresObjectsTest::initTestCase()
              "INSERT INTO norva.usuario_empresa VALUES ('ANA', 1), ('ANA', 2), ('BRUNO', 2)",
              "INSERT INTO norva.mensagem_erro VALUES ('ORA-00001', 'Este registro já existe.'), ('ORA-01476', NULL)",
          })
-        run(*admin, QString::fromUtf8(sql));
+        runStatement(*admin, QString::fromUtf8(sql));
     ana = userSession(QStringLiteral("ana"), anaPassword);
     bruno = userSession(QStringLiteral("bruno"), brunoPassword);
 }
@@ -188,7 +164,7 @@ void PostgresObjectsTest::computesStockFigures()
 {
     QFETCH(QString, sql);
     QFETCH(db::Variant, expected);
-    const db::Variant actual = scalar(*ana, sql);
+    const db::Variant actual = singleValue(*ana, sql);
     if (expected.isNull() || actual.isNull())
         QCOMPARE(actual, expected);
     else
@@ -215,8 +191,8 @@ void PostgresObjectsTest::answersCompanyPermissionsPerUser()
     QFETCH(int, expected);
     // The login counts, not the role set on the session.
     db::PostgresConnection &session = asAna ? *ana : *bruno;
-    QCOMPARE(scalar(session, QStringLiteral("SELECT current_user")), db::Variant("norva_user"));
-    QCOMPARE(scalar(session, QStringLiteral("SELECT norva.permissao_empresa(:EMPRESA)"), {{"EMPRESA", company}}),
+    QCOMPARE(singleValue(session, QStringLiteral("SELECT current_user")), db::Variant("norva_user"));
+    QCOMPARE(singleValue(session, QStringLiteral("SELECT norva.permissao_empresa(:EMPRESA)"), {{"EMPRESA", company}}),
              db::Variant(expected));
 }
 
@@ -238,63 +214,63 @@ void PostgresObjectsTest::findsErrorMessages()
 {
     QFETCH(db::Variant, text);
     QFETCH(QString, expected);
-    QCOMPARE(scalar(*ana, QStringLiteral("SELECT norva.pkg_erro__mensagem_erro(:TEXTO)"), {{"TEXTO", text}}),
+    QCOMPARE(singleValue(*ana, QStringLiteral("SELECT norva.pkg_erro__mensagem_erro(:TEXTO)"), {{"TEXTO", text}}),
              db::Variant(expected));
 }
 
 void PostgresObjectsTest::reachesTablesOnlyThroughTheRole()
 {
     db::PostgresConnection login(db::parsePostgresAddress(cluster->address()), QStringLiteral("ana"), anaPassword);
-    run(login, QStringLiteral("CALL norva.abrir_sessao()"));
+    runStatement(login, QStringLiteral("CALL norva.abrir_sessao()"));
     // Before SET ROLE only what every user has: the session's own tables and the password check.
-    QVERIFY(errorOf([&] { scalar(login, QStringLiteral("SELECT COUNT(*) FROM norva_mat.movimento_estoque")); })
+    QVERIFY(errorOf([&] { singleValue(login, QStringLiteral("SELECT COUNT(*) FROM norva_mat.movimento_estoque")); })
                 .startsWith(u"ORA-01031"));
-    QVERIFY(errorOf([&] { scalar(login, QStringLiteral("SELECT norva.permissao_empresa(1)")); }).startsWith(u"ORA-01031"));
-    run(login, QStringLiteral("INSERT INTO pg_temp.norva_session VALUES ('ANTES', 'a', 1)"));
-    run(login, QStringLiteral("SET ROLE norva_user"));
-    QCOMPARE(scalar(login, QStringLiteral("SELECT COUNT(*) FROM norva_mat.movimento_estoque WHERE codigo_material = 100")),
+    QVERIFY(errorOf([&] { singleValue(login, QStringLiteral("SELECT norva.permissao_empresa(1)")); }).startsWith(u"ORA-01031"));
+    runStatement(login, QStringLiteral("INSERT INTO pg_temp.norva_session VALUES ('ANTES', 'a', 1)"));
+    runStatement(login, QStringLiteral("SET ROLE norva_user"));
+    QCOMPARE(singleValue(login, QStringLiteral("SELECT COUNT(*) FROM norva_mat.movimento_estoque WHERE codigo_material = 100")),
              db::Variant(8));
     // The private tables made before SET ROLE stay usable after it.
-    run(login, QStringLiteral("INSERT INTO pg_temp.norva_session VALUES ('DEPOIS', 'b', 2)"));
-    QCOMPARE(scalar(login, QStringLiteral("SELECT string_agg(name, ',' ORDER BY n_value) FROM pg_temp.norva_session")),
+    runStatement(login, QStringLiteral("INSERT INTO pg_temp.norva_session VALUES ('DEPOIS', 'b', 2)"));
+    QCOMPARE(singleValue(login, QStringLiteral("SELECT string_agg(name, ',' ORDER BY n_value) FROM pg_temp.norva_session")),
              db::Variant("ANTES,DEPOIS"));
     // Opening the session again keeps its rows.
-    run(login, QStringLiteral("CALL norva.abrir_sessao()"));
-    QCOMPARE(scalar(login, QStringLiteral("SELECT COUNT(*) FROM pg_temp.norva_session")), db::Variant(2));
+    runStatement(login, QStringLiteral("CALL norva.abrir_sessao()"));
+    QCOMPARE(singleValue(login, QStringLiteral("SELECT COUNT(*) FROM pg_temp.norva_session")), db::Variant(2));
 }
 
 void PostgresObjectsTest::keepsSessionStateApart()
 {
-    run(*ana, QStringLiteral("INSERT INTO pg_temp.norva_session VALUES ('CODIGO_MATERIAL', NULL, 100)"));
-    QCOMPARE(scalar(*ana, QStringLiteral("SELECT n_value FROM pg_temp.norva_session WHERE name = 'CODIGO_MATERIAL'")),
+    runStatement(*ana, QStringLiteral("INSERT INTO pg_temp.norva_session VALUES ('CODIGO_MATERIAL', NULL, 100)"));
+    QCOMPARE(singleValue(*ana, QStringLiteral("SELECT n_value FROM pg_temp.norva_session WHERE name = 'CODIGO_MATERIAL'")),
              db::Variant(100));
-    QCOMPARE(scalar(*bruno, QStringLiteral("SELECT COUNT(*) FROM pg_temp.norva_session")), db::Variant(0));
+    QCOMPARE(singleValue(*bruno, QStringLiteral("SELECT COUNT(*) FROM pg_temp.norva_session")), db::Variant(0));
 
-    QCOMPARE(scalar(*ana, QStringLiteral("SELECT norva.pkg_norva__get_empresa()")), db::Variant());
-    run(*ana, QStringLiteral("CALL norva.pkg_norva__set_empresa(:EMPRESA)"), {{"EMPRESA", 1}});
-    run(*bruno, QStringLiteral("CALL norva.pkg_norva__set_empresa(:EMPRESA)"), {{"EMPRESA", 2}});
-    QCOMPARE(scalar(*ana, QStringLiteral("SELECT norva.pkg_norva__get_empresa()")), db::Variant(1));
-    QCOMPARE(scalar(*bruno, QStringLiteral("SELECT norva.pkg_norva__get_empresa()")), db::Variant(2));
-    run(*bruno, QStringLiteral("CALL norva.pkg_norva__set_empresa(NULL)"));
-    QCOMPARE(scalar(*bruno, QStringLiteral("SELECT norva.pkg_norva__get_empresa()")), db::Variant());
-    QCOMPARE(scalar(*ana, QStringLiteral("SELECT norva.pkg_norva__get_empresa()")), db::Variant(1));
+    QCOMPARE(singleValue(*ana, QStringLiteral("SELECT norva.pkg_norva__get_empresa()")), db::Variant());
+    runStatement(*ana, QStringLiteral("CALL norva.pkg_norva__set_empresa(:EMPRESA)"), {{"EMPRESA", 1}});
+    runStatement(*bruno, QStringLiteral("CALL norva.pkg_norva__set_empresa(:EMPRESA)"), {{"EMPRESA", 2}});
+    QCOMPARE(singleValue(*ana, QStringLiteral("SELECT norva.pkg_norva__get_empresa()")), db::Variant(1));
+    QCOMPARE(singleValue(*bruno, QStringLiteral("SELECT norva.pkg_norva__get_empresa()")), db::Variant(2));
+    runStatement(*bruno, QStringLiteral("CALL norva.pkg_norva__set_empresa(NULL)"));
+    QCOMPARE(singleValue(*bruno, QStringLiteral("SELECT norva.pkg_norva__get_empresa()")), db::Variant());
+    QCOMPARE(singleValue(*ana, QStringLiteral("SELECT norva.pkg_norva__get_empresa()")), db::Variant(1));
 
-    run(*ana, QStringLiteral("CALL norva.set_nls_parameters()"));
-    QCOMPARE(scalar(*ana, QStringLiteral("SELECT current_setting('norva.nls_date_format') || '|' || "
+    runStatement(*ana, QStringLiteral("CALL norva.set_nls_parameters()"));
+    QCOMPARE(singleValue(*ana, QStringLiteral("SELECT current_setting('norva.nls_date_format') || '|' || "
                                          "current_setting('norva.nls_date_language')")),
              db::Variant("DD/MM/YYYY|BRAZILIAN PORTUGUESE"));
-    QCOMPARE(scalar(*bruno, QStringLiteral("SELECT current_setting('norva.nls_date_format', true)")), db::Variant());
+    QCOMPARE(singleValue(*bruno, QStringLiteral("SELECT current_setting('norva.nls_date_format', true)")), db::Variant());
 
     QVERIFY(!errorOf([&] {
-                 run(*ana, QStringLiteral("CALL norva_fis.pkg_contabilizacao__contabiliza(1, '2026-05-02', 'NF 9', 10, 20)"));
+                 runStatement(*ana, QStringLiteral("CALL norva_fis.pkg_contabilizacao__contabiliza(1, '2026-05-02', 'NF 9', 10, 20)"));
              }).isEmpty());
-    run(*ana, QStringLiteral("CALL norva_fis.pkg_inconsistencia_contabil__grava_inconsistencia()"));
-    run(*bruno, QStringLiteral("CALL norva_fis.pkg_inconsistencia_contabil__grava_inconsistencia()"));
-    QCOMPARE(scalar(*ana, QStringLiteral("SELECT COUNT(*) FROM pg_temp.inconsistencia_contabilizacao")), db::Variant(1));
-    QCOMPARE(scalar(*bruno, QStringLiteral("SELECT COUNT(*) FROM pg_temp.inconsistencia_contabilizacao")), db::Variant(0));
-    run(*bruno, QStringLiteral("CALL norva_fis.pkg_inconsistencia_contabil__zera_inconsistencia()"));
-    QCOMPARE(scalar(*ana, QStringLiteral("SELECT COUNT(*) FROM pg_temp.inconsistencia_contabilizacao")), db::Variant(1));
-    run(*ana, QStringLiteral("CALL norva_fis.pkg_inconsistencia_contabil__zera_inconsistencia()"));
+    runStatement(*ana, QStringLiteral("CALL norva_fis.pkg_inconsistencia_contabil__grava_inconsistencia()"));
+    runStatement(*bruno, QStringLiteral("CALL norva_fis.pkg_inconsistencia_contabil__grava_inconsistencia()"));
+    QCOMPARE(singleValue(*ana, QStringLiteral("SELECT COUNT(*) FROM pg_temp.inconsistencia_contabilizacao")), db::Variant(1));
+    QCOMPARE(singleValue(*bruno, QStringLiteral("SELECT COUNT(*) FROM pg_temp.inconsistencia_contabilizacao")), db::Variant(0));
+    runStatement(*bruno, QStringLiteral("CALL norva_fis.pkg_inconsistencia_contabil__zera_inconsistencia()"));
+    QCOMPARE(singleValue(*ana, QStringLiteral("SELECT COUNT(*) FROM pg_temp.inconsistencia_contabilizacao")), db::Variant(1));
+    runStatement(*ana, QStringLiteral("CALL norva_fis.pkg_inconsistencia_contabil__zera_inconsistencia()"));
 }
 
 void PostgresObjectsTest::keepsTheFailedPostingsInconsistencies()
@@ -309,10 +285,10 @@ void PostgresObjectsTest::keepsTheFailedPostingsInconsistencies()
     posting->bind(QStringLiteral("CREDITO"), 90.5);
     QCOMPARE(errorOf([&] { posting->step(); }),
              QStringLiteral("ORA-20100: CTB_ONLINE - Contabilização inconsistente do documento NF 7."));
-    QCOMPARE(scalar(*ana, QStringLiteral("SELECT COUNT(*) FROM norva_fis.lancamento_contabil WHERE documento = 'NF 7'")),
+    QCOMPARE(singleValue(*ana, QStringLiteral("SELECT COUNT(*) FROM norva_fis.lancamento_contabil WHERE documento = 'NF 7'")),
              db::Variant(0));
 
-    run(*ana, QStringLiteral("CALL norva_fis.pkg_inconsistencia_contabil__grava_inconsistencia()"));
+    runStatement(*ana, QStringLiteral("CALL norva_fis.pkg_inconsistencia_contabil__grava_inconsistencia()"));
     const auto rows = ana->prepare(QStringLiteral("SELECT * FROM pg_temp.inconsistencia_contabilizacao"));
     QVERIFY(rows->step());
     QCOMPARE(rows->value(0), db::Variant(1));
@@ -323,10 +299,10 @@ void PostgresObjectsTest::keepsTheFailedPostingsInconsistencies()
     QCOMPARE(rows->value(5), db::Variant("Débito (100.00) diferente do crédito (90.50) no documento NF 7."));
     QVERIFY(!rows->step());
 
-    run(*ana, QStringLiteral("CALL norva_fis.pkg_inconsistencia_contabil__zera_inconsistencia()"));
-    QCOMPARE(scalar(*ana, QStringLiteral("SELECT COUNT(*) FROM pg_temp.inconsistencia_contabilizacao")), db::Variant(0));
-    run(*ana, QStringLiteral("CALL norva_fis.pkg_inconsistencia_contabil__grava_inconsistencia()"));
-    QCOMPARE(scalar(*ana, QStringLiteral("SELECT COUNT(*) FROM pg_temp.inconsistencia_contabilizacao")), db::Variant(0));
+    runStatement(*ana, QStringLiteral("CALL norva_fis.pkg_inconsistencia_contabil__zera_inconsistencia()"));
+    QCOMPARE(singleValue(*ana, QStringLiteral("SELECT COUNT(*) FROM pg_temp.inconsistencia_contabilizacao")), db::Variant(0));
+    runStatement(*ana, QStringLiteral("CALL norva_fis.pkg_inconsistencia_contabil__grava_inconsistencia()"));
+    QCOMPARE(singleValue(*ana, QStringLiteral("SELECT COUNT(*) FROM pg_temp.inconsistencia_contabilizacao")), db::Variant(0));
 
     // The same entry fails again; a balanced one is posted and leaves nothing pending; a null
     // amount is not a number.
@@ -334,10 +310,10 @@ void PostgresObjectsTest::keepsTheFailedPostingsInconsistencies()
     QVERIFY(errorOf([&] { posting->step(); }).startsWith(u"ORA-20100"));
     posting->bind(QStringLiteral("CREDITO"), 100);
     posting->step();
-    QCOMPARE(scalar(*ana, QStringLiteral("SELECT valor_debito FROM norva_fis.lancamento_contabil WHERE documento = 'NF 7'")),
+    QCOMPARE(singleValue(*ana, QStringLiteral("SELECT valor_debito FROM norva_fis.lancamento_contabil WHERE documento = 'NF 7'")),
              db::Variant(100));
-    run(*ana, QStringLiteral("CALL norva_fis.pkg_inconsistencia_contabil__grava_inconsistencia()"));
-    QCOMPARE(scalar(*ana, QStringLiteral("SELECT COUNT(*) FROM pg_temp.inconsistencia_contabilizacao")), db::Variant(0));
+    runStatement(*ana, QStringLiteral("CALL norva_fis.pkg_inconsistencia_contabil__grava_inconsistencia()"));
+    QCOMPARE(singleValue(*ana, QStringLiteral("SELECT COUNT(*) FROM pg_temp.inconsistencia_contabilizacao")), db::Variant(0));
     posting->bind(QStringLiteral("DEBITO"), db::Variant());
     QVERIFY(errorOf([&] { posting->step(); }).startsWith(u"ORA-01722"));
 }
@@ -346,18 +322,18 @@ void PostgresObjectsTest::checksTheRolePassword()
 {
     const QString check = QStringLiteral("SELECT norva.verifica_senha_papel(:PAPEL, :SENHA)");
     db::PostgresConnection login(db::parsePostgresAddress(cluster->address()), QStringLiteral("bruno"), brunoPassword);
-    QCOMPARE(scalar(login, check, {{"PAPEL", "NORVA_USER"}, {"SENHA", rolePassword}}), db::Variant(1));
-    QCOMPARE(scalar(login, check, {{"PAPEL", "NORVA_USER"}, {"SENHA", "papel Secreto"}}), db::Variant(0));
-    QCOMPARE(scalar(login, check, {{"PAPEL", "NORVA_USER"}, {"SENHA", db::Variant()}}), db::Variant(0));
-    QCOMPARE(scalar(login, check, {{"PAPEL", "OUTRO_PAPEL"}, {"SENHA", rolePassword}}), db::Variant(0));
+    QCOMPARE(singleValue(login, check, {{"PAPEL", "NORVA_USER"}, {"SENHA", rolePassword}}), db::Variant(1));
+    QCOMPARE(singleValue(login, check, {{"PAPEL", "NORVA_USER"}, {"SENHA", "papel Secreto"}}), db::Variant(0));
+    QCOMPARE(singleValue(login, check, {{"PAPEL", "NORVA_USER"}, {"SENHA", db::Variant()}}), db::Variant(0));
+    QCOMPARE(singleValue(login, check, {{"PAPEL", "OUTRO_PAPEL"}, {"SENHA", rolePassword}}), db::Variant(0));
     // Only the digest is kept, and no user reads it, with the role set or not.
-    QVERIFY(!scalar(*admin, QStringLiteral("SELECT senha_hash FROM norva.senha_papel")).toString().contains(rolePassword));
-    QVERIFY(errorOf([&] { scalar(login, QStringLiteral("SELECT * FROM norva.senha_papel")); }).startsWith(u"ORA-01031"));
-    QVERIFY(errorOf([&] { scalar(*bruno, QStringLiteral("SELECT * FROM norva.senha_papel")); }).startsWith(u"ORA-01031"));
+    QVERIFY(!singleValue(*admin, QStringLiteral("SELECT senha_hash FROM norva.senha_papel")).toString().contains(rolePassword));
+    QVERIFY(errorOf([&] { singleValue(login, QStringLiteral("SELECT * FROM norva.senha_papel")); }).startsWith(u"ORA-01031"));
+    QVERIFY(errorOf([&] { singleValue(*bruno, QStringLiteral("SELECT * FROM norva.senha_papel")); }).startsWith(u"ORA-01031"));
 
     server::setPostgresRolePassword(*admin, QStringLiteral("outra senha"));
-    QCOMPARE(scalar(login, check, {{"PAPEL", "norva_user"}, {"SENHA", rolePassword}}), db::Variant(0));
-    QCOMPARE(scalar(login, check, {{"PAPEL", "norva_user"}, {"SENHA", "outra senha"}}), db::Variant(1));
+    QCOMPARE(singleValue(login, check, {{"PAPEL", "norva_user"}, {"SENHA", rolePassword}}), db::Variant(0));
+    QCOMPARE(singleValue(login, check, {{"PAPEL", "norva_user"}, {"SENHA", "outra senha"}}), db::Variant(1));
     server::setPostgresRolePassword(*admin, rolePassword);
 }
 
@@ -369,9 +345,9 @@ void PostgresObjectsTest::logsUsersInWithTheirPasswords()
                 .startsWith(u"ORA-01017"));
     QVERIFY(errorOf([&] { db::PostgresConnection(address, QStringLiteral("bruno"), anaPassword); }).startsWith(u"ORA-01017"));
     // The server keeps a SCRAM verifier, never the password.
-    QCOMPARE(scalar(*admin, QStringLiteral("SELECT left(rolpassword, 14) FROM pg_authid WHERE rolname = 'ana'")),
+    QCOMPARE(singleValue(*admin, QStringLiteral("SELECT left(rolpassword, 14) FROM pg_authid WHERE rolname = 'ana'")),
              db::Variant("SCRAM-SHA-256$"));
-    QCOMPARE(scalar(*admin, QStringLiteral("SELECT rolinherit FROM pg_roles WHERE rolname = 'ana'")), db::Variant(0));
+    QCOMPARE(singleValue(*admin, QStringLiteral("SELECT rolinherit FROM pg_roles WHERE rolname = 'ana'")), db::Variant(0));
     // A name the server treats as a keyword is still a plain user name.
     server::addPostgresUser(*admin, QStringLiteral("USER"), QStringLiteral("senha do user"));
     QCOMPARE(db::PostgresConnection(address, QStringLiteral("user"), QStringLiteral("senha do user")).sessionUser(),
@@ -408,7 +384,7 @@ void PostgresObjectsTest::refusesBadUserNames()
 
 void PostgresObjectsTest::copiesAwkwardValues()
 {
-    run(*admin, QStringLiteral("CREATE TABLE copia (n numeric, t varchar(40), d timestamp(0), b bytea)"));
+    runStatement(*admin, QStringLiteral("CREATE TABLE copia (n numeric, t varchar(40), d timestamp(0), b bytea)"));
     const QByteArray bytes("\x00\\\t\n\xff", 5);
     const std::vector<std::vector<db::Variant>> rows = {
         {1.5, QStringLiteral("tab\there\nnova linha\\barra\r"), at(2026, 12, 15, 9, 30), db::Variant::fromBytes(bytes)},
@@ -460,8 +436,8 @@ void PostgresObjectsTest::copiesAwkwardValues()
                     throw db::Error(QStringLiteral("fonte indisponível"));
                 });
             }) == u"fonte indisponível");
-    QCOMPARE(scalar(*admin, QStringLiteral("SELECT COUNT(*) FROM copia")), db::Variant(3));
-    run(*admin, QStringLiteral("DROP TABLE copia"));
+    QCOMPARE(singleValue(*admin, QStringLiteral("SELECT COUNT(*) FROM copia")), db::Variant(3));
+    runStatement(*admin, QStringLiteral("DROP TABLE copia"));
 }
 
 void PostgresObjectsTest::copiesTheDemoData()
@@ -488,27 +464,27 @@ void PostgresObjectsTest::copiesTheDemoData()
                               "NORVA_MAT.MATERIAL", "NORVA_MAT.ESTOQUE", "NORVA_MAT.PARAMETRO_MATERIAIS",
                               "NORVA_MAT.MOVIMENTO_ESTOQUE", "NORVA_FIS.EMPRESA", "NORVA_FIS.LANCAMENTO_CONTABIL"}) {
         const QString count = QStringLiteral("SELECT COUNT(*) FROM %1").arg(QLatin1String(table));
-        QCOMPARE(scalar(*demo, count.toLower()), scalar(*embedded, count));
+        QCOMPARE(singleValue(*demo, count.toLower()), singleValue(*embedded, count));
     }
-    QCOMPARE(scalar(*demo, QStringLiteral("SELECT string_agg(usuario || ':' || codigo_empresa, ',' ORDER BY codigo_empresa)"
+    QCOMPARE(singleValue(*demo, QStringLiteral("SELECT string_agg(usuario || ':' || codigo_empresa, ',' ORDER BY codigo_empresa)"
                                           " FROM norva.usuario_empresa")),
              db::Variant("NORVA:1,NORVA:2"));
-    QCOMPARE(scalar(*demo, QStringLiteral("SELECT razao_social FROM norva_fis.empresa WHERE codigo_empresa = 2")),
+    QCOMPARE(singleValue(*demo, QStringLiteral("SELECT razao_social FROM norva_fis.empresa WHERE codigo_empresa = 2")),
              db::Variant("Norva Comércio de Tintas S.A."));
-    QCOMPARE(scalar(*demo, QStringLiteral("SELECT logotipo FROM norva_fis.empresa WHERE codigo_empresa = 3")),
-             scalar(*embedded, QStringLiteral("SELECT LOGOTIPO FROM NORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 3")));
+    QCOMPARE(singleValue(*demo, QStringLiteral("SELECT logotipo FROM norva_fis.empresa WHERE codigo_empresa = 3")),
+             singleValue(*embedded, QStringLiteral("SELECT LOGOTIPO FROM NORVA_FIS.EMPRESA WHERE CODIGO_EMPRESA = 3")));
     // Movements span three years up to the last day: the opening entries on 01/12/2023, issues at 09:00.
-    QCOMPARE(dayText(scalar(*demo, QStringLiteral("SELECT min(data) FROM norva_mat.movimento_estoque"))),
+    QCOMPARE(dayText(singleValue(*demo, QStringLiteral("SELECT min(data) FROM norva_mat.movimento_estoque"))),
              QStringLiteral("2023-12-01 00:00:00"));
-    QCOMPARE(scalar(*demo, QStringLiteral("SELECT max(data)::date = '2026-11-30' FROM norva_mat.movimento_estoque")),
+    QCOMPARE(singleValue(*demo, QStringLiteral("SELECT max(data)::date = '2026-11-30' FROM norva_mat.movimento_estoque")),
              db::Variant(1));
-    QCOMPARE(scalar(*demo, QStringLiteral("SELECT COUNT(*) FROM norva_mat.movimento_estoque"
+    QCOMPARE(singleValue(*demo, QStringLiteral("SELECT COUNT(*) FROM norva_mat.movimento_estoque"
                                           " WHERE tipo_movimento = 'S' AND data::time <> '09:00'")),
              db::Variant(0));
     // A second run would duplicate keys: it fails and leaves the rows as they were.
-    const db::Variant movements = scalar(*demo, QStringLiteral("SELECT COUNT(*) FROM norva_mat.movimento_estoque"));
+    const db::Variant movements = singleValue(*demo, QStringLiteral("SELECT COUNT(*) FROM norva_mat.movimento_estoque"));
     QVERIFY(!errorOf([&] { server::addPostgresDemoData(*demo, seed, QStringLiteral("norva"), lastDay, {}); }).isEmpty());
-    QCOMPARE(scalar(*demo, QStringLiteral("SELECT COUNT(*) FROM norva_mat.movimento_estoque")), movements);
+    QCOMPARE(singleValue(*demo, QStringLiteral("SELECT COUNT(*) FROM norva_mat.movimento_estoque")), movements);
 }
 
 QTEST_GUILESS_MAIN(PostgresObjectsTest)

@@ -4,6 +4,7 @@
 #include "platform/db/PostgresConnection.h"
 #include "platform/db/PostgresStatement.h"
 #include "platform/db/Query.h"
+#include "tests/support/ErrorOf.h"
 #include "tests/support/PostgresCluster.h"
 
 #include <QtTest>
@@ -28,17 +29,7 @@ db::Variant scalar(db::Connection &connection, const QString &sql)
     return statement->step() ? statement->value(0) : db::Variant();
 }
 
-// The text of the db::Error a call throws; empty when it throws none.
-template <typename Call>
-QString errorOf(Call call)
-{
-    try {
-        call();
-    } catch (const db::Error &error) {
-        return error.message();
-    }
-    return {};
-}
+using support::errorOf;
 
 // Keeps libpq's password settings (PGPASSWORD, PGPASSFILE) as they were and puts them back when
 // it goes, so a test can change them.

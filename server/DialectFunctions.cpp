@@ -263,12 +263,11 @@ void round(sqlite3_context *context, int count, sqlite3_value **values)
     truncOrRound(context, count, values, true);
 }
 
-QString textOf(sqlite3_value *value, const Session &session)
+QString textOf(sqlite3_value *value)
 {
     const int type = sqlite3_value_type(value);
     if (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
         return plainNumberText(sqlite3_value_double(value));
-    Q_UNUSED(session);
     return textArgument(value);
 }
 
@@ -278,7 +277,7 @@ void substr(sqlite3_context *context, int count, sqlite3_value **values)
         sqlite3_result_null(context);
         return;
     }
-    const QString text = textOf(values[0], sessionOf(context));
+    const QString text = textOf(values[0]);
     double position = 0, length = 0;
     if (!numberArgument(values[1], position) || (count > 2 && !numberArgument(values[2], length))) {
         resultInvalidNumber(context);
@@ -301,7 +300,7 @@ void upper(sqlite3_context *context, int, sqlite3_value **values)
     if (isNullArgument(values[0]))
         sqlite3_result_null(context);
     else
-        resultText(context, textOf(values[0], sessionOf(context)).toUpper());
+        resultText(context, textOf(values[0]).toUpper());
 }
 
 void lower(sqlite3_context *context, int, sqlite3_value **values)
@@ -309,7 +308,7 @@ void lower(sqlite3_context *context, int, sqlite3_value **values)
     if (isNullArgument(values[0]))
         sqlite3_result_null(context);
     else
-        resultText(context, textOf(values[0], sessionOf(context)).toLower());
+        resultText(context, textOf(values[0]).toLower());
 }
 
 void initcap(sqlite3_context *context, int, sqlite3_value **values)
@@ -318,7 +317,7 @@ void initcap(sqlite3_context *context, int, sqlite3_value **values)
         sqlite3_result_null(context);
         return;
     }
-    QString text = textOf(values[0], sessionOf(context)).toLower();
+    QString text = textOf(values[0]).toLower();
     bool wordStart = true;
     for (QChar &c : text) {
         if (c.isLetterOrNumber()) {
@@ -338,7 +337,7 @@ void pad(sqlite3_context *context, int count, sqlite3_value **values, bool left)
         sqlite3_result_null(context);
         return;
     }
-    const QString text = textOf(values[0], sessionOf(context));
+    const QString text = textOf(values[0]);
     double width = 0;
     if (!numberArgument(values[1], width)) {
         resultInvalidNumber(context);
@@ -385,7 +384,7 @@ void concatenate(sqlite3_context *context, int count, sqlite3_value **values)
     QString result;
     for (int index = 0; index < count; ++index)
         if (!isNullArgument(values[index]))
-            result += textOf(values[index], sessionOf(context));
+            result += textOf(values[index]);
     if (result.isEmpty())
         sqlite3_result_null(context);
     else
@@ -477,10 +476,14 @@ void createSqliteFunction(sqlite3 *database, const char *name, int arguments, in
                             .arg(QString::fromUtf8(sqlite3_errmsg(database))));
 }
 
-void registerDialectFunctions(sqlite3 *database, Session *session)
+namespace {
+
+// Registers the table's functions that need registering, those that read the session only when
+// session is not null.
+void registerFunctions(sqlite3 *database, Session *session)
 {
     for (const DialectFunction &function : functions) {
-        if (!function.implementation)
+        if (!function.implementation || (!session && !function.deterministic))
             continue;
         // Functions that read the session are not deterministic: NLS settings change within it.
         const int flags = SQLITE_UTF8 | (function.deterministic ? SQLITE_DETERMINISTIC : 0);
@@ -491,6 +494,18 @@ void registerDialectFunctions(sqlite3 *database, Session *session)
         for (int arguments = function.fewestArguments; arguments <= function.mostArguments; ++arguments)
             createSqliteFunction(database, function.sqliteName, arguments, flags, session, function.implementation);
     }
+}
+
+} // namespace
+
+void registerDialectFunctions(sqlite3 *database, Session *session)
+{
+    registerFunctions(database, session);
+}
+
+void registerDeterministicDialectFunctions(sqlite3 *database)
+{
+    registerFunctions(database, nullptr);
 }
 
 } // namespace server

@@ -59,6 +59,12 @@ QStringList postgresDialectFunctionNames();
 // refuses one, so that no connection opens without them.
 void registerDialectFunctions(sqlite3 *database, Session *session);
 
+// Registers on database the functions of the table that read nothing of a session (norva_upper,
+// norva_lower, norva_eq, …; registerDialectFunctions registers them too): what the schemas' expression
+// indexes call, so that any connection that opens the schema files can write their tables and read
+// through those indexes. Throws db::Error as registerDialectFunctions does.
+void registerDeterministicDialectFunctions(sqlite3 *database);
+
 // Registers one function on database with SQLite's flags and user data; throws db::Error as
 // registerDialectFunctions does when SQLite refuses it.
 void createSqliteFunction(sqlite3 *database, const char *name, int arguments, int flags, void *userData,

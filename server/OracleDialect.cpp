@@ -2,9 +2,11 @@
 
 #include "platform/db/Error.h"
 #include "server/DialectFunctions.h"
+#include "server/LikePrefix.h"
 #include "server/Schema.h"
 #include "server/SelectList.h"
 #include "server/ServerRoutines.h"
+#include "server/SqlLiteral.h"
 
 namespace server {
 
@@ -76,6 +78,8 @@ private:
     bool withinStatementConstant = false; // rendering the arguments of a call computed once
     QString emitConnectBy(int dual, Range range, int &resume);
     QString renderOptionalFilter(Range column, Range range, int &resume);
+    bool startsCondition(int index, int begin) const;
+    QString renderPrefixSearch(int call, int open, Range range, int &resume);
     QString emitStatement(Range range, bool topLevel);
     QString emitSelect(Range range);
     void translateBlock(Range body);
@@ -240,6 +244,93 @@ QString Translator::renderOptionalFilter(Range column, Range range, int &resume)
     return QStringLiteral("%1 BETWEEN (CASE WHEN %4(%2,%3) THEN -9e999 ELSE %2 END) "
                           "AND (CASE WHEN %4(%2,%3) THEN x'' ELSE %2 END)")
         .arg(render(column), value, all, dialectFunctionName("DECODE", Form::Helper));
+}
+
+// True when an operand at index opens a condition of its own, so that no operator before it takes
+// part in what follows: nothing before it in the range, or "(", ",", WHERE, ON, WHEN, HAVING, OR, a
+// NOT (but not IS NOT) or an AND that joins conditions (not the AND of "x BETWEEN a AND b").
+bool Translator::startsCondition(int index, int begin) const
+{
+    const int before = previousSolid(index, begin);
+    if (before < begin)
+        return true;
+    const SqlToken &token = tokens[before];
+    if (token.isSymbol("(") || token.isSymbol(","))
+        return true;
+    for (const char *word : {"WHERE", "ON", "WHEN", "HAVING", "OR"})
+        if (token.isWord(word))
+            return true;
+    if (token.isWord("NOT")) {
+        const int earlier = previousSolid(before, begin);
+        return earlier < begin || !tokens[earlier].isWord("IS");
+    }
+    if (!token.isWord("AND"))
+        return false;
+    // The nearest BETWEEN, AND, OR or clause word before this AND, outside brackets, tells whose it is.
+    int depth = 0;
+    for (int at = before - 1; at >= begin; --at) {
+        const SqlToken &earlier = tokens[at];
+        if (earlier.isSymbol(")")) {
+            ++depth;
+        } else if (earlier.isSymbol("(")) {
+            if (depth == 0)
+                return true;
+            --depth;
+        } else if (depth == 0 && earlier.isWord("BETWEEN")) {
+            return false;
+        } else if (depth == 0 && isClauseWord(earlier)) {
+            return true;
+        }
+    }
+    return true;
+}
+
+// "Upper(x) LIKE 'ABC%'" (or Lower) as "(unlikely(u >= 'ABC') AND unlikely(u < 'ABD') AND u LIKE
+// 'ABC%')", u the call as SQLite writes it: the range lets an index on the call serve a search by the
+// start of a text, and the LIKE, kept, answers exactly as before. SQLite draws such a range itself,
+// but not for a start that reads as a number ('0765%'), since it cannot know that the call gives
+// text; Upper and Lower always give text or null, so the range compares texts as the LIKE matches
+// them (a bare column could hold numbers, which compare otherwise: it is left to SQLite). Without
+// statistics SQLite rates this range no better than any other range of the caller's statement (the
+// lookups' optional family filter covers every row): unlikely(), which changes no value, tells it
+// that a typed start keeps few rows. The rewriting holds only where the call is the whole left
+// operand of a LIKE whose pattern is one literal with a fixed start and no ESCAPE, and the LIKE a
+// whole condition; empty otherwise, and on PostgreSQL, whose pattern indexes serve the LIKE as
+// written.
+QString Translator::renderPrefixSearch(int call, int open, Range range, int &resume)
+{
+    if (postgres() || !(tokens[call].isWord("UPPER") || tokens[call].isWord("LOWER")) || !startsCondition(call, range.begin))
+        return QString();
+    const int close = closing(open, range.end);
+    const int like = nextSolid(close + 1, range.end);
+    if (like >= range.end || !tokens[like].isWord("LIKE"))
+        return QString();
+    const int pattern = nextSolid(like + 1, range.end);
+    if (pattern >= range.end || tokens[pattern].kind != SqlToken::String)
+        return QString();
+    const int after = nextSolid(pattern + 1, range.end);
+    if (after < range.end) {
+        const SqlToken &next = tokens[after];
+        bool ends = next.isSymbol(")") || next.isSymbol(",") || next.isSymbol(";");
+        for (const char *word : {"AND", "OR", "THEN", "ELSE", "END", "WHEN", "ORDER", "GROUP", "HAVING", "UNION", "MINUS",
+                                 "INTERSECT", "CONNECT", "START", "FROM"})
+            ends = ends || next.isWord(word);
+        if (!ends)
+            return QString(); // ESCAPE, COLLATE, an operator that takes the pattern into a longer operand
+    }
+    const std::optional<QString> value = stringLiteralValue(tokens[pattern].text);
+    const std::optional<PrefixRange> bounds = value ? likePrefixRange(*value) : std::nullopt;
+    if (!bounds)
+        return QString();
+    int consumed = 0;
+    const QString operand = emitCall(tokens[call].text.toUpper(), open, close, consumed);
+    if (operand.isEmpty())
+        return QString();
+    resume = pattern + 1;
+    QString out = QStringLiteral("(unlikely(%1 >= %2)").arg(operand, stringLiteral(bounds->lower));
+    if (!bounds->upper.isEmpty())
+        out += QStringLiteral(" AND unlikely(%1 < %2)").arg(operand, stringLiteral(bounds->upper));
+    return out + QStringLiteral(" AND ") + operand + QStringLiteral(" LIKE ") + tokens[pattern].text + u')';
 }
 
 // One past the last token of the term that starts at index: an operand with the operands that
@@ -465,6 +556,13 @@ QString Translator::render(Range range)
             index = resume;
             continue;
         } else if (!qualified && bracket) {
+            int resume = index;
+            const QString search = renderPrefixSearch(index, next, range, resume);
+            if (!search.isEmpty()) {
+                out += search;
+                index = resume;
+                continue;
+            }
             int consumed = 0;
             const int close = closing(next, range.end);
             const QString call = emitCall(name, next, close, consumed);

@@ -31,7 +31,14 @@ const SchemaFile schemas[] = {
      // Covers the balance and issue sums of a material in a warehouse over a period.
      "CREATE INDEX IF NOT EXISTS NORVA_MAT.MOVIMENTO_ESTOQUE_MATERIAL"
      " ON MOVIMENTO_ESTOQUE(CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, DATA, TIPO_MOVIMENTO, QUANTIDADE);"
-     "CREATE INDEX IF NOT EXISTS NORVA_MAT.MATERIAL_FAMILIA ON MATERIAL(CODIGO_FAMILIA);"},
+     "CREATE INDEX IF NOT EXISTS NORVA_MAT.MATERIAL_FAMILIA ON MATERIAL(CODIGO_FAMILIA);"
+     // The lookups' searches by the start of a name, as typed in each case mode: as written (SQLite's
+     // own LIKE uses this one), and in capitals and small letters as the translation writes Upper
+     // and Lower (it gives such a LIKE a range these serve). A connection that writes MATERIAL needs
+     // these functions (registerDeterministicDialectFunctions).
+     "CREATE INDEX IF NOT EXISTS NORVA_MAT.MATERIAL_NOME ON MATERIAL(NOME);"
+     "CREATE INDEX IF NOT EXISTS NORVA_MAT.MATERIAL_NOME_MAIUSCULAS ON MATERIAL(norva_upper(NOME));"
+     "CREATE INDEX IF NOT EXISTS NORVA_MAT.MATERIAL_NOME_MINUSCULAS ON MATERIAL(norva_lower(NOME));"},
     {"NORVA_FIS", "norva_fis.db",
      "CREATE TABLE IF NOT EXISTS NORVA_FIS.EMPRESA(CODIGO_EMPRESA NUMBER PRIMARY KEY, RAZAO_SOCIAL VARCHAR2(100),"
      " UF VARCHAR2(2), LOGOTIPO BLOB);"

@@ -10,7 +10,8 @@ namespace server {
 struct SchemaFile {
     const char *name;     // NORVA, NORVA_MAT, NORVA_FIS
     const char *fileName; // norva.db, …
-    const char *tables;   // the DDL of its tables, run inside the attached schema
+    const char *tables;   // the DDL of its tables and indexes (all IF NOT EXISTS), run inside the
+                          // attached schema on a connection with the deterministic dialect functions
 };
 
 // The three schemas with their tables, in attachment order.

@@ -1,8 +1,10 @@
 #include "server/Server.h"
 
 #include "platform/db/Error.h"
+#include "server/DialectFunctions.h"
 #include "server/Passwords.h"
 #include "server/Schema.h"
+#include "server/SqlLiteral.h"
 #include "server/SqliteConnection.h"
 
 #include <QDir>
@@ -15,20 +17,41 @@ namespace {
 
 const QString roleName = QStringLiteral("NORVA_USER");
 
-// A plain SQLite session with the server's schema files attached, for the server's own upkeep.
+// A plain SQLite session with the server's schema files attached, for the server's own upkeep. It has
+// the functions the schemas' expression indexes call, so it may write any table.
 SqliteDatabaseHandle attachSchemas(const QString &directory)
 {
     SqliteDatabaseHandle database = openSqliteDatabase(QStringLiteral(":memory:"));
+    registerDeterministicDialectFunctions(database.get());
     int count = 0;
     const SchemaFile *schemas = schemaFiles(count);
     for (int index = 0; index < count; ++index) {
         const QString path = QDir(directory).filePath(QString::fromLatin1(schemas[index].fileName));
-        const QByteArray sql = QStringLiteral("ATTACH DATABASE '%1' AS %2")
-                                   .arg(QString(path).replace(u'\'', QStringLiteral("''")), QString::fromLatin1(schemas[index].name))
-                                   .toUtf8();
+        const QByteArray sql =
+            QStringLiteral("ATTACH DATABASE %1 AS %2").arg(stringLiteral(path), QString::fromLatin1(schemas[index].name)).toUtf8();
         executeSqlite(database.get(), sql);
     }
     return database;
+}
+
+// Adds to the schema files of directory what the schemas define and they lack (the indexes a server
+// made by an earlier version has not), keeping every row. Building an index over many rows takes a
+// while, once. A missing schema file is not made (opening a session reports it); a failure (a file
+// locked for longer than the busy timeout, a full disk) leaves the server as it was, answering as
+// before without the missing index, and the next opening tries again.
+void completeSchemas(const QString &directory)
+{
+    int count = 0;
+    const SchemaFile *schemas = schemaFiles(count);
+    for (int index = 0; index < count; ++index)
+        if (!QFileInfo::exists(QDir(directory).filePath(QString::fromLatin1(schemas[index].fileName))))
+            return;
+    try {
+        SqliteDatabaseHandle database = attachSchemas(directory);
+        for (int index = 0; index < count; ++index)
+            executeSqlite(database.get(), schemas[index].tables);
+    } catch (const db::Error &) {
+    }
 }
 
 // Binds digest to ?2 (salt), ?3 (hash) and ?4 (PBKDF2 round count) of prepared. SAL is NOT NULL:
@@ -106,6 +129,7 @@ Server Server::open(const QString &directory)
     const QString absolute = QDir(directory).absolutePath();
     if (!QFileInfo::exists(QDir(absolute).filePath(QStringLiteral("server.ini"))))
         throw db::Error(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"));
+    completeSchemas(absolute);
     return Server(absolute);
 }
 

@@ -12,7 +12,9 @@ namespace server {
 // digests in NORVA.USUARIO.
 class Server {
 public:
-    // Opens an existing server. Throws db::Error (ORA-12154) when directory holds no server.
+    // Opens an existing server, first adding to its schema files what the schemas define and they
+    // lack (see Schema.h; a server made by an earlier version gets its newer indexes, built once).
+    // Throws db::Error (ORA-12154) when directory holds no server.
     static Server open(const QString &directory);
     // Creates a server in directory (made when absent; it must not hold a server yet): the schemas,
     // the NORVA_USER role with a generated password and the user with a generated password, both

@@ -1,5 +1,6 @@
 // The lookup dialog over 1,000,000 materials with a stock row each: opening it (the statement, the
-// first rows, the column list, showing and closing the window) and one search typed by the user.
+// first rows, the column list, showing and closing the window) and a search typed by the user, by the
+// start of the name and by a part of it.
 // Runs offscreen unless QT_QPA_PLATFORM says otherwise.
 #include "framework/search/C_PesquisaGlobal5.h"
 #include "platform/db/Database.h"
@@ -68,21 +69,29 @@ void BM_OpenMaterialLookup(benchmark::State &state)
 }
 BENCHMARK(BM_OpenMaterialLookup)->Unit(benchmark::kMillisecond);
 
-void BM_SearchMaterialLookup(benchmark::State &state)
+// One search typed in the dialog's default case mode (capitals) with the given operator, over the
+// material names: "Iniciado" reads the name index, "Contendo" every name.
+void BM_SearchMaterialLookup(benchmark::State &state, const QString &operatorText, const QString &typed)
 {
     MillionMaterials &data = fixture();
     double chosen = 0;
     for (auto _ : state) {
-        ui::DialogSeam::setModalAnswerer([](ui::Form &form) {
+        ui::DialogSeam::setModalAnswerer([&](ui::Form &form) {
             auto &lookup = static_cast<TF_PesquisaGlobal5 &>(form);
-            lookup.Word_Search->setText(QStringLiteral("material 0765432"));
+            lookup.ComboBox2->setCurrentText(operatorText);
+            lookup.Word_Search->setText(typed);
             lookup.Localizar1->performClick();
         });
         chosen = data.dialog->Open(materialLookup(), 1, 2, 1, pgWordSearch, QString()).toNumber();
     }
+    if (chosen != 765432)
+        state.SkipWithError("the search did not find material 765432 alone");
     state.counters["chosen"] = chosen;
 }
-BENCHMARK(BM_SearchMaterialLookup)->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchMaterialLookup, Iniciado, QStringLiteral("Iniciado"), QStringLiteral("material 0765432"))
+    ->Unit(benchmark::kMillisecond);
+BENCHMARK_CAPTURE(BM_SearchMaterialLookup, Contendo, QStringLiteral("Contendo"), QStringLiteral("0765432"))
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace
 

@@ -1,6 +1,8 @@
 // The report engine's speed: a 1,000-page report (one group per page, a 12-point chart and a dozen
-// labels on each) written to PDF, and the time until the first page of a 10,000-page report is on
-// screen in the viewer, with the peak memory while paging to its end.
+// labels on each) written to PDF, and the time until the first page of a 10,000-page and of a
+// 100,000-page report is on screen in the viewer, with the peak memory while paging to its end and
+// the time a text search takes to read every page and find nothing.
+// peak_MB is the process's peak so far: run one case alone (--benchmark_filter) for its own.
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/report/Devices.h"
@@ -90,10 +92,11 @@ void ThousandPagesToPdf(benchmark::State &state)
     state.counters["peak_MB"] = peakMegabytes();
 }
 
-void TenThousandPagesFirstOnScreen(benchmark::State &state)
+// Generates a report of groups pages into a viewer, then pages through it as a reader would.
+void pagesFirstOnScreen(benchmark::State &state, int groups)
 {
     for (auto _ : state) {
-        BenchReport bench(10000);
+        BenchReport bench(groups);
         ReportViewer viewer;
         viewer.resize(1200, 800);
         viewer.setReport(&bench.main);
@@ -112,6 +115,10 @@ void TenThousandPagesFirstOnScreen(benchmark::State &state)
             if (page > 200)
                 page += 49; // painting every page would measure the painter; sample the rest
         }
+        QElapsedTimer search;
+        search.start();
+        viewer.findText(QStringLiteral("texto que nenhuma página tem")); // reads every page
+        state.counters["find_missing_s"] = search.nsecsElapsed() / 1e9;
         state.counters["first_page_s"] = firstPageSeconds;
         state.counters["all_pages_s"] = totalSeconds;
         state.counters["pages"] = viewer.pageCount();
@@ -119,10 +126,21 @@ void TenThousandPagesFirstOnScreen(benchmark::State &state)
     state.counters["peak_MB"] = peakMegabytes();
 }
 
+void TenThousandPagesFirstOnScreen(benchmark::State &state)
+{
+    pagesFirstOnScreen(state, 10000);
+}
+
+void HundredThousandPagesFirstOnScreen(benchmark::State &state)
+{
+    pagesFirstOnScreen(state, 100000);
+}
+
 } // namespace
 
 BENCHMARK(ThousandPagesToPdf)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(TenThousandPagesFirstOnScreen)->Iterations(1)->Unit(benchmark::kSecond);
+BENCHMARK(HundredThousandPagesFirstOnScreen)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {

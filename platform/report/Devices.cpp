@@ -2,6 +2,7 @@
 
 #include "platform/report/Generator.h"
 #include "platform/report/PagePainter.h"
+#include "platform/report/PageStore.h"
 #include "platform/report/Report.h"
 
 #include <QFile>
@@ -118,15 +119,15 @@ std::unique_ptr<PageSink> makePrinterSink(const Report &report, bool showDialog)
     return sink;
 }
 
-int printPages(const Report &report, const std::vector<Page> &pages, bool showDialog)
+int printPages(const Report &report, const PageStore &pages, bool showDialog)
 {
     std::unique_ptr<PageSink> sink = makePrinterSink(report, showDialog);
     if (!sink)
         return 0;
-    for (const Page &page : pages)
-        sink->addPage(page);
+    for (int number = 1; number <= pages.count(); ++number)
+        sink->addPage(*pages.page(number));
     sink->finish();
-    return int(pages.size());
+    return pages.count();
 }
 
 int printToDevices(Report &report)

@@ -11,6 +11,7 @@ class QPrinter;
 
 namespace report {
 
+class PageStore;
 class Report;
 
 // Receives the pages of a run in order and draws them on paper or into a file.
@@ -29,9 +30,10 @@ std::unique_ptr<PageSink> makePdfSink(const QString &fileName, const Report &rep
 // The printer: shows the print dialog first when asked; a cancelled dialog gives nullptr.
 std::unique_ptr<PageSink> makePrinterSink(const Report &report, bool showDialog);
 
-// Sends already laid-out pages to the printer (with the print dialog when asked). Returns the
-// number of pages printed; 0 when the dialog was cancelled.
-int printPages(const Report &report, const std::vector<Page> &pages, bool showDialog);
+// Sends already laid-out pages to the printer (with the print dialog when asked), reading them
+// from the store one at a time. Returns the number of pages printed; 0 when the dialog was
+// cancelled. Exceptions of the printer and of reading the store travel to the caller.
+int printPages(const Report &report, const PageStore &pages, bool showDialog);
 
 // Runs report and sends every page to its device: "PDFFile", "Printer", or "Screen" (the viewer the
 // report is attached to; throws when there is none). Returns the number of pages written. Exceptions of the run travel to

@@ -4,14 +4,16 @@
 
 #include "platform/report/Devices.h"
 #include "platform/report/Generator.h"
+#include "platform/report/OutlineModel.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/Report.h"
+#include "platform/report/ThumbnailModel.h"
 
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLineEdit>
-#include <QListWidget>
+#include <QListView>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -20,7 +22,7 @@
 #include <QSplitter>
 #include <QStyledItemDelegate>
 #include <QTabWidget>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QVBoxLayout>
 
 namespace report {
@@ -42,7 +44,8 @@ protected:
     {
         QPainter painter(this);
         painter.fillRect(rect(), palette().color(QPalette::Dark));
-        const Page *current = viewer.page(viewer.absolutePageNo());
+        std::shared_ptr<const Page> current;
+        viewer.guarded([&] { current = viewer.page(viewer.absolutePageNo()); });
         if (current == nullptr)
             return;
         const double scale = viewer.pixelsPerMm();
@@ -101,13 +104,21 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
     side->setUsesScrollButtons(false);
     side->tabBar()->setElideMode(Qt::ElideNone);
     side->tabBar()->setExpanding(true);
-    outline = new QTreeWidget(side);
+    outline = new QTreeView(side);
     outline->setObjectName(QStringLiteral("Outline"));
     outline->header()->hide();
+    outline->setUniformRowHeights(true);
+    outline->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    outlineNodes = new OutlineModel(outline);
+    outline->setModel(outlineNodes);
     side->addTab(outline, QStringLiteral("Estrutura"));
     // One column of pages a person can read, the page number under each.
-    thumbnails = new QListWidget(side);
+    thumbnails = new QListView(side);
     thumbnails->setObjectName(QStringLiteral("Thumbnails"));
+    thumbnailPictures = new ThumbnailModel(thumbnails);
+    thumbnails->setModel(thumbnailPictures);
+    thumbnails->setSelectionMode(QAbstractItemView::SingleSelection);
+    thumbnails->setEditTriggers(QAbstractItemView::NoEditTriggers);
     thumbnails->setViewMode(QListView::ListMode);
     thumbnails->setFlow(QListView::TopToBottom);
     thumbnails->setWrapping(false);
@@ -143,19 +154,24 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
     side->setMinimumWidth(sideWidth);
     splitter->setSizes({sideWidth, 800});
 
-    connect(outline, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem *item) {
-        gotoPage(item->data(0, Qt::UserRole).toInt());
-    });
-    connect(outline, &QTreeWidget::itemClicked, this, [this](QTreeWidgetItem *item) {
-        gotoPage(item->data(0, Qt::UserRole).toInt());
-    });
-    connect(thumbnails, &QListWidget::itemClicked, this, [this](QListWidgetItem *item) {
-        gotoPage(item->data(Qt::UserRole).toInt());
-    });
-    connect(searchBox, &QLineEdit::returnPressed, this, [this] { findText(searchBox->text()); });
+    const auto goToNode = [this](const QModelIndex &index) { gotoPage(index.data(Qt::UserRole).toInt()); };
+    connect(outline, &QTreeView::activated, this, goToNode);
+    connect(outline, &QTreeView::clicked, this, goToNode);
+    connect(thumbnails, &QListView::clicked, this, goToNode);
+    connect(searchBox, &QLineEdit::returnPressed, this, [this] { guarded([this] { findText(searchBox->text()); }); });
     // Thumbnails are drawn only for the pages in sight, when they come into sight.
-    connect(side, &QTabWidget::currentChanged, this, [this] { drawVisibleThumbnails(); });
-    connect(thumbnails->verticalScrollBar(), &QScrollBar::valueChanged, this, [this] { drawVisibleThumbnails(); });
+    connect(side, &QTabWidget::currentChanged, this, [this] { guarded([this] { drawVisibleThumbnails(); }); });
+    connect(thumbnails->verticalScrollBar(), &QScrollBar::valueChanged, this,
+            [this] { guarded([this] { drawVisibleThumbnails(); }); });
+}
+
+template <class Work> void ReportViewer::guarded(Work &&work)
+{
+    try {
+        work();
+    } catch (const std::exception &failure) {
+        setStatus(QString::fromStdString(failure.what()));
+    }
 }
 
 ReportViewer::~ReportViewer()
@@ -173,11 +189,10 @@ void ReportViewer::setReport(Report *report)
     if (attached != nullptr)
         attached->screen = this;
     pages.clear();
-    nodes.clear();
     shown = 0;
     finished = false;
-    outline->clear();
-    thumbnails->clear();
+    outlineNodes->clear();
+    thumbnailPictures->setPageCount(0);
     updateCanvasSize();
 }
 
@@ -192,11 +207,10 @@ void ReportViewer::reportDestroyed(const Report &report)
 int ReportViewer::generate()
 {
     if (attached == nullptr || running)
-        return int(pages.size());
+        return pages.count();
     pages.clear();
-    nodes.clear();
-    outline->clear();
-    thumbnails->clear();
+    outlineNodes->clear();
+    thumbnailPictures->setPageCount(0);
     shown = 0;
     wanted = 0;
     cancelled = false;
@@ -221,35 +235,31 @@ int ReportViewer::generate()
     } failureStatus{*this};
     generator.run([&](Page &&page) {
         pageArrived(std::move(page));
-        nodes = generator.outline();
         // Keep the window alive while pages are laid out: paint, answer clicks and keys.
-        if (pages.size() == 1 || sinceEvents.elapsed() > 40) {
-            refreshOutline();
+        if (pages.count() == 1 || sinceEvents.elapsed() > 40) {
+            catchUpViews(generator.outline());
             drawVisibleThumbnails();
             QCoreApplication::processEvents();
             sinceEvents.restart();
         }
         return !cancelled;
     });
-    nodes = generator.outline();
-    refreshOutline();
+    catchUpViews(generator.outline());
     drawVisibleThumbnails();
     finished = !cancelled;
     if (shown == 0 && !pages.empty())
         display(1);
     if (wanted > 0)
-        display(std::min(wanted, int(pages.size())));
+        display(std::min(wanted, pages.count()));
     setStatus(pages.empty() ? QStringLiteral("Nenhuma página gerada")
-                            : QStringLiteral("Página %1 de %2").arg(shown).arg(pages.size()));
-    return int(pages.size());
+                            : QStringLiteral("Página %1 de %2").arg(shown).arg(pages.count()));
+    return pages.count();
 }
 
 void ReportViewer::pageArrived(Page &&page)
 {
-    pages.push_back(std::move(page));
-    const int number = int(pages.size());
-    auto *thumbnail = new QListWidgetItem(QString::number(number), thumbnails);
-    thumbnail->setData(Qt::UserRole, number);
+    pages.append(page);
+    const int number = pages.count();
     if (number == 1)
         display(1);
     if (wanted == number) {
@@ -260,44 +270,29 @@ void ReportViewer::pageArrived(Page &&page)
         setStatus(QStringLiteral("Gerando… página %1").arg(number));
 }
 
-void ReportViewer::refreshOutline()
+void ReportViewer::catchUpViews(const std::vector<OutlineNode> &outline)
 {
-    if (outline->topLevelItemCount() > 0 && size_t(outline->topLevelItemCount()) >= nodes.size())
-        return;
-    outline->clear();
-    QTreeWidgetItem *group = nullptr;
-    for (const OutlineNode &node : nodes) {
-        QTreeWidgetItem *item = nullptr;
-        if (node.level == 0 || group == nullptr) {
-            item = new QTreeWidgetItem(outline);
-            if (node.level == 0)
-                group = item;
-        } else {
-            item = new QTreeWidgetItem(group);
-        }
-        item->setText(0, node.caption);
-        item->setData(0, Qt::UserRole, node.page);
-    }
+    outlineNodes->catchUp(outline);
+    thumbnailPictures->setPageCount(pages.count());
 }
 
-const Page *ReportViewer::page(int number) const
+std::shared_ptr<const Page> ReportViewer::page(int number) const
 {
-    if (number < 1 || number > int(pages.size()))
-        return nullptr;
-    return &pages[size_t(number - 1)];
+    return pages.page(number);
 }
 
 void ReportViewer::display(int number)
 {
-    if (number < 1 || number > int(pages.size()))
+    if (number < 1 || number > pages.count())
         return;
+    thumbnailPictures->setPageCount(pages.count());
     const bool changed = number != shown;
     shown = number;
     canvas->marked = marked;
     updateCanvasSize();
     canvas->update();
     if (!running)
-        setStatus(QStringLiteral("Página %1 de %2").arg(shown).arg(pages.size()));
+        setStatus(QStringLiteral("Página %1 de %2").arg(shown).arg(pages.count()));
     markCurrentThumbnail();
     if (changed)
         emit pageChanged();
@@ -305,12 +300,12 @@ void ReportViewer::display(int number)
 
 void ReportViewer::markCurrentThumbnail()
 {
-    QListWidgetItem *item = thumbnails->item(shown - 1);
-    if (item == nullptr || thumbnails->currentItem() == item)
+    const QModelIndex item = thumbnailPictures->index(shown - 1);
+    if (!item.isValid() || thumbnails->currentIndex() == item)
         return;
     const QSignalBlocker quiet(thumbnails);
-    thumbnails->setCurrentItem(item);
-    thumbnails->scrollToItem(item, QAbstractItemView::EnsureVisible);
+    thumbnails->setCurrentIndex(item);
+    thumbnails->scrollTo(item, QAbstractItemView::EnsureVisible);
 }
 
 void ReportViewer::firstPage()
@@ -335,19 +330,19 @@ void ReportViewer::lastPage()
         setStatus(QStringLiteral("Aguardando a última página..."));
         return;
     }
-    gotoPage(int(pages.size()));
+    gotoPage(pages.count());
 }
 
 void ReportViewer::gotoPage(int number)
 {
     if (pages.empty())
         return;
-    if (number > int(pages.size()) && running) {
+    if (number > pages.count() && running) {
         wanted = number; // shown when it arrives
         setStatus(QStringLiteral("Aguardando a página %1...").arg(number));
         return;
     }
-    display(std::clamp(number, 1, int(pages.size())));
+    display(std::clamp(number, 1, pages.count()));
 }
 
 void ReportViewer::setStatus(const QString &text)
@@ -377,9 +372,9 @@ void ReportViewer::setZoomPercentage(int percent)
 
 double ReportViewer::pixelsPerMm() const
 {
-    const Page *current = page(shown);
-    const double widthMm = current ? current->widthMm : 297.0;
-    const double heightMm = current ? current->heightMm : 210.0;
+    const QSizeF paper = pages.paperMm(shown);
+    const double widthMm = paper.isEmpty() ? 297.0 : paper.width();
+    const double heightMm = paper.isEmpty() ? 210.0 : paper.height();
     const QSize room = scroller->viewport()->size() - QSize(2 * deadSpacePx, 2 * deadSpacePx);
     switch (zoomMode) {
     case Zoom::PageWidth:
@@ -395,9 +390,9 @@ double ReportViewer::pixelsPerMm() const
 void ReportViewer::updateCanvasSize()
 {
     const double scale = pixelsPerMm();
-    const Page *current = page(shown);
-    const double widthMm = current ? current->widthMm : 297.0;
-    const double heightMm = current ? current->heightMm : 210.0;
+    const QSizeF paper = pages.paperMm(shown);
+    const double widthMm = paper.isEmpty() ? 297.0 : paper.width();
+    const double heightMm = paper.isEmpty() ? 210.0 : paper.height();
     canvas->resize(int(widthMm * scale) + 2 * deadSpacePx, int(heightMm * scale) + 2 * deadSpacePx);
 }
 
@@ -430,10 +425,22 @@ bool ReportViewer::findText(const QString &text)
     marked = text;
     if (text.isEmpty())
         return false;
-    const int count = int(pages.size());
+    const int count = pages.count();
+    const QString before = status;
+    QElapsedTimer sinceProgress;
+    sinceProgress.start();
     for (int offset = 0; offset < count; ++offset) {
         const int number = (std::max(shown, 1) - 1 + offset) % count + 1;
-        for (const TextItem *item : pages[size_t(number - 1)].texts()) {
+        // Every page is read back from the file: a long report takes seconds, so say how far it got.
+        if (sinceProgress.elapsed() > 100) {
+            setStatus(QStringLiteral("Procurando… página %1 de %2").arg(offset + 1).arg(count));
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sinceProgress.restart();
+        }
+        const std::shared_ptr<const Page> searched = pages.page(number);
+        if (searched == nullptr)
+            break; // the pages were dropped meanwhile (a new run started)
+        for (const TextItem *item : searched->texts()) {
             if (item->text.contains(text, Qt::CaseInsensitive)) {
                 display(number);
                 canvas->marked = text;
@@ -442,6 +449,7 @@ bool ReportViewer::findText(const QString &text)
             }
         }
     }
+    setStatus(before);
     return false;
 }
 
@@ -451,17 +459,28 @@ namespace report {
 
 void ReportViewer::drawVisibleThumbnails()
 {
-    if (!thumbnails->isVisible())
+    if (!thumbnails->isVisible() || thumbnailPictures->pageCount() == 0)
         return;
     const QRect sight = thumbnails->viewport()->rect();
     const QSize size = thumbnails->iconSize();
-    for (int index = 0; index < thumbnails->count(); ++index) {
-        QListWidgetItem *item = thumbnails->item(index);
-        if (!item->icon().isNull() || !thumbnails->visualItemRect(item).intersects(sight))
+    // The rows stand one under another: find the first in sight by halving, then walk down.
+    int first = 0;
+    int last = thumbnailPictures->pageCount() - 1;
+    while (first < last) {
+        const int middle = (first + last) / 2;
+        if (thumbnails->visualRect(thumbnailPictures->index(middle)).bottom() < sight.top())
+            first = middle + 1;
+        else
+            last = middle;
+    }
+    for (int row = first; row < thumbnailPictures->pageCount(); ++row) {
+        const QRect box = thumbnails->visualRect(thumbnailPictures->index(row));
+        if (box.top() > sight.bottom())
+            break;
+        const int number = row + 1;
+        if (thumbnailPictures->hasPicture(number) || !box.intersects(sight))
             continue;
-        const Page *shownPage = page(item->data(Qt::UserRole).toInt());
-        if (shownPage == nullptr)
-            continue;
+        const std::shared_ptr<const Page> shownPage = page(number);
         QImage picture(size, QImage::Format_RGB32);
         picture.fill(Qt::white);
         QPainter painter(&picture);
@@ -472,7 +491,7 @@ void ReportViewer::drawVisibleThumbnails()
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(picture.rect().adjusted(0, 0, -1, -1));
         painter.end();
-        item->setIcon(QIcon(QPixmap::fromImage(picture)));
+        thumbnailPictures->setPicture(number, QIcon(QPixmap::fromImage(picture)));
     }
 }
 

@@ -1,13 +1,14 @@
 #include "platform/report/Devices.h"
 #include "platform/report/ReportViewer.h"
+#include "tests/platform/report/FileSizeLimit.h"
 #include "tests/platform/report/ReportFixture.h"
 
-#include <QListWidget>
+#include <QListView>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QSignalSpy>
-#include <QTreeWidget>
+#include <QTreeView>
 #include <QtTest>
 
 using namespace report;
@@ -41,6 +42,8 @@ private slots:
     void thumbnailsFormOneColumnAndFollowThePage();
     void sideTabsAllInSight();
     void reportDyingFirstLeavesThePagesShown();
+    void longReportPagesComeBackAsGenerated();
+    void aFullDiskFailsTheRun();
 
 private:
     // The tabs beside the page: outline, thumbnails, text search.
@@ -133,10 +136,12 @@ void ViewerTest::outlineAndSearch()
 {
     fixture->connection->execute(QStringLiteral("update serie set usuario = 'BETO' where material = 20"));
     viewer->generate();
-    QTreeWidget *outline = viewer->outlineView();
-    QCOMPARE(outline->topLevelItemCount(), 3);
-    QCOMPARE(outline->topLevelItem(1)->text(0), QStringLiteral("20"));
-    QCOMPARE(outline->topLevelItem(1)->child(0)->text(0), QStringLiteral("Página 2"));
+    QAbstractItemModel *outline = viewer->outlineView()->model();
+    QCOMPARE(outline->rowCount(), 3);
+    const QModelIndex group = outline->index(1, 0);
+    QCOMPARE(group.data().toString(), QStringLiteral("20"));
+    QCOMPARE(outline->rowCount(group), 1);
+    QCOMPARE(outline->index(0, 0, group).data().toString(), QStringLiteral("Página 2"));
     QVERIFY(viewer->findText(QStringLiteral("beto")));
     QCOMPARE(viewer->absolutePageNo(), 2);
     QVERIFY(!viewer->findText(QStringLiteral("inexistente")));
@@ -154,14 +159,15 @@ void ViewerTest::drawsThumbnailsInSight()
 {
     viewer->show();
     viewer->generate();
-    QListWidget *thumbnails = viewer->thumbnailView();
-    QCOMPARE(thumbnails->count(), 3);
-    QVERIFY(thumbnails->item(0)->icon().isNull()); // not drawn while out of sight
+    QListView *thumbnails = viewer->thumbnailView();
+    const auto picture = [&](int row) { return thumbnails->model()->index(row, 0).data(Qt::DecorationRole).value<QIcon>(); };
+    QCOMPARE(thumbnails->model()->rowCount(), 3);
+    QVERIFY(picture(0).isNull()); // not drawn while out of sight
     auto *tabs = qobject_cast<QTabWidget *>(thumbnails->parentWidget()->parentWidget());
     QVERIFY(tabs != nullptr);
     tabs->setCurrentWidget(thumbnails);
-    QVERIFY(!thumbnails->item(0)->icon().isNull());
-    QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {}, thumbnails->visualItemRect(thumbnails->item(2)).center());
+    QVERIFY(!picture(0).isNull());
+    QTest::mouseClick(thumbnails->viewport(), Qt::LeftButton, {}, thumbnails->visualRect(thumbnails->model()->index(2, 0)).center());
     QCOMPARE(viewer->absolutePageNo(), 3);
 }
 
@@ -170,30 +176,31 @@ void ViewerTest::thumbnailsFormOneColumnAndFollowThePage()
     viewer->show();
     sideTabs()->setCurrentWidget(viewer->thumbnailView());
     viewer->generate();
-    QListWidget *thumbnails = viewer->thumbnailView();
-    QCOMPARE(thumbnails->count(), 3);
+    QListView *thumbnails = viewer->thumbnailView();
+    const auto row = [&](int index) { return thumbnails->model()->index(index, 0); };
+    QCOMPARE(thumbnails->model()->rowCount(), 3);
     QCOMPARE(thumbnails->iconSize().width(), 150);
-    const QRect first = thumbnails->visualItemRect(thumbnails->item(0));
+    const QRect first = thumbnails->visualRect(row(0));
     for (int index = 0; index < 3; ++index) {
-        const QRect box = thumbnails->visualItemRect(thumbnails->item(index));
-        QCOMPARE(thumbnails->item(index)->text(), QString::number(index + 1)); // the number under the page
-        QCOMPARE(box.left(), first.left());                                   // one column
+        const QRect box = thumbnails->visualRect(row(index));
+        QCOMPARE(row(index).data().toString(), QString::number(index + 1)); // the number under the page
+        QCOMPARE(box.left(), first.left());                                 // one column
         QVERIFY(box.width() >= 150);
         if (index > 0)
-            QVERIFY(box.top() >= thumbnails->visualItemRect(thumbnails->item(index - 1)).bottom());
+            QVERIFY(box.top() >= thumbnails->visualRect(row(index - 1)).bottom());
     }
     // The whole column fits the panel's width: nothing cut off at the right.
     QVERIFY(first.right() < thumbnails->viewport()->width());
-    QCOMPARE(thumbnails->currentRow(), 0);
+    QCOMPARE(thumbnails->currentIndex().row(), 0);
     // A short list shows every page; make it short enough that the third is out of sight.
     thumbnails->setFixedHeight(first.height() + 20);
     QTest::qWait(0);
     viewer->gotoPage(3);
-    QCOMPARE(thumbnails->currentRow(), 2);
-    QVERIFY(thumbnails->viewport()->rect().contains(thumbnails->visualItemRect(thumbnails->item(2))));
+    QCOMPARE(thumbnails->currentIndex().row(), 2);
+    QVERIFY(thumbnails->viewport()->rect().contains(thumbnails->visualRect(row(2))));
     viewer->firstPage();
-    QCOMPARE(thumbnails->currentRow(), 0);
-    QVERIFY(thumbnails->viewport()->rect().contains(thumbnails->visualItemRect(thumbnails->item(0))));
+    QCOMPARE(thumbnails->currentIndex().row(), 0);
+    QVERIFY(thumbnails->viewport()->rect().contains(thumbnails->visualRect(row(0))));
 }
 
 void ViewerTest::sideTabsAllInSight()
@@ -225,6 +232,81 @@ void ViewerTest::reportDyingFirstLeavesThePagesShown()
     QCOMPARE(viewer->generate(), 3); // nothing left to generate: the pages stay
     viewer->print();                 // nothing to print
     viewer.reset();
+}
+
+// Thirty pages: more than the viewer keeps in memory, so most are read back from its file.
+void ViewerTest::longReportPagesComeBackAsGenerated()
+{
+    fixture->connection->execute(QStringLiteral(
+        "insert into estoque with recursive n(x) as (select 40 union all select x + 10 from n where x < 300) select x, 1 from n;"
+        "insert into serie values (230, 'MAR/24', 5, 1, 'ZECA')"));
+    const std::vector<Page> generated = fixture->runAll();
+    QCOMPARE(generated.size(), size_t(30));
+    const auto texts = [](const Page &page) {
+        QStringList result;
+        for (const TextItem *text : page.texts())
+            result << text->name + QLatin1Char('=') + text->text;
+        return result;
+    };
+    bool asked = false;
+    fixture->onGroupHeader = [&] {
+        if (!asked && viewer->pageCount() == 1) {
+            asked = true;
+            viewer->gotoPage(25);
+        }
+    };
+    viewer->show();
+    QCOMPARE(viewer->generate(), 30);
+    QCOMPARE(viewer->absolutePageNo(), 25); // asked for while generating, shown when it came
+    QCOMPARE(texts(*viewer->page(25)), texts(generated[24]));
+    for (int number : {1, 9, 30, 2, 17}) {
+        viewer->gotoPage(number);
+        QCOMPARE(viewer->page(viewer->absolutePageNo())->number, number);
+        QCOMPARE(texts(*viewer->page(number)), texts(generated[size_t(number - 1)]));
+        QCOMPARE(viewer->page(number)->items.size(), generated[size_t(number - 1)].items.size());
+    }
+    QCOMPARE(viewer->page(2)->chart()->data.categories, QStringList({QStringLiteral("JAN/24")}));
+    // Text search reads the pages back; only material 230, on page 23, has ZECA's series.
+    viewer->firstPage();
+    QVERIFY(viewer->findText(QStringLiteral("zeca")));
+    QCOMPARE(viewer->absolutePageNo(), 23);
+    // The outline lists each group with its page under it; a click on the page goes there.
+    QTreeView *outline = viewer->outlineView();
+    QCOMPARE(outline->model()->rowCount(), 30);
+    const QModelIndex group = outline->model()->index(27, 0);
+    QCOMPARE(group.data().toString(), QStringLiteral("280"));
+    outline->expand(group);
+    outline->scrollTo(outline->model()->index(0, 0, group));
+    const QRect pageNode = outline->visualRect(outline->model()->index(0, 0, group));
+    QVERIFY(!pageNode.isEmpty());
+    QTest::mouseClick(outline->viewport(), Qt::LeftButton, {}, pageNode.center());
+    QCOMPARE(viewer->absolutePageNo(), 28);
+    // The thumbnails follow the page: those in sight far down the list are drawn, the ones passed over not.
+    sideTabs()->setCurrentWidget(viewer->thumbnailView());
+    viewer->gotoPage(20);
+    const auto drawn = [&](int page) {
+        return !viewer->thumbnailView()->model()->index(page - 1, 0).data(Qt::DecorationRole).value<QIcon>().isNull();
+    };
+    QVERIFY(drawn(20));
+    QVERIFY(!drawn(10));
+}
+
+// Pages that cannot be kept end the run with its failure, never as blank pages.
+void ViewerTest::aFullDiskFailsTheRun()
+{
+    bool failed = false; // checked with room again: a full disk takes the test's own log too
+    {
+        const FileSizeLimit full(0);
+        try {
+            viewer->generate();
+        } catch (const std::runtime_error &) {
+            failed = true;
+        }
+    }
+    QVERIFY(failed);
+    QCOMPARE(viewer->statusText(), QString::fromUtf8("O relatório não pôde ser gerado."));
+    QVERIFY(!viewer->complete());
+    QVERIFY(!fixture->driver->active()); // the run's queries were closed
 }
 
 QTEST_MAIN(ViewerTest)

@@ -1,5 +1,6 @@
 #include "platform/report/Devices.h"
 
+#include "platform/report/BackgroundSink.h"
 #include "platform/report/Generator.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/Report.h"
@@ -56,6 +57,14 @@ public:
     }
 
 protected:
+    // A document dropped before finish (the run failed or stopped) stops being painted before its
+    // device goes: a device destroyed while painted on brings the process down.
+    void abandon()
+    {
+        if (painter.isActive())
+            painter.end();
+    }
+
     QPainter painter;
     QPagedPaintDevice *target = nullptr;
     double pixelsPerMm = 1;
@@ -72,6 +81,7 @@ public:
         writer.setCreator(QStringLiteral("NORVA"));
         begin(&writer, writer.resolution());
     }
+    ~PdfSink() override { abandon(); }
 
 private:
     QPdfWriter writer;
@@ -84,6 +94,7 @@ public:
         printer.setPageLayout(layoutFor(report));
         printer.setDocName(report.page.documentName);
     }
+    ~PrinterSink() override { abandon(); }
     QPrinter printer;
     void start() { begin(&printer, printer.resolution()); }
 };
@@ -135,7 +146,9 @@ int printToDevices(Report &report)
     if (report.deviceType.compare(QStringLiteral("PDFFile"), Qt::CaseInsensitive) == 0) {
         if (report.textFileName.isEmpty())
             throw std::runtime_error("Nenhum arquivo de saída foi informado para o PDF");
-        sink = makePdfSink(report.textFileName, report);
+        // The file is drawn on a thread of its own while the next pages are laid out.
+        const QString fileName = report.textFileName;
+        sink = std::make_unique<BackgroundSink>([fileName, &report] { return makePdfSink(fileName, report); });
     } else if (report.deviceType.compare(QStringLiteral("Printer"), Qt::CaseInsensitive) == 0) {
         sink = makePrinterSink(report, report.showPrintDialog);
         if (!sink)
@@ -148,8 +161,12 @@ int printToDevices(Report &report)
     int pages = 0;
     Generator generator(report);
     try {
+        auto *background = dynamic_cast<BackgroundSink *>(sink.get());
         generator.run([&](Page &&page) {
-            sink->addPage(page);
+            if (background != nullptr)
+                background->addPage(std::move(page));
+            else
+                sink->addPage(page);
             ++pages;
             return true;
         });

@@ -15,7 +15,6 @@
 #include <QLineSeries>
 #include <QPainter>
 #include <QScatterSeries>
-#include <QThread>
 #include <QValueAxis>
 #include <algorithm>
 #include <cmath>
@@ -279,25 +278,11 @@ private:
     ChartScene *scene = nullptr;
 };
 
-// The chart scene of the calling thread. A scene's objects belong to the thread that made them
-// and lay themselves out through that thread's posted events, so a thread that draws pages besides
-// the application's own (a file written while the next pages are laid out) gets a scene of its
-// own, made on first use and freed when that thread ends.
-ChartScene &sceneOfThisThread()
-{
-    if (QThread::currentThread() == QCoreApplication::instance()->thread())
-        return SharedScene::get();
-    thread_local std::unique_ptr<ChartScene> own;
-    if (!own)
-        own = std::make_unique<ChartScene>();
-    return *own;
-}
-
 } // namespace
 
 void paintChart(QPainter &painter, const QRectF &target, const ChartData &data)
 {
-    ChartScene *shared = &sceneOfThisThread();
+    ChartScene *shared = &SharedScene::get();
     shared->show(data);
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);

@@ -1,6 +1,5 @@
 #include "platform/report/Devices.h"
 
-#include "platform/report/BackgroundSink.h"
 #include "platform/report/Generator.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/Report.h"
@@ -146,9 +145,7 @@ int printToDevices(Report &report)
     if (report.deviceType.compare(QStringLiteral("PDFFile"), Qt::CaseInsensitive) == 0) {
         if (report.textFileName.isEmpty())
             throw std::runtime_error("Nenhum arquivo de saída foi informado para o PDF");
-        // The file is drawn on a thread of its own while the next pages are laid out.
-        const QString fileName = report.textFileName;
-        sink = std::make_unique<BackgroundSink>([fileName, &report] { return makePdfSink(fileName, report); });
+        sink = makePdfSink(report.textFileName, report);
     } else if (report.deviceType.compare(QStringLiteral("Printer"), Qt::CaseInsensitive) == 0) {
         sink = makePrinterSink(report, report.showPrintDialog);
         if (!sink)
@@ -161,12 +158,8 @@ int printToDevices(Report &report)
     int pages = 0;
     Generator generator(report);
     try {
-        auto *background = dynamic_cast<BackgroundSink *>(sink.get());
         generator.run([&](Page &&page) {
-            if (background != nullptr)
-                background->addPage(std::move(page));
-            else
-                sink->addPage(page);
+            sink->addPage(page);
             ++pages;
             return true;
         });

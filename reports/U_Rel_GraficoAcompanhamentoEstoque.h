@@ -2,6 +2,8 @@
 #include "controls/NumEdit.h"
 #include "framework/forms/C_Print_Form5.h"
 #include "platform/db/Query.h"
+#include "platform/db/StatementPrefetch.h"
+#include "platform/report/DetailPrefetch.h"
 #include "platform/report/Pipeline.h"
 #include "platform/report/Report.h"
 #include "platform/ui/DateEdit.h"
@@ -77,10 +79,15 @@ public:
 
 private:
     void buildReport();
+    // The series statement's parameters for the driver's row (from 0).
+    db::StatementPrefetch::Parameters seriesParameters(int driverRow);
     // Checks the period and opens the driver with the filters.
     void openDriver();
     // Shows message with the error icon, puts the focus on control and ends the action quietly.
     [[noreturn]] void refuse(const QString &message, QWidget *control);
+
+    // Reads the next materials' series while a run lays out and draws the current one.
+    std::unique_ptr<report::DetailPrefetch> seriesAhead;
 };
 
 // The report form the export created last.

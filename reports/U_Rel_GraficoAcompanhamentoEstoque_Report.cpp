@@ -126,6 +126,8 @@ void TF_Rel_GraficoAcompanhamentoEstoque::buildReport()
 
 void TF_Rel_GraficoAcompanhamentoEstoque::ppReportGraficosBeforePrint(QObject *)
 {
+    seriesAhead = std::make_unique<report::DetailPrefetch>(Q_Relatorio, Q_GRAFICO_ACOMP_EST, QStringLiteral("CODIGO_MATERIAL"),
+                                                           [this](int row) { return seriesParameters(row); });
     // The logo is fetched once per form, at its first run, and kept, also when that fetch failed.
     report::Element *image = ppReportGraficos.find(QStringLiteral("ppImage1"));
     if (image == nullptr || !image->visible || image->tag != 0)
@@ -152,14 +154,26 @@ void TF_Rel_GraficoAcompanhamentoEstoque::ppHeaderBand1BeforePrint(QObject *)
     setText("ppMaterial", Label_Material->caption());
 }
 
+db::StatementPrefetch::Parameters TF_Rel_GraficoAcompanhamentoEstoque::seriesParameters(int driverRow)
+{
+    auto driverNumber = [&](const char *field) {
+        const db::Field *found = Q_Relatorio.findField(QString::fromLatin1(field));
+        const bool onRow = found != nullptr && driverRow >= 0 && driverRow < Q_Relatorio.fetched();
+        return db::Variant(onRow ? Q_Relatorio.rowValue(driverRow, found->index()).toNumber() : 0.0);
+    };
+    return {{QStringLiteral("CODIGO_EMPRESA"), db::Variant(cb_Empresa->keyValue().toNumber())},
+            {QStringLiteral("CODIGO_MATERIAL"), driverNumber("CODIGO_MATERIAL")},
+            {QStringLiteral("CODIGO_ALMOXARIFADO"), driverNumber("CODIGO_ALMOXARIFADO")},
+            {QStringLiteral("CODIGO_FAMILIA"), driverNumber("CODIGO_FAMILIA")},
+            {QStringLiteral("DATA_INICIO"), db::Variant(Edit_Data_Inicial->date())},
+            {QStringLiteral("DATA_FINAL"), db::Variant(Edit_Data_Final->date())}};
+}
+
 void TF_Rel_GraficoAcompanhamentoEstoque::ppGroupHeaderBand1AfterPrint(QObject *)
 {
     Q_GRAFICO_ACOMP_EST.close();
-    Q_GRAFICO_ACOMP_EST.paramByName(QStringLiteral("CODIGO_EMPRESA")).setFloat(cb_Empresa->keyValue().toNumber());
-    Q_GRAFICO_ACOMP_EST.paramByName(QStringLiteral("CODIGO_MATERIAL")).setFloat(DBPipRelatorio.value(QStringLiteral("CODIGO_MATERIAL")).toNumber());
-    Q_GRAFICO_ACOMP_EST.paramByName(QStringLiteral("CODIGO_ALMOXARIFADO")).setFloat(DBPipRelatorio.value(QStringLiteral("CODIGO_ALMOXARIFADO")).toNumber());
-    Q_GRAFICO_ACOMP_EST.paramByName(QStringLiteral("CODIGO_FAMILIA")).setFloat(DBPipRelatorio.value(QStringLiteral("CODIGO_FAMILIA")).toNumber());
-    Q_GRAFICO_ACOMP_EST.paramByName(QStringLiteral("DATA_INICIO")).setDate(Edit_Data_Inicial->date());
-    Q_GRAFICO_ACOMP_EST.paramByName(QStringLiteral("DATA_FINAL")).setDate(Edit_Data_Final->date());
+    const int driverRow = Q_Relatorio.active() && !Q_Relatorio.isEmpty() ? Q_Relatorio.recNo() : -1;
+    for (const auto &[name, value] : seriesParameters(driverRow))
+        Q_GRAFICO_ACOMP_EST.paramByName(name).setValue(value);
     Q_GRAFICO_ACOMP_EST.open();
 }

@@ -35,7 +35,7 @@ std::shared_ptr<const Translation> cachedTranslation(const QString &sql, Dialect
 
 OracleConnection::OracleConnection(const QString &directory, const QString &user, double clockOffsetHours,
                                    RoleCheck roleCheck)
-    : database(openSqliteDatabase(QStringLiteral(":memory:"))), pool(std::make_shared<StatementPool>()),
+    : folder(directory), database(openSqliteDatabase(QStringLiteral(":memory:"))), pool(std::make_shared<StatementPool>()),
       roleCheck(std::move(roleCheck))
 {
     session.user = user.toUpper();
@@ -76,6 +76,16 @@ OracleConnection::~OracleConnection()
 std::unique_ptr<db::Statement> OracleConnection::prepare(const QString &sql)
 {
     return std::make_unique<OracleStatement>(*this, cachedTranslation(sql));
+}
+
+std::unique_ptr<db::Connection> OracleConnection::openSibling()
+{
+    auto sibling = std::make_unique<OracleConnection>(folder, session.user, session.clockOffsetHours, roleCheck);
+    Session &copy = sibling->session;
+    copy.company = session.company;
+    copy.nls = session.nls;
+    copy.enabledRole = session.enabledRole;
+    return sibling;
 }
 
 void OracleConnection::setRole(const QString &role, const QString &password)

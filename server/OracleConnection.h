@@ -27,6 +27,9 @@ public:
 
     std::unique_ptr<db::Statement> prepare(const QString &sql) override;
     QString sessionUser() const override { return session.user; }
+    // A session on the same schema files as the same user, with this one's company, NLS settings,
+    // enabled role and clock; its own private tables start empty.
+    std::unique_ptr<db::Connection> openSibling() override;
 
     Session &state() { return session; }
     // Called when a statement of the session starts running.
@@ -37,6 +40,7 @@ public:
     void setRole(const QString &role, const QString &password);
 
 private:
+    QString folder;
     SqliteDatabaseHandle database;
     std::shared_ptr<StatementPool> pool; // goes before the database closes
     Session session;

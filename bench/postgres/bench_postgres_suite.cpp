@@ -158,7 +158,8 @@ int main(int argc, char **argv)
         QTextStream(stdout) << "demo server on PostgreSQL made in " << timer.elapsed() / 1000.0 << " s" << Qt::endl;
         cluster->run({QStringLiteral("CREATE DATABASE pesquisa")});
         searchAddress = cluster->address(QStringLiteral("pesquisa"));
-        server::createSuiteServer(searchAddress, QStringLiteral("NORVA"));
+        // Login roles belong to the whole cluster: a user of its own keeps the demo's password.
+        server::createSuiteServer(searchAddress, QStringLiteral("PESQUISA"));
         cluster->run({QStringLiteral("INSERT INTO norva_mat.material(codigo_material, nome, codigo_familia, tipo_material)"
                                      " SELECT i, 'MATERIAL ' || lpad(i::text, 7, '0'), i % 50, 'M' FROM generate_series(1, 1000000) i"),
                       QStringLiteral("INSERT INTO norva_mat.estoque SELECT codigo_material, 1 + codigo_material % 5 FROM norva_mat.material"),

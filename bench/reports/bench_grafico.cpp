@@ -1,11 +1,14 @@
 // The stock follow-up chart on the demo data: every material of company 1 over the last twelve
 // months written to PDF (pages per second, and the share of the time spent in the server's
-// statements), and the time from a click on Visualiza to the first page on screen.
+// statements), against the engine alone writing the same laid-out pages in the same run, and the
+// time from a click on Visualiza to the first page on screen.
 #include "bench/reports/DemoSession.h"
 #include "data/U_Datamodule_Library.h"
 #include "framework/forms/U_Preview.h"
 #include "library/LibraryShell.h"
 #include "platform/ui/Application.h"
+#include "platform/report/Devices.h"
+#include "platform/report/Generator.h"
 #include "platform/ui/DialogSeam.h"
 #include "reports/U_Rel_GraficoAcompanhamentoEstoque.h"
 
@@ -54,6 +57,29 @@ void RenderCompanyOneToPdf(benchmark::State &state)
         state.counters["pages"] = pages;
         state.counters["pages_per_second"] = pages / seconds;
         state.counters["server_share"] = serverNanoseconds / 1e9 / seconds;
+        // The engine alone on the same pages: laid out once more, then timed while the PDF device
+        // draws and writes them, with no statement running meanwhile.
+        form->Q_Relatorio.close();
+        form->Q_Relatorio.paramByName(QStringLiteral("CODIGO_MATERIAL")).setFloat(0);
+        form->Q_Relatorio.paramByName(QStringLiteral("CODIGO_ALMOXARIFADO")).setFloat(0);
+        form->Q_Relatorio.paramByName(QStringLiteral("CODIGO_FAMILIA")).setFloat(0);
+        form->Q_Relatorio.paramByName(QStringLiteral("CODIGO_EMPRESA")).setFloat(form->cb_Empresa->keyValue().toNumber());
+        form->Q_Relatorio.open();
+        std::vector<report::Page> laidOut;
+        report::Generator(form->ppReportGraficos).run([&](report::Page &&page) {
+            laidOut.push_back(std::move(page));
+            return true;
+        });
+        const QString engineFile = output.filePath(QStringLiteral("motor.pdf"));
+        QElapsedTimer engine;
+        engine.start();
+        std::unique_ptr<report::PageSink> sink = report::makePdfSink(engineFile, form->ppReportGraficos);
+        for (const report::Page &page : laidOut)
+            sink->addPage(page);
+        sink->finish();
+        const double engineRate = double(laidOut.size()) / (engine.nsecsElapsed() / 1e9);
+        state.counters["engine_alone_pages_per_second"] = engineRate;
+        state.counters["end_to_end_over_engine"] = pages / seconds / engineRate;
         form->free();
     }
 }

@@ -47,6 +47,11 @@ public:
     virtual std::unique_ptr<Statement> prepare(const QString &sql) = 0;
     // The session's user name as the server reports it.
     virtual QString sessionUser() const = 0;
+    // A new session on the same server as the same user, with what this session has set (its
+    // enabled role, NLS settings, current company) but none of its statements or private rows.
+    // It may be handed to another thread, which then alone uses it. nullptr when the driver cannot
+    // open one; throws db::Error when the server refuses.
+    virtual std::unique_ptr<Connection> openSibling() { return nullptr; }
 
     // The live connection whose address is handle, or nullptr when no live connection has that
     // address. The address is compared, never dereferenced.

@@ -83,8 +83,11 @@ void Query::open()
         return;
     syncParams();
     Database &db = database();
-    std::unique_ptr<Statement> prepared = db.connection().prepare(lines.text());
-    prepareAndBind(db, *prepared);
+    std::unique_ptr<Statement> prepared = statementSource ? statementSource(*this) : nullptr;
+    if (!prepared) {
+        prepared = db.connection().prepare(lines.text());
+        prepareAndBind(db, *prepared);
+    }
 
     statement = std::move(prepared);
     columns = statement->columnCount();

@@ -92,6 +92,10 @@ public:
 
     // Runs after every successful open().
     std::function<void(Query &)> afterOpen;
+    // Asked by open() before it prepares the statement: a statement already run elsewhere for this
+    // query's text and current parameter values (its rows not yet stepped), or nullptr to prepare
+    // it on the database as usual. An exception it throws is open()'s failure.
+    std::function<std::unique_ptr<Statement>(Query &)> statementSource;
 
     // Cursor. eof() is true after next() from the last row or on an empty result; bof() after
     // prior() from the first row or right after open().

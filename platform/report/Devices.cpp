@@ -57,6 +57,14 @@ public:
     }
 
 protected:
+    // A document dropped before finish (the run failed or stopped) stops being painted before its
+    // device goes: a device destroyed while painted on brings the process down.
+    void abandon()
+    {
+        if (painter.isActive())
+            painter.end();
+    }
+
     QPainter painter;
     QPagedPaintDevice *target = nullptr;
     double pixelsPerMm = 1;
@@ -73,6 +81,7 @@ public:
         writer.setCreator(QStringLiteral("NORVA"));
         begin(&writer, writer.resolution());
     }
+    ~PdfSink() override { abandon(); }
 
 private:
     QPdfWriter writer;
@@ -85,6 +94,7 @@ public:
         printer.setPageLayout(layoutFor(report));
         printer.setDocName(report.page.documentName);
     }
+    ~PrinterSink() override { abandon(); }
     QPrinter printer;
     void start() { begin(&printer, printer.resolution()); }
 };

@@ -161,7 +161,8 @@ private:
 PostgresOracleConnection::PostgresOracleConnection(const db::PostgresAddress &address, const QString &user,
                                                    const QString &password)
     // The suite's user names are unquoted Oracle names: PostgreSQL keeps such a role in lower case.
-    : link(std::make_unique<db::PostgresConnection>(address, user.trimmed().toLower(), password))
+    : address(address), user(user.trimmed().toLower()), password(password),
+      link(std::make_unique<db::PostgresConnection>(address, this->user, password))
 {
     openSession();
 }
@@ -181,6 +182,11 @@ void PostgresOracleConnection::restoreIfLost()
     if (!link->restoreIfLost())
         return;
     openSession();
+    setAgain();
+}
+
+void PostgresOracleConnection::setAgain()
+{
     if (!enabledRole.isEmpty())
         setRole(enabledRole, rolePassword);
     for (const SessionSetting &setting : settings) {
@@ -199,6 +205,16 @@ std::unique_ptr<db::Statement> PostgresOracleConnection::prepare(const QString &
 {
     restoreIfLost();
     return std::make_unique<Statement>(*this, *link, cachedTranslation(sql, DialectTarget::Postgres));
+}
+
+std::unique_ptr<db::Connection> PostgresOracleConnection::openSibling()
+{
+    auto sibling = std::make_unique<PostgresOracleConnection>(address, user, password);
+    sibling->enabledRole = enabledRole;
+    sibling->rolePassword = rolePassword;
+    sibling->settings = settings;
+    sibling->setAgain();
+    return sibling;
 }
 
 QString PostgresOracleConnection::sessionUser() const

@@ -33,6 +33,9 @@ public:
 
     std::unique_ptr<db::Statement> prepare(const QString &sql) override;
     QString sessionUser() const override;
+    // A new server session for the same address and user, with this one's role, NLS settings and
+    // current company set again; its private tables start empty.
+    std::unique_ptr<db::Connection> openSibling() override;
 
     // Enables role when password is the role's; throws db::Error (ORA-01919 for another role,
     // ORA-01979 for a wrong password).
@@ -49,7 +52,12 @@ public:
 private:
     void openSession();
     void restoreIfLost();
+    // Sets on the server session what this connection has set: the role, then the settings.
+    void setAgain();
 
+    db::PostgresAddress address;
+    QString user;
+    QString password; // kept only to open sibling sessions
     std::unique_ptr<db::PostgresConnection> link;
     QString enabledRole;
     QString rolePassword; // kept only to enable the role again on a new server session

@@ -23,6 +23,7 @@ private slots:
     void emptyPipelineGivesNoGroups();
     void stopsWhenAsked();
     void writesAPdfWithTheLabels();
+    void failedRunLeavesNoPdf();
 
 private:
     std::unique_ptr<ReportFixture> fixture;
@@ -142,6 +143,29 @@ void GeneratorTest::writesAPdfWithTheLabels()
     QVERIFY(text.contains(QStringLiteral("Saldo Estoque")));
     QVERIFY(text.contains(QStringLiteral("JAN/24")));
     QCOMPARE(pdftotext.exitCode(), 0);
+}
+
+void GeneratorTest::failedRunLeavesNoPdf()
+{
+    // The third group's statement fails: the error reaches the caller with its own text, and the
+    // half-written file is gone (the document is dropped while still open, which must not crash).
+    QTemporaryDir folder;
+    fixture->build(QStringLiteral("select material, almox from estoque order by material, almox"));
+    fixture->main->deviceType = QStringLiteral("PDFFile");
+    fixture->main->textFileName = folder.filePath(QStringLiteral("saida.pdf"));
+    int groups = 0;
+    fixture->onGroupHeader = [&] {
+        if (++groups == 3)
+            throw std::runtime_error("ORA-03113: fim de arquivo no canal de comunicação");
+    };
+    QString caught;
+    try {
+        printToDevices(*fixture->main);
+    } catch (const std::runtime_error &error) {
+        caught = QString::fromUtf8(error.what());
+    }
+    QCOMPARE(caught, QStringLiteral("ORA-03113: fim de arquivo no canal de comunicação"));
+    QVERIFY(!QFile::exists(fixture->main->textFileName));
 }
 
 QTEST_MAIN(GeneratorTest)

@@ -1,0 +1,117 @@
+#include "platform/db/StatementPrefetch.h"
+
+#include "platform/db/RowBuffer.h"
+
+#include <QThread>
+#include <algorithm>
+#include <exception>
+
+namespace db {
+
+struct StatementPrefetch::Run {
+    Parameters parameters;
+    bool started = false;
+    bool finished = false;
+    std::unique_ptr<RowBuffer> rows;
+    std::exception_ptr failure;
+};
+
+namespace {
+
+// Parameters compared without regard to the case of their names or to their order.
+StatementPrefetch::Parameters normalised(StatementPrefetch::Parameters parameters)
+{
+    for (auto &parameter : parameters)
+        parameter.first = parameter.first.toUpper();
+    std::sort(parameters.begin(), parameters.end(), [](const auto &a, const auto &b) { return a.first < b.first; });
+    return parameters;
+}
+
+} // namespace
+
+StatementPrefetch::StatementPrefetch(std::unique_ptr<Connection> session, QString sql, int ahead)
+    : connection(std::move(session)), text(std::move(sql)), maximumReady(ahead < 1 ? 1 : ahead)
+{
+    worker = QThread::create([this] { runAhead(); });
+    worker->start();
+}
+
+StatementPrefetch::~StatementPrefetch()
+{
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        stopping = true;
+    }
+    changed.notify_all();
+    worker->wait();
+    delete worker;
+}
+
+void StatementPrefetch::runAhead()
+{
+    for (;;) {
+        std::shared_ptr<Run> next;
+        {
+            std::unique_lock<std::mutex> guard(lock);
+            changed.wait(guard, [this] {
+                if (stopping)
+                    return true;
+                const auto ready = std::count_if(runs.begin(), runs.end(), [](const auto &run) { return run->finished; });
+                return ready < maximumReady
+                    && std::any_of(runs.begin(), runs.end(), [](const auto &run) { return !run->started; });
+            });
+            if (stopping)
+                return;
+            next = *std::find_if(runs.begin(), runs.end(), [](const auto &run) { return !run->started; });
+            next->started = true;
+        }
+        std::unique_ptr<RowBuffer> rows;
+        std::exception_ptr failure;
+        try {
+            std::unique_ptr<Statement> statement = connection->prepare(text);
+            for (const auto &[name, value] : next->parameters)
+                statement->bind(name, value);
+            rows = RowBuffer::readAll(*statement);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            next->rows = std::move(rows);
+            next->failure = failure;
+            next->finished = true;
+        }
+        changed.notify_all();
+    }
+}
+
+void StatementPrefetch::queue(Parameters parameters)
+{
+    auto run = std::make_shared<Run>();
+    run->parameters = normalised(std::move(parameters));
+    {
+        std::lock_guard<std::mutex> guard(lock);
+        runs.push_back(std::move(run));
+    }
+    changed.notify_all();
+}
+
+std::unique_ptr<Statement> StatementPrefetch::take(const Parameters &parameters)
+{
+    const Parameters wanted = normalised(parameters);
+    std::unique_lock<std::mutex> guard(lock);
+    const auto found = std::find_if(runs.begin(), runs.end(), [&](const auto &run) { return run->parameters == wanted; });
+    if (found == runs.end())
+        return nullptr;
+    const std::shared_ptr<Run> run = *found;
+    runs.erase(runs.begin(), found); // a dropped run the worker holds finishes on its own copy
+    changed.notify_all();
+    changed.wait(guard, [&] { return run->finished; });
+    runs.pop_front(); // the asker alone removes runs, so this one is still first
+    changed.notify_all();
+    if (run->failure)
+        std::rethrow_exception(run->failure);
+    return std::move(run->rows);
+}
+
+} // namespace db

@@ -1,0 +1,53 @@
+#pragma once
+#include "platform/db/Connection.h"
+#include "platform/db/Export.h"
+
+#include <condition_variable>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <utility>
+#include <vector>
+
+class QThread;
+
+namespace db {
+
+// One statement run ahead of the one who needs its rows: parameter sets queued in the order they
+// will be asked for are run on a session of their own, on a thread of their own, while the asker
+// does other work; at most `ahead` finished results wait to be taken, so memory stays bounded.
+class NORVA_DB_EXPORT StatementPrefetch {
+public:
+    using Parameters = std::vector<std::pair<QString, Variant>>;
+
+    // Takes session (from Connection::openSibling) for its thread alone; sql is the statement text
+    // as its session takes it.
+    StatementPrefetch(std::unique_ptr<Connection> session, QString sql, int ahead = 4);
+    // Stops after the statement running, if any, drops what was not taken and closes the session.
+    ~StatementPrefetch();
+    StatementPrefetch(const StatementPrefetch &) = delete;
+    StatementPrefetch &operator=(const StatementPrefetch &) = delete;
+
+    // Queues a run with parameters (names without the colon, compared without regard to case or
+    // order).
+    void queue(Parameters parameters);
+    // The rows of the queued run with these parameters, waiting for it when it has not finished;
+    // runs queued before it are dropped. nullptr when no queued run has these parameters (the
+    // asker then runs the statement itself). Throws the db::Error the run gave.
+    std::unique_ptr<Statement> take(const Parameters &parameters);
+
+private:
+    struct Run;
+    void runAhead();
+
+    std::unique_ptr<Connection> connection;
+    const QString text;
+    const int maximumReady;
+    std::mutex lock;
+    std::condition_variable changed;
+    std::deque<std::shared_ptr<Run>> runs; // in the order queued; the finished ones first
+    bool stopping = false;
+    QThread *worker = nullptr;
+};
+
+} // namespace db

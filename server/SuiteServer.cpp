@@ -109,6 +109,15 @@ Credentials createSuiteServer(const QString &serverName, const QString &user)
     db::PostgresConnection admin(address);
     if (holdsSuite(admin))
         throw db::Error(QStringLiteral("Já existe um servidor em %1.").arg(address.toString()));
+    // Login roles belong to the whole PostgreSQL server: making the user again would give it a new
+    // password and lock it out of every other database that kept the old one.
+    if (!singleValue(admin, QStringLiteral("SELECT rolname FROM pg_catalog.pg_roles WHERE rolname = :NOME"),
+                     {{QStringLiteral("NOME"), user.trimmed().toLower()}})
+             .isNull())
+        throw db::Error(QStringLiteral("O usuário %1 já existe neste servidor PostgreSQL, cujos usuários valem para todos "
+                                       "os bancos: criá-lo de novo trocaria a senha que os outros bancos usam. Escolha "
+                                       "outro nome com --user.")
+                            .arg(user.trimmed().toUpper()));
     const Credentials credentials{user.toUpper(), generatePassword(20), generatePassword(29)};
     // Each step is all or nothing on its own.
     installPostgresSchemas(admin);

@@ -74,10 +74,10 @@ std::unique_ptr<db::Statement> DetailPrefetch::rowsFor(db::Query &query)
 {
     if (!prefetch || query.sql().text() != group.sql().text())
         return nullptr;
+    // The next groups are queued before this one is waited for, also when this one failed.
     ++takenGroups;
-    std::unique_ptr<db::Statement> rows = prefetch->take(currentParameters(query));
     queueAhead();
-    return rows;
+    return prefetch->take(currentParameters(query));
 }
 
 } // namespace report

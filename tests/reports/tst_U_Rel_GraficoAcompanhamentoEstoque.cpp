@@ -65,6 +65,9 @@ private slots:
     void modalFormIsFreedWhenTheClockReadFails();
     void userWithoutCompaniesRunsNothing();
     void datesComeFromTheServersClock();
+    void seriesAreReadAheadOnASessionOfTheirOwn();
+    void seriesFailureReachesTheUserAlike_data();
+    void seriesFailureReachesTheUserAlike();
 
 private:
     // Clicks Visualiza and returns the pages the preview showed.
@@ -590,6 +593,84 @@ void GraficoTest::datesComeFromTheServersClock()
     QVERIFY(serverDay != QDate::currentDate());
     QCOMPARE(form->Edit_Data_Inicial->date().date(), serverDay);
     QCOMPARE(form->Edit_Data_Final->date().date(), serverDay);
+    form->free();
+    form = nullptr;
+    library::dbSync(&norva->session());
+}
+
+// With a session that can open a sibling, the series statements run there, one per material, while
+// the pages are laid out; the pages are those the report's own session gives.
+void GraficoTest::seriesAreReadAheadOnASessionOfTheirOwn()
+{
+    support::RecordingConnection link(norva->session());
+    link.offerSiblings(true);
+    library::dbSync(&link);
+    form->free();
+    form = openForm();
+    setPeriod(QStringLiteral("15/01/2024"), QStringLiteral("20/03/2024"));
+    const std::vector<Page> pages = preview();
+    QVERIFY(errors.isEmpty());
+    QCOMPARE(pages.size(), size_t(3));
+    QCOMPARE(pages[0].text(QStringLiteral("ppDBText2"))->text, QStringLiteral("10"));
+    QCOMPARE(pages[0].chart()->data.categories, QStringList({"JAN/24", "FEV/24", "MAR/24"}));
+    QCOMPARE(pages[0].chart()->data.bars.values, std::vector<double>({90, 70, 70}));
+    QCOMPARE(pages[0].chart()->data.line.values, std::vector<double>({10, 20, 0}));
+    QCOMPARE(pages[0].text(QStringLiteral("ppDBText5"))->text, QStringLiteral("20,000"));
+    QCOMPARE(pages[0].text(QStringLiteral("ppDBText1"))->text, QStringLiteral("NORVA"));
+    QCOMPARE(pages[1].text(QStringLiteral("ppDBText2"))->text, QStringLiteral("20"));
+    QCOMPARE(pages[1].chart()->data.line.values, std::vector<double>({0, 0, 10}));
+    QCOMPARE(pages[2].text(QStringLiteral("ppDBText2"))->text, QStringLiteral("123"));
+    const QString seriesPiece = QStringLiteral("ESTOQUE_ATUAL_ALMOXARIFADO");
+    QCOMPARE(link.siblingStatements().filter(seriesPiece).size(), 3);
+    QCOMPARE(link.statements().filter(seriesPiece).size(), 0);
+    QVERIFY(!form->Q_GRAFICO_ACOMP_EST.active());
+    form->free();
+    form = nullptr;
+    library::dbSync(&norva->session());
+}
+
+// A series statement that fails ends the run the same way whether it was read ahead on a sibling
+// session or run on the report's own.
+void GraficoTest::seriesFailureReachesTheUserAlike_data()
+{
+    QTest::addColumn<bool>("readAhead");
+    QTest::newRow("on the report's session") << false;
+    QTest::newRow("read ahead") << true;
+}
+
+void GraficoTest::seriesFailureReachesTheUserAlike()
+{
+    QFETCH(bool, readAhead);
+    support::RecordingConnection link(norva->session());
+    link.offerSiblings(readAhead);
+    link.failWhen(QStringLiteral("ESTOQUE_ATUAL_ALMOXARIFADO"), QStringLiteral("ORA-03113: end-of-file on communication channel"));
+    library::dbSync(&link);
+    ui::Application::instance().setExceptionHandler([this](std::exception_ptr error) {
+        errors << ui::Application::exceptionText(error);
+    });
+    form->free();
+    form = openForm();
+    setPeriod(QStringLiteral("15/01/2024"), QStringLiteral("20/03/2024"));
+    QStringList shown;
+    const QString failed = QStringLiteral("O relatório não pôde ser gerado.");
+    ui::DialogSeam::setModalAnswerer([&](ui::Form &window) {
+        auto *preview = dynamic_cast<TF_Preview *>(&window);
+        if (preview == nullptr) {
+            shown << QString::fromLatin1(window.metaObject()->className());
+            return;
+        }
+        QTRY_VERIFY(preview->executed() || preview->ppViewer1->statusText() == failed);
+        shown << preview->ppViewer1->statusText() + QStringLiteral(" (%1 páginas)").arg(preview->ppViewer1->pageCount());
+    });
+    QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
+    ui::DialogSeam::setModalAnswerer({});
+    // The first material's series fails: the preview says the report could not be made, with no
+    // page, and the error goes to the application's handler (the error dialog).
+    QCOMPARE(shown, QStringList{failed + QStringLiteral(" (0 páginas)")});
+    QCOMPARE(errors, QStringList{QStringLiteral("ORA-03113: end-of-file on communication channel")});
+    QCOMPARE(messages, QStringList());
+    QVERIFY(!form->Q_Relatorio.active());
+    QVERIFY(!form->Q_GRAFICO_ACOMP_EST.active());
     form->free();
     form = nullptr;
     library::dbSync(&norva->session());

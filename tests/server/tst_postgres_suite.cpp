@@ -109,6 +109,18 @@ private slots:
         const Run again = norvadb({QStringLiteral("create"), address});
         QCOMPARE(again.exitCode, 1);
         QVERIFY2(again.err.contains(QStringLiteral("Já existe um servidor em postgresql://norva_admin@127.0.0.1:")), qPrintable(again.err));
+
+        // A second database of the same PostgreSQL server cannot make the same user again (users
+        // belong to the whole server): the first database's kept password still opens it.
+        cluster.run({QStringLiteral("CREATE DATABASE segunda")});
+        const Run second = norvadb({QStringLiteral("create"), cluster.address(QStringLiteral("segunda"))});
+        QCOMPARE(second.exitCode, 1);
+        QVERIFY2(second.err.contains(QStringLiteral("O usuário NORVA já existe neste servidor PostgreSQL")), qPrintable(second.err));
+        QVERIFY(suiteSession() != nullptr);
+        const Run other = norvadb({QStringLiteral("create"), cluster.address(QStringLiteral("segunda")), QStringLiteral("--user"),
+                                   QStringLiteral("COMPRAS")});
+        QVERIFY2(other.exitCode == 0, qPrintable(other.err));
+        QVERIFY(suiteSession() != nullptr);
     }
 
     // norvadb sql answers alike on both servers, with the suite's user and without a password
@@ -219,6 +231,39 @@ private slots:
                  QStringList{QStringLiteral("NF 77")});
         QCOMPARE(firstValue(*second, QStringLiteral("select count(*) from norva_fis.inconsistencia_contabilizacao")),
                  QStringLiteral("0"));
+    }
+
+    // A sibling session (the one a report reads ahead on) has what its session set — company, NLS
+    // settings, user, role — but not its private rows; on both servers.
+    void siblingCarriesTheSessionsSettings_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::newRow("embedded") << false;
+        QTest::newRow("PostgreSQL") << true;
+    }
+    void siblingCarriesTheSessionsSettings()
+    {
+        QFETCH(bool, postgres);
+        const QString serverName = postgres ? address : embedded;
+        const server::Credentials secrets = server::readServerCredentials(serverName);
+        auto session = server::connectToServer(serverName, secrets.user, secrets.password);
+        server::enableSuiteRole(*session, secrets.rolePassword);
+        execute(*session, QStringLiteral("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(:e); END;"), {{"e", Variant(2.0)}});
+        execute(*session, QStringLiteral("BEGIN NORVA.SET_NLS_PARAMETERS; END;"));
+        execute(*session, QStringLiteral("insert into norva.norva_session (name, c_value, n_value) values ('*BDE*LANGUAGE', '2', 1)"));
+        std::unique_ptr<db::Connection> sibling = session->openSibling();
+        QVERIFY(sibling != nullptr);
+        QCOMPARE(firstValue(*sibling, QStringLiteral("select NORVA.PKG_NORVA.Get_Empresa EMPRESA from dual")), QStringLiteral("2"));
+        QCOMPARE(firstValue(*sibling, QStringLiteral("select to_char(:d, 'MON') from dual"), {{"d", date(2026, 2, 10)}}),
+                 QStringLiteral("FEV"));
+        QCOMPARE(firstValue(*sibling, QStringLiteral("select trim(user) from dual")), QStringLiteral("NORVA"));
+        QCOMPARE(firstValue(*sibling, QStringLiteral("select count(*) from norva_fis.empresa where codigo_empresa = 1")),
+                 QStringLiteral("1"));
+        QCOMPARE(firstValue(*sibling, QStringLiteral("select count(*) from norva.norva_session")), QStringLiteral("0"));
+        QCOMPARE(firstValue(*session, QStringLiteral("select count(*) from norva.norva_session")), QStringLiteral("1"));
+        // Each goes its own way afterwards.
+        execute(*sibling, QStringLiteral("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(:e); END;"), {{"e", Variant(1.0)}});
+        QCOMPARE(firstValue(*session, QStringLiteral("select NORVA.PKG_NORVA.Get_Empresa EMPRESA from dual")), QStringLiteral("2"));
     }
 
     // The module's own connection reaches PostgreSQL through the same driver name and parameters

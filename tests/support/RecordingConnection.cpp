@@ -35,4 +35,47 @@ std::unique_ptr<db::Statement> RecordingConnection::prepare(const QString &sql)
     return std::make_unique<RecordingStatement>(*this, target.prepare(sql));
 }
 
+// A sibling session of a recording connection: owns the wrapped sibling, fails as its parent did
+// when it opened, and keeps its statements in the parent's sibling list.
+class RecordingSibling : public db::Connection {
+public:
+    RecordingSibling(RecordingConnection &parent, std::unique_ptr<db::Connection> session)
+        : owner(parent), inner(std::move(session)), failingPiece(parent.failingPiece), failure(parent.failure)
+    {
+    }
+    std::unique_ptr<db::Statement> prepare(const QString &sql) override
+    {
+        {
+            QMutexLocker guard(&owner.siblingLock);
+            owner.siblingPrepared.append(sql);
+        }
+        if (!failure.isEmpty() && (failingPiece.isEmpty() || sql.contains(failingPiece, Qt::CaseInsensitive)))
+            throw db::Error(failure);
+        return inner->prepare(sql);
+    }
+    QString sessionUser() const override { return inner->sessionUser(); }
+
+private:
+    RecordingConnection &owner;
+    std::unique_ptr<db::Connection> inner;
+    QString failingPiece;
+    QString failure;
+};
+
+std::unique_ptr<db::Connection> RecordingConnection::openSibling()
+{
+    if (!siblingsOffered)
+        return nullptr;
+    std::unique_ptr<db::Connection> sibling = target.openSibling();
+    if (!sibling)
+        return nullptr;
+    return std::make_unique<RecordingSibling>(*this, std::move(sibling));
+}
+
+QStringList RecordingConnection::siblingStatements() const
+{
+    QMutexLocker guard(&siblingLock);
+    return siblingPrepared;
+}
+
 } // namespace support

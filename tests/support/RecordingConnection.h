@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/Connection.h"
 
+#include <QMutex>
 #include <QPair>
 #include <QString>
 #include <QStringList>
@@ -10,12 +11,20 @@ namespace support {
 // A connection that passes everything to another one and keeps what went through it: the text of
 // every statement prepared and every value bound. It can also play a server that stops answering:
 // statements whose text holds a given piece, or every statement, fail with an error of the server.
+//
+// With offerSiblings, openSibling opens a sibling of the wrapped session, wrapped in turn: its
+// statements fail the same way (as set when it opens) and are kept apart, in siblingStatements().
 class RecordingConnection : public db::Connection {
 public:
     explicit RecordingConnection(db::Connection &server) : target(server) {}
 
     std::unique_ptr<db::Statement> prepare(const QString &sql) override;
     QString sessionUser() const override { return target.sessionUser(); }
+    std::unique_ptr<db::Connection> openSibling() override;
+
+    void offerSiblings(bool offer) { siblingsOffered = offer; }
+    // Statements prepared on the siblings so far, in order (they may run on other threads).
+    QStringList siblingStatements() const;
 
     // Statements prepared so far, in order.
     const QStringList &statements() const { return prepared; }
@@ -37,7 +46,11 @@ public:
 
 private:
     friend class RecordingStatement;
+    friend class RecordingSibling;
     db::Connection &target;
+    bool siblingsOffered = false;
+    mutable QMutex siblingLock;
+    QStringList siblingPrepared;
     QStringList prepared;
     QList<QPair<QString, QString>> bound;
     QString failingPiece;

@@ -77,11 +77,11 @@ struct BenchReport {
     }
 };
 
-void ThousandPagesToPdf(benchmark::State &state)
+void PagesToPdf(benchmark::State &state)
 {
     QTemporaryDir folder;
     for (auto _ : state) {
-        BenchReport bench(1000);
+        BenchReport bench(int(state.range(0)));
         bench.main.deviceType = QStringLiteral("PDFFile");
         bench.main.textFileName = folder.filePath(QStringLiteral("bench.pdf"));
         QElapsedTimer timer;
@@ -138,7 +138,8 @@ void HundredThousandPagesFirstOnScreen(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(ThousandPagesToPdf)->Iterations(1)->Unit(benchmark::kSecond);
+// 1,000 and 10,000 pages: the cost of a page must not grow with the report.
+BENCHMARK(PagesToPdf)->Arg(1000)->Arg(10000)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(TenThousandPagesFirstOnScreen)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(HundredThousandPagesFirstOnScreen)->Iterations(1)->Unit(benchmark::kSecond);
 

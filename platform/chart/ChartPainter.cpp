@@ -92,7 +92,6 @@ public:
     void show(const ChartData &data)
     {
         applyLook(data);
-        barSet->remove(0, barSet->count());
         double highest = 0.0, lowest = 0.0;
         QList<qreal> barValues;
         for (double value : data.bars.values) {
@@ -101,7 +100,17 @@ public:
             highest = std::max(highest, shown);
             lowest = std::min(lowest, shown);
         }
-        barSet->append(barValues);
+        // The same number of bars as the last chart (every page of a report): the values change
+        // in place. Removing and adding bars makes the chart drop and remake its bar items, which
+        // it frees through the event loop; a report run has none, so they piled up page after page.
+        if (barSet->count() == barValues.size()) {
+            for (int index = 0; index < int(barValues.size()); ++index)
+                if (barSet->at(index) != barValues[index])
+                    barSet->replace(index, barValues[index]);
+        } else {
+            barSet->remove(0, barSet->count());
+            barSet->append(barValues);
+        }
         QList<QPointF> linePoints;
         for (int index = 0; index < int(data.line.values.size()); ++index) {
             const double value = data.line.values[size_t(index)];

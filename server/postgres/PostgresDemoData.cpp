@@ -131,9 +131,10 @@ void addPostgresDemoData(db::PostgresConnection &admin, quint32 seed, const QStr
             });
         }
     });
-    // Fresh statistics, so that the first queries already find the indexes worth their while.
+    // Fresh statistics, so that the first queries already find the indexes worth their while; and
+    // the new rows vacuumed now rather than by the server's own vacuum during the first reports.
     for (const SourceTable &table : tables)
-        runStatement(admin, QStringLiteral("ANALYZE %1").arg(table.name.toLower()));
+        runStatement(admin, QStringLiteral("VACUUM (ANALYZE) %1").arg(table.name.toLower()));
     report(100);
 }
 

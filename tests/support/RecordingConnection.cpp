@@ -27,11 +27,21 @@ private:
     std::unique_ptr<db::Statement> inner;
 };
 
+namespace {
+
+// Throws error when it is set and sql holds piece (any statement for an empty piece).
+void failIfAsked(const QString &sql, const QString &piece, const QString &error)
+{
+    if (!error.isEmpty() && (piece.isEmpty() || sql.contains(piece, Qt::CaseInsensitive)))
+        throw db::Error(error);
+}
+
+} // namespace
+
 std::unique_ptr<db::Statement> RecordingConnection::prepare(const QString &sql)
 {
     prepared.append(sql);
-    if (!failure.isEmpty() && (failingPiece.isEmpty() || sql.contains(failingPiece, Qt::CaseInsensitive)))
-        throw db::Error(failure);
+    failIfAsked(sql, failingPiece, failure);
     return std::make_unique<RecordingStatement>(*this, target.prepare(sql));
 }
 
@@ -49,8 +59,7 @@ public:
             QMutexLocker guard(&owner.siblingLock);
             owner.siblingPrepared.append(sql);
         }
-        if (!failure.isEmpty() && (failingPiece.isEmpty() || sql.contains(failingPiece, Qt::CaseInsensitive)))
-            throw db::Error(failure);
+        failIfAsked(sql, failingPiece, failure);
         return inner->prepare(sql);
     }
     QString sessionUser() const override { return inner->sessionUser(); }

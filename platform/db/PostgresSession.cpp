@@ -268,6 +268,36 @@ PostgresResult PostgresSession::describe(const QByteArray &sql, const std::vecto
     }, othersInTransaction({}));
 }
 
+PostgresResult PostgresSession::runWhenShort(const QByteArray &sql, const std::vector<PostgresBinding> &parameters,
+                                             int limit)
+{
+    checkConnected();
+    if (PQtransactionStatus(connection) != PQTRANS_IDLE || longQueries.contains(sql))
+        return {};
+    // The query as a subquery: the server keeps its order (a sorted subquery is planned on its
+    // own), its column names and types; the new line keeps a closing comment from hiding the end.
+    const QByteArray limited = "SELECT * FROM (\n" + sql + "\n) norva_rows LIMIT " + QByteArray::number(limit + 1);
+    const ParameterArrays arrays(parameters);
+    PostgresResult result;
+    try {
+        result = request([&] {
+            return PQexecParams(connection, limited.constData(), arrays.count(), arrays.types.data(),
+                                arrays.values.data(), arrays.lengths.data(), arrays.formats.data(), 0);
+        }, false);
+    } catch (const Error &) {
+        // A text that cannot be a subquery (a data-changing WITH, say) runs as it always has.
+        if (lastSqlState == u"42601" || lastSqlState == u"0A000")
+            return {};
+        throw;
+    }
+    if (PQntuples(result.get()) <= limit)
+        return result;
+    if (longQueries.size() >= 1000)
+        longQueries.clear(); // a bound on the memory; a forgotten text costs one more short try
+    longQueries.insert(sql);
+    return {};
+}
+
 QByteArray PostgresSession::openCursor(const QByteArray &sql, const std::vector<PostgresBinding> &parameters)
 {
     checkConnected();

@@ -58,6 +58,14 @@ public:
     // Prepares sql as the unnamed statement with the parameter types (0: the server infers it) and
     // describes its result columns.
     PostgresResult describe(const QByteArray &sql, const std::vector<unsigned int> &types);
+    // Runs the query sql with its parameters on its own and returns its rows when they are at most
+    // limit, so that a short result needs neither a cursor nor its transaction: one request, and
+    // none of the memory a cursor costs the server each time. Returns a null result, having
+    // dropped the rows unseen, when the query gives more rows (it is then known as long for the
+    // rest of the session and not tried again), when a cursor's transaction is open (the query
+    // then joins it as before), or when the text cannot stand inside another query; the caller
+    // then declares a cursor. Throws db::Error for the query's own failure.
+    PostgresResult runWhenShort(const QByteArray &sql, const std::vector<PostgresBinding> &parameters, int limit);
     // Declares a cursor over the query sql with its parameters; returns the cursor's name. Throws
     // db::Error; a query that cannot run in a cursor throws with sqlState() "0A000".
     QByteArray openCursor(const QByteArray &sql, const std::vector<PostgresBinding> &parameters);
@@ -100,6 +108,7 @@ private:
     bool cursorTransaction = false;     // the open transaction is the session's own, for cursors
     QSet<QByteArray> liveCursors;        // declared and not closed
     QSet<QByteArray> transactionCursors; // declared in the open cursor transaction
+    QSet<QByteArray> longQueries;        // texts seen to give more rows than runWhenShort's limit
     int cursorNumber = 0;
     QHash<unsigned int, Variant::Kind> catalogueKinds;
 };

@@ -137,7 +137,10 @@ void PostgresStatement::start()
     row = -1;
     received = 0;
     changes = 0;
-    if (isQuery()) {
+    const bool query = isQuery();
+    if (query) // a short result comes whole, in one request
+        rows = retryingUntyped([&] { return live.runWhenShort(text, bindings, firstRowSet); });
+    if (query && !rows) {
         try {
             retryingUntyped([&] {
                 cursor = live.openCursor(text, bindings);
@@ -148,11 +151,11 @@ void PostgresStatement::start()
                 throw;
         }
     }
-    if (!cursor.isEmpty()) {
+    if (!rows && !cursor.isEmpty()) {
         rows = live.fetch(cursor, firstRowSet);
-    } else {
+    } else if (!rows) {
         rows = retryingUntyped([&] { return live.runDirect(text, bindings); });
-        if (!isQuery()) // a query changes nothing, whatever count the server gives for it
+        if (!query) // a query changes nothing, whatever count the server gives for it
             changes = QByteArray(PQcmdTuples(rows.get())).toInt();
     }
     received = PQntuples(rows.get());

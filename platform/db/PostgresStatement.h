@@ -12,8 +12,9 @@
 
 namespace db {
 
-// A statement of a PostgreSQL session. A query (SELECT, WITH, VALUES, TABLE) runs in a cursor and
-// its rows arrive in row sets as step() reaches them; any other statement runs on its own and
+// A statement of a PostgreSQL session. A query (SELECT, WITH, VALUES, TABLE) first runs whole when
+// its result is short (at most firstRowSet rows); a longer one runs in a cursor and its rows arrive
+// in row sets as step() reaches them; any other statement runs on its own and
 // reports the rows it changed. Binding after a run starts the statement afresh on the next step.
 // Column names are reported as the Oracle server does: in upper case, unless the statement
 // wrote the name in double quotes (then as written). Binding a name the statement does not hold throws

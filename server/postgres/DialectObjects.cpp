@@ -29,10 +29,12 @@ QString monthNameFunction()
     const NlsSettings english = NlsSettings::oracleDefault(), brazilian = NlsSettings::brazilian();
     return QStringLiteral(R"sql(
 CREATE OR REPLACE FUNCTION norva_dialect.month_name(month integer, abbreviated boolean) RETURNS text
-LANGUAGE sql STABLE AS $$
-SELECT CASE WHEN norva_dialect.date_language() = '%1'
-            THEN (CASE WHEN abbreviated THEN %2 ELSE %3 END)[month]
-            ELSE (CASE WHEN abbreviated THEN %4 ELSE %5 END)[month] END
+LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    RETURN CASE WHEN norva_dialect.date_language() = '%1'
+                THEN (CASE WHEN abbreviated THEN %2 ELSE %3 END)[month]
+                ELSE (CASE WHEN abbreviated THEN %4 ELSE %5 END)[month] END;
+END
 $$)sql")
         .arg(postgresNlsDateLanguage(), textArray(brazilian.monthAbbreviations), textArray(brazilian.monthNames),
              textArray(english.monthAbbreviations), textArray(english.monthNames));
@@ -42,8 +44,10 @@ $$)sql")
 QString monthWidthFunction()
 {
     return QStringLiteral(R"sql(
-CREATE OR REPLACE FUNCTION norva_dialect.month_width() RETURNS integer LANGUAGE sql STABLE AS $$
-SELECT CASE WHEN norva_dialect.date_language() = '%1' THEN %2 ELSE %3 END
+CREATE OR REPLACE FUNCTION norva_dialect.month_width() RETURNS integer LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    RETURN CASE WHEN norva_dialect.date_language() = '%1' THEN %2 ELSE %3 END;
+END
 $$)sql")
         .arg(postgresNlsDateLanguage())
         .arg(widest(NlsSettings::brazilian().monthNames))
@@ -71,15 +75,25 @@ QStringList postgresDialectObjects()
 {
     QStringList statements;
     statements << QStringLiteral("CREATE SCHEMA IF NOT EXISTS norva_dialect");
+    // The date routines are PL/pgSQL, compiled once per session. The planner would read the body of
+    // an SQL function again at every call it writes into a statement, and the module's statements
+    // (one per material in a report) call them a few times each over a few rows: reading the bodies
+    // cost more than running them. TRUNC and ROUND of dates and the routines for texts and numbers,
+    // which a statement may well call on every row of a long scan, stay SQL, which runs fastest per
+    // row.
     // The session's NLS settings; Oracle's defaults while they are unset.
     statements << QStringLiteral(R"sql(
-CREATE OR REPLACE FUNCTION norva_dialect.date_format() RETURNS text LANGUAGE sql STABLE AS $$
-SELECT coalesce(nullif(current_setting('norva.nls_date_format', true), ''), '%1')
+CREATE OR REPLACE FUNCTION norva_dialect.date_format() RETURNS text LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    RETURN coalesce(nullif(current_setting('norva.nls_date_format', true), ''), '%1');
+END
 $$)sql")
                       .arg(NlsSettings::oracleDefault().dateFormat);
     statements << QStringLiteral(R"sql(
-CREATE OR REPLACE FUNCTION norva_dialect.date_language() RETURNS text LANGUAGE sql STABLE AS $$
-SELECT upper(coalesce(nullif(current_setting('norva.nls_date_language', true), ''), '%1'))
+CREATE OR REPLACE FUNCTION norva_dialect.date_language() RETURNS text LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    RETURN upper(coalesce(nullif(current_setting('norva.nls_date_language', true), ''), '%1'));
+END
 $$)sql")
                       .arg(postgresDefaultDateLanguage());
     statements << monthNameFunction() << monthWidthFunction();
@@ -150,8 +164,10 @@ BEGIN
 END
 $$)sql");
     statements << QStringLiteral(R"sql(
-CREATE OR REPLACE FUNCTION norva_dialect.to_char(value timestamp) RETURNS text LANGUAGE sql STABLE AS $$
-SELECT norva_dialect.to_char(value, norva_dialect.date_format())
+CREATE OR REPLACE FUNCTION norva_dialect.to_char(value timestamp) RETURNS text LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    RETURN norva_dialect.to_char(value, norva_dialect.date_format());
+END
 $$)sql");
     // TO_CHAR of a number without a format: no trailing zeros, no zero before the point.
     statements << QStringLiteral(R"sql(
@@ -209,21 +225,27 @@ BEGIN
 END
 $$)sql");
     statements << QStringLiteral(R"sql(
-CREATE OR REPLACE FUNCTION norva_dialect.to_date(value text) RETURNS timestamp LANGUAGE sql STABLE AS $$
-SELECT norva_dialect.to_date(value, norva_dialect.date_format())
+CREATE OR REPLACE FUNCTION norva_dialect.to_date(value text) RETURNS timestamp LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    RETURN norva_dialect.to_date(value, norva_dialect.date_format());
+END
 $$)sql");
     // A date given to TO_DATE goes through the session's format and back, as Oracle converts it.
     statements << QStringLiteral(R"sql(
-CREATE OR REPLACE FUNCTION norva_dialect.to_date(value timestamp) RETURNS timestamp LANGUAGE sql STABLE AS $$
-SELECT norva_dialect.to_date(norva_dialect.to_char(value))
+CREATE OR REPLACE FUNCTION norva_dialect.to_date(value timestamp) RETURNS timestamp LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    RETURN norva_dialect.to_date(norva_dialect.to_char(value));
+END
 $$)sql");
     // A text with a format: a number when the format is a number's, else a date in the session's
     // format.
     statements << QStringLiteral(R"sql(
 CREATE OR REPLACE FUNCTION norva_dialect.to_char(value text, format text) RETURNS text
-LANGUAGE sql STABLE STRICT AS $$
-SELECT CASE WHEN upper(format) ~ '^(FM)?[90.,DG]+$' THEN norva_dialect.to_char(value::numeric, format)
-            ELSE norva_dialect.to_char(norva_dialect.to_date(value), format) END
+LANGUAGE plpgsql STABLE STRICT AS $$
+BEGIN
+    RETURN CASE WHEN upper(format) ~ '^(FM)?[90.,DG]+$' THEN norva_dialect.to_char(value::numeric, format)
+                ELSE norva_dialect.to_char(norva_dialect.to_date(value), format) END;
+END
 $$)sql");
 
     statements << QStringLiteral(R"sql(
@@ -238,35 +260,43 @@ $$)sql");
     // Date arithmetic, keeping the time of day as Oracle does.
     statements << QStringLiteral(R"sql(
 CREATE OR REPLACE FUNCTION norva_dialect.last_day(value timestamp) RETURNS timestamp
-LANGUAGE sql IMMUTABLE AS $$
-SELECT date_trunc('month', value) + interval '1 month' - interval '1 day' + (value - date_trunc('day', value))
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    RETURN date_trunc('month', value) + interval '1 month' - interval '1 day' + (value - date_trunc('day', value));
+END
 $$)sql");
     statements << QStringLiteral(R"sql(
-CREATE OR REPLACE FUNCTION norva_dialect.last_day(value text) RETURNS timestamp LANGUAGE sql STABLE AS $$
-SELECT norva_dialect.last_day(norva_dialect.to_date(value))
+CREATE OR REPLACE FUNCTION norva_dialect.last_day(value text) RETURNS timestamp LANGUAGE plpgsql STABLE AS $$
+BEGIN
+    RETURN norva_dialect.last_day(norva_dialect.to_date(value));
+END
 $$)sql");
     // From a month's last day to the target month's last day; else the same day, or the target
     // month's last day when it is shorter. A fraction of a month is dropped.
     statements << QStringLiteral(R"sql(
 CREATE OR REPLACE FUNCTION norva_dialect.add_months(value timestamp, months numeric) RETURNS timestamp
-LANGUAGE sql IMMUTABLE AS $$
-SELECT CASE WHEN date_trunc('day', value) = date_trunc('day', norva_dialect.last_day(value))
-            THEN norva_dialect.last_day(value + make_interval(months => trunc(months)::integer))
-            ELSE value + make_interval(months => trunc(months)::integer) END
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    RETURN CASE WHEN date_trunc('day', value) = date_trunc('day', norva_dialect.last_day(value))
+                THEN norva_dialect.last_day(value + make_interval(months => trunc(months)::integer))
+                ELSE value + make_interval(months => trunc(months)::integer) END;
+END
 $$)sql");
     // Whole months when both days are the same day of the month or both month ends; otherwise the
     // difference of the days and times counted in months of 31 days.
     statements << QStringLiteral(R"sql(
 CREATE OR REPLACE FUNCTION norva_dialect.months_between(later timestamp, earlier timestamp) RETURNS numeric
-LANGUAGE sql IMMUTABLE AS $$
-SELECT (extract(year FROM later) - extract(year FROM earlier)) * 12 + extract(month FROM later) - extract(month FROM earlier)
-       + CASE WHEN extract(day FROM later) = extract(day FROM earlier)
-                   OR (date_trunc('day', later) = date_trunc('day', norva_dialect.last_day(later))
-                       AND date_trunc('day', earlier) = date_trunc('day', norva_dialect.last_day(earlier)))
-              THEN 0
-              ELSE (extract(day FROM later) - extract(day FROM earlier)
-                    + (extract(epoch FROM later - date_trunc('day', later))
-                       - extract(epoch FROM earlier - date_trunc('day', earlier))) / 86400) / 31 END
+LANGUAGE plpgsql IMMUTABLE AS $$
+BEGIN
+    RETURN (extract(year FROM later) - extract(year FROM earlier)) * 12 + extract(month FROM later) - extract(month FROM earlier)
+           + CASE WHEN extract(day FROM later) = extract(day FROM earlier)
+                       OR (date_trunc('day', later) = date_trunc('day', norva_dialect.last_day(later))
+                           AND date_trunc('day', earlier) = date_trunc('day', norva_dialect.last_day(earlier)))
+                  THEN 0
+                  ELSE (extract(day FROM later) - extract(day FROM earlier)
+                        + (extract(epoch FROM later - date_trunc('day', later))
+                           - extract(epoch FROM earlier - date_trunc('day', earlier))) / 86400) / 31 END;
+END
 $$)sql");
     // TRUNC and ROUND of a date to the unit a format names; ORA-01899 for any other.
     statements << QStringLiteral(R"sql(

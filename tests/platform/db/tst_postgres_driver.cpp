@@ -64,6 +64,7 @@ private slots:
     void carriesEveryValueKindBothWays();
     void reportsColumnNamesAndKinds();
     void fetchesRowsInRowSets();
+    void runsShortQueriesWhole();
     void opensQueriesThroughTheLayer();
     void commitsEachStatementWhileCursorsAreOpen();
     void runsQueriesACursorCannotHold();
@@ -92,6 +93,7 @@ void PostgresDriverTest::initTestCase()
              "insert into filho values (1, 1)",
              "create table grande as select g as codigo, 'Material ' || g as nome from generate_series(1, 100000) g",
              "create table diario (id integer, texto varchar(20))",
+             "create sequence contador",
          })
         run(*session, QString::fromLatin1(sql));
 }
@@ -240,6 +242,54 @@ void PostgresDriverTest::fetchesRowsInRowSets()
     QCOMPARE(last, 100000.0);
     QCOMPARE(rows->rowsFetched(), 100000);
     QVERIFY(!statement->step());
+}
+
+void PostgresDriverTest::runsShortQueriesWhole()
+{
+    // At most one row set: the rows come whole, in the query's order, and no cursor is left open.
+    // (The counting query is left out: while a cursor is open, it joins that cursor's transaction.)
+    const auto open = [&] {
+        return scalar(*session, QStringLiteral("select count(*) from pg_cursors where is_holdable and statement not like '%pg_cursors%'"));
+    };
+    const auto shortQuery = session->prepare(QStringLiteral("select codigo from grande where codigo <= :ate order by codigo desc"));
+    shortQuery->bind(QStringLiteral("ate"), 100);
+    QVERIFY(shortQuery->step());
+    QCOMPARE(shortQuery->value(0), db::Variant(100.0));
+    QCOMPARE(dynamic_cast<db::PostgresStatement &>(*shortQuery).rowsFetched(), 100);
+    QCOMPARE(open(), db::Variant(0.0));
+    int count = 1;
+    db::Variant last;
+    while (shortQuery->step()) {
+        ++count;
+        last = shortQuery->value(0);
+    }
+    QCOMPARE(count, 100);
+    QCOMPARE(last, db::Variant(1.0));
+
+    // One row more: a cursor, the rows again from the first.
+    shortQuery->bind(QStringLiteral("ate"), 101);
+    QVERIFY(shortQuery->step());
+    QCOMPARE(shortQuery->value(0), db::Variant(101.0));
+    QCOMPARE(open(), db::Variant(1.0));
+    count = 1;
+    while (shortQuery->step())
+        ++count;
+    QCOMPARE(count, 101);
+    QCOMPARE(open(), db::Variant(0.0));
+
+    // A text that ends in a comment.
+    QCOMPARE(scalar(*session, QStringLiteral("select count(*) from grande -- todos")), db::Variant(100000.0));
+
+    // A long query is tried short once a session: the second run takes the next values of the
+    // sequence, where a second short try would have skipped some.
+    const QString numbers = QStringLiteral("select nextval('contador') from generate_series(1, 150)");
+    double lastNumber = 0;
+    const auto first = session->prepare(numbers);
+    while (first->step())
+        lastNumber = first->value(0).toNumber();
+    const auto second = session->prepare(numbers);
+    QVERIFY(second->step());
+    QCOMPARE(second->value(0).toNumber(), lastNumber + 1);
 }
 
 void PostgresDriverTest::opensQueriesThroughTheLayer()

@@ -3,6 +3,7 @@
 // 100,000-page report is on screen in the viewer, with the peak memory while paging to its end and
 // the time a text search takes to read every page and find nothing.
 // peak_MB is the process's peak so far: run one case alone (--benchmark_filter) for its own.
+#include "bench/report/OffscreenBenchmarks.h"
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
 #include "platform/report/Devices.h"
@@ -145,10 +146,5 @@ BENCHMARK(HundredThousandPagesFirstOnScreen)->Iterations(1)->Unit(benchmark::kSe
 
 int main(int argc, char **argv)
 {
-    qputenv("QT_QPA_PLATFORM", qgetenv("QT_QPA_PLATFORM").isEmpty() ? QByteArray("offscreen") : qgetenv("QT_QPA_PLATFORM"));
-    QApplication application(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return runOffscreenBenchmarks(argc, argv);
 }

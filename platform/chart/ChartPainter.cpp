@@ -1,6 +1,7 @@
 #include "platform/chart/ChartPainter.h"
 
 #include "platform/chart/AxisScale.h"
+#include "platform/chart/LazyStateDevice.h"
 #include "platform/chart/MarkPlacement.h"
 #include "platform/db/NumberFormat.h"
 
@@ -13,6 +14,7 @@
 #include <QGraphicsScene>
 #include <QLegendMarker>
 #include <QLineSeries>
+#include <QPaintEngine>
 #include <QPainter>
 #include <QScatterSeries>
 #include <QValueAxis>
@@ -289,17 +291,35 @@ private:
 
 } // namespace
 
+namespace {
+
+// Draws the chart last shown into target with painter.
+void drawShown(ChartScene &shown, QPainter &painter, const QRectF &target)
+{
+    painter.setRenderHint(QPainter::Antialiasing);
+    shown.scene.render(&painter, target, QRectF(QPointF(0, 0), ChartScene::logical), Qt::IgnoreAspectRatio);
+    painter.translate(target.topLeft());
+    painter.scale(target.width() / ChartScene::logical.width(), target.height() / ChartScene::logical.height());
+    shown.paintMarks(painter);
+}
+
+} // namespace
+
 void paintChart(QPainter &painter, const QRectF &target, const ChartData &data)
 {
     ChartScene *shared = &SharedScene::get();
     shared->show(data);
-    painter.save();
-    painter.setRenderHint(QPainter::Antialiasing);
-    shared->scene.render(&painter, target, QRectF(QPointF(0, 0), ChartScene::logical), Qt::IgnoreAspectRatio);
-    painter.translate(target.topLeft());
-    painter.scale(target.width() / ChartScene::logical.width(), target.height() / ChartScene::logical.height());
-    shared->paintMarks(painter);
-    painter.restore();
+    if (painter.paintEngine()->isExtended()) {
+        painter.save();
+        drawShown(*shared, painter, target);
+        painter.restore();
+        return;
+    }
+    // Devices that write each change of state out (PDF, printer) get only the changes that
+    // something drawn needs: the scene saves and restores the painter around every item.
+    LazyStateDevice device(painter, QSize(int(std::ceil(target.right())), int(std::ceil(target.bottom()))));
+    QPainter lazy(&device);
+    drawShown(*shared, lazy, target);
 }
 
 } // namespace chart

@@ -1,5 +1,6 @@
 #include "platform/report/Devices.h"
 
+#include "platform/report/AllocatorTuning.h"
 #include "platform/report/Generator.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/PageStore.h"
@@ -38,6 +39,7 @@ class PaintedSink : public PageSink {
 public:
     void begin(QPagedPaintDevice *device, int resolution)
     {
+        keepLargeBlocksInHeap(); // the writer's per-page buffers
         target = device;
         pixelsPerMm = resolution / 25.4;
         if (!painter.begin(device))

@@ -126,6 +126,7 @@ void PostgresSession::reconnect()
     cursorTransaction = false;
     liveCursors.clear();
     transactionCursors.clear();
+    preparedQueries.clear();
     lastSqlState.clear();
     if (!PQresetStart(connection))
         throw Error(QStringLiteral("ORA-03114: not connected to ORACLE"));
@@ -278,13 +279,35 @@ PostgresResult PostgresSession::runWhenShort(const QByteArray &sql, const std::v
     // own), its column names and types; the new line keeps a closing comment from hiding the end.
     const QByteArray limited = "SELECT * FROM (\n" + sql + "\n) norva_rows LIMIT " + QByteArray::number(limit + 1);
     const ParameterArrays arrays(parameters);
+    // Prepared once per text and parameter types, so that the server parses it once a session.
+    QByteArray key = limited;
+    key.append(reinterpret_cast<const char *>(arrays.types.data()), qsizetype(arrays.types.size() * sizeof(Oid)));
+    QByteArray name = preparedQueries.value(key);
     PostgresResult result;
     try {
+        if (name.isEmpty()) {
+            if (preparedQueries.size() >= 200) {
+                run("DEALLOCATE ALL"); // a bound on the server's memory; the texts are prepared again
+                preparedQueries.clear();
+            }
+            const QByteArray fresh = "norva_query_" + QByteArray::number(++preparedNumber);
+            request([&] {
+                return PQprepare(connection, fresh.constData(), limited.constData(), arrays.count(), arrays.types.data());
+            }, false);
+            preparedQueries.insert(key, fresh);
+            name = fresh;
+        }
         result = request([&] {
-            return PQexecParams(connection, limited.constData(), arrays.count(), arrays.types.data(),
-                                arrays.values.data(), arrays.lengths.data(), arrays.formats.data(), 0);
+            return PQexecPrepared(connection, name.constData(), arrays.count(), arrays.values.data(),
+                                  arrays.lengths.data(), arrays.formats.data(), 0);
         }, false);
     } catch (const Error &) {
+        // A statement that failed is prepared afresh next time (a table it reads may have changed
+        // under it).
+        if (preparedQueries.remove(key) && connected()) {
+            const QByteArray deallocate = "DEALLOCATE " + name;
+            PQclear(PQexec(connection, deallocate.constData()));
+        }
         // A text that cannot be a subquery (a data-changing WITH, say) runs as it always has.
         if (lastSqlState == u"42601" || lastSqlState == u"0A000")
             return {};

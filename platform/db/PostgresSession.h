@@ -64,7 +64,8 @@ public:
     // dropped the rows unseen, when the query gives more rows (it is then known as long for the
     // rest of the session and not tried again), when a cursor's transaction is open (the query
     // then joins it as before), or when the text cannot stand inside another query; the caller
-    // then declares a cursor. Throws db::Error for the query's own failure.
+    // then declares a cursor. Throws db::Error for the query's own failure. The limited query is
+    // prepared on the server once per text and parameter types, and parsed there once a session.
     PostgresResult runWhenShort(const QByteArray &sql, const std::vector<PostgresBinding> &parameters, int limit);
     // Declares a cursor over the query sql with its parameters; returns the cursor's name. Throws
     // db::Error; a query that cannot run in a cursor throws with sqlState() "0A000".
@@ -109,6 +110,8 @@ private:
     QSet<QByteArray> liveCursors;        // declared and not closed
     QSet<QByteArray> transactionCursors; // declared in the open cursor transaction
     QSet<QByteArray> longQueries;        // texts seen to give more rows than runWhenShort's limit
+    QHash<QByteArray, QByteArray> preparedQueries; // runWhenShort's statement names by text and types
+    int preparedNumber = 0;
     int cursorNumber = 0;
     QHash<unsigned int, Variant::Kind> catalogueKinds;
 };

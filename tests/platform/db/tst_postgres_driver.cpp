@@ -290,6 +290,26 @@ void PostgresDriverTest::runsShortQueriesWhole()
     const auto second = session->prepare(numbers);
     QVERIFY(second->step());
     QCOMPARE(second->value(0).toNumber(), lastNumber + 1);
+
+    // A table changed under a short query the session has run: the query sees the new column, this
+    // time and the next.
+    run(*session, QStringLiteral("create table mudanca (id integer, nome varchar(10))"));
+    run(*session, QStringLiteral("insert into mudanca values (1, 'um')"));
+    const QString everything = QStringLiteral("select * from mudanca where id = :id");
+    for (int time = 0; time < 2; ++time) {
+        const auto before = session->prepare(everything);
+        before->bind(QStringLiteral("id"), 1);
+        QVERIFY(before->step());
+        QCOMPARE(before->columnCount(), 2);
+    }
+    run(*session, QStringLiteral("alter table mudanca add column qtd integer default 7"));
+    for (int time = 0; time < 2; ++time) {
+        const auto after = session->prepare(everything);
+        after->bind(QStringLiteral("id"), 1);
+        QVERIFY(after->step());
+        QCOMPARE(after->columnCount(), 3);
+        QCOMPARE(after->value(2), db::Variant(7.0));
+    }
 }
 
 void PostgresDriverTest::opensQueriesThroughTheLayer()

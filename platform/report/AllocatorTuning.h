@@ -9,7 +9,10 @@ namespace report {
 // those page faults took about a third of the time to write a page. Afterwards blocks of up to
 // 32 MB come from the heap, and up to 64 MB of freed memory stays there. It applies to the whole
 // process and lasts; the first call sets it, later calls do nothing. Does nothing where the C
-// library is not glibc.
+// library is not glibc. Best called early, before the process has taken much memory: the module
+// calls it when it starts, and the page sinks again for any other user of the engine (measured:
+// set at start, every run of the demo report wrote 340-445 pages/s; set only at the first
+// document, half the runs wrote about 280).
 void keepLargeBlocksInHeap();
 
 } // namespace report

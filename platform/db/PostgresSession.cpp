@@ -304,10 +304,7 @@ PostgresResult PostgresSession::runWhenShort(const QByteArray &sql, const std::v
     } catch (const Error &) {
         // A statement that failed is prepared afresh next time (a table it reads may have changed
         // under it).
-        if (preparedQueries.remove(key) && connected()) {
-            const QByteArray deallocate = "DEALLOCATE " + name;
-            PQclear(PQexec(connection, deallocate.constData()));
-        }
+        forgetPrepared(key);
         // A text that cannot be a subquery (a data-changing WITH, say) runs as it always has.
         if (lastSqlState == u"42601" || lastSqlState == u"0A000")
             return {};
@@ -315,10 +312,20 @@ PostgresResult PostgresSession::runWhenShort(const QByteArray &sql, const std::v
     }
     if (PQntuples(result.get()) <= limit)
         return result;
+    forgetPrepared(key); // a long query is not tried short again this session
     if (longQueries.size() >= 1000)
         longQueries.clear(); // a bound on the memory; a forgotten text costs one more short try
     longQueries.insert(sql);
     return {};
+}
+
+void PostgresSession::forgetPrepared(const QByteArray &key)
+{
+    const QByteArray name = preparedQueries.take(key);
+    if (name.isEmpty() || !connected())
+        return;
+    const QByteArray deallocate = "DEALLOCATE " + name;
+    PQclear(PQexec(connection, deallocate.constData()));
 }
 
 QByteArray PostgresSession::openCursor(const QByteArray &sql, const std::vector<PostgresBinding> &parameters)

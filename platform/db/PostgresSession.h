@@ -101,6 +101,8 @@ private:
     void checkConnected();
     void commitCursorTransaction();
     bool othersInTransaction(const QByteArray &cursor) const;
+    // Drops runWhenShort's prepared statement of key on the server, if there is one; never throws.
+    void forgetPrepared(const QByteArray &key);
 
     pg_conn *connection = nullptr;
     int timeoutSeconds = 10; // for connecting: "connect_timeout" of the address, else 10

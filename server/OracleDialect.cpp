@@ -78,6 +78,11 @@ private:
     bool withinStatementConstant = false; // rendering the arguments of a call computed once
     QString emitConnectBy(int dual, Range range, int &resume);
     QString renderOptionalFilter(Range column, Range range, int &resume);
+    QString renderValueFilter(Range column, Range range, int &resume);
+    bool endsCondition(int index, int end) const;
+    QList<ValueFilter> valueFilters;    // each one met, at the index its marker names
+    QStringList valueFiltersAsWritten;  // the form of each that fits any value
+    void settleValueFilters();
     bool startsCondition(int index, int begin) const;
     QString renderPrefixSearch(int call, int open, Range range, int &resume);
     QString emitStatement(Range range, bool topLevel);
@@ -224,8 +229,8 @@ QString Translator::emitConnectBy(int dual, Range range, int &resume)
 // the row, so that an index on C serves it: every non-null C when P matches, C = P otherwise.
 QString Translator::renderOptionalFilter(Range column, Range range, int &resume)
 {
-    if (postgres()) // SQLite's ordering of types makes the bounds; PostgreSQL takes the DECODE as written
-        return QString();
+    if (postgres()) // SQLite's ordering of types makes the bounds; PostgreSQL gets a form per value
+        return renderValueFilter(column, range, resume);
     const int equals = nextSolid(column.end, range.end);
     if (equals >= range.end || !tokens[equals].isSymbol("="))
         return QString();
@@ -249,6 +254,98 @@ QString Translator::renderOptionalFilter(Range column, Range range, int &resume)
 // True when an operand at index opens a condition of its own, so that no operator before it takes
 // part in what follows: nothing before it in the range, or "(", ",", WHERE, ON, WHEN, HAVING, OR, a
 // NOT (but not IS NOT) or an AND that joins conditions (not the AND of "x BETWEEN a AND b").
+// The marks a value filter leaves in the text until the translation is complete.
+constexpr char16_t valueFilterOpen = 0xE000, valueFilterClose = 0xE001;
+
+// "column = DECODE(:P, n, other, :P)", n a number, other a column (most often the same one) and
+// the comparison a whole condition: the DECODE as written, marked as a value filter whose form the bound value picks when the statement
+// runs (see statementForValues). Empty when the text is anything else.
+QString Translator::renderValueFilter(Range column, Range range, int &resume)
+{
+    if (!startsCondition(column.begin, range.begin))
+        return QString();
+    const int equals = nextSolid(column.end, range.end);
+    if (equals >= range.end || !tokens[equals].isSymbol("="))
+        return QString();
+    const int function = nextSolid(equals + 1, range.end);
+    if (function >= range.end || !tokens[function].isWord("DECODE"))
+        return QString();
+    const int open = nextSolid(function + 1, range.end);
+    if (open >= range.end || !tokens[open].isSymbol("("))
+        return QString();
+    const int close = closing(open, range.end);
+    if (close >= range.end || !endsCondition(nextSolid(close + 1, range.end), range.end))
+        return QString();
+    const QList<Range> arguments = splitCommas({open + 1, close});
+    if (arguments.size() != 4 || !sameText(arguments[3], arguments[0]))
+        return QString();
+    const Range parameter = trimmed(arguments[0]), everything = trimmed(arguments[1]), other = trimmed(arguments[2]);
+    if (parameter.end != parameter.begin + 1 || tokens[parameter.begin].kind != SqlToken::Parameter
+        || everything.end != everything.begin + 1 || tokens[everything.begin].kind != SqlToken::Number
+        || other.empty() || tokens[other.begin].kind != SqlToken::Word || dottedEnd(other.begin, other.end) != other.end)
+        return QString();
+    bool number = false;
+    const double all = tokens[everything.begin].text.toDouble(&number);
+    if (!number)
+        return QString();
+    const QString name = render(column);
+    ValueFilter filter;
+    filter.parameter = tokens[parameter.begin].text.mid(1).toUpper();
+    filter.everything = all;
+    filter.keepsAll = name + QStringLiteral(" = ") + render(other);
+    filter.keepsEqual = name + QStringLiteral(" = ") + render(parameter);
+    const QString asWritten = name + render({column.end, close + 1});
+    resume = close + 1;
+    valueFilters.append(filter);
+    valueFiltersAsWritten.append(asWritten);
+    return QChar(valueFilterOpen) + QString::number(valueFilters.size() - 1) + QChar(valueFilterClose);
+}
+
+// True when index (the next solid token) ends the condition before it: the end of the range, ")",
+// ";", AND, OR, THEN or a clause that follows a WHERE.
+bool Translator::endsCondition(int index, int end) const
+{
+    if (index >= end)
+        return true;
+    const SqlToken &token = tokens[index];
+    if (token.isSymbol(")") || token.isSymbol(";"))
+        return true;
+    for (const char *word : {"AND", "OR", "THEN", "ORDER", "GROUP", "HAVING", "CONNECT", "START", "UNION", "MINUS",
+                             "INTERSECT", "FOR"})
+        if (token.isWord(word))
+            return true;
+    return false;
+}
+
+// Writes each marked value filter as written; a single statement also keeps its pieces around
+// the filters, for statementForValues.
+void Translator::settleValueFilters()
+{
+    if (valueFilters.isEmpty())
+        return;
+    const bool single = translation.kind == Translation::Kind::Statement && translation.statements.size() == 1;
+    for (QString &statement : translation.statements) {
+        QString asWritten;
+        qsizetype done = 0;
+        for (qsizetype mark = statement.indexOf(QChar(valueFilterOpen)); mark >= 0;
+             mark = statement.indexOf(QChar(valueFilterOpen), done)) {
+            const qsizetype markEnd = statement.indexOf(QChar(valueFilterClose), mark);
+            const int index = QStringView(statement).mid(mark + 1, markEnd - mark - 1).toInt();
+            const QString piece = statement.mid(done, mark - done);
+            asWritten += piece + valueFiltersAsWritten[index];
+            if (single) {
+                translation.pieces.append(piece);
+                translation.valueFilters.append(valueFilters[index]);
+            }
+            done = markEnd + 1;
+        }
+        asWritten += statement.mid(done);
+        if (single)
+            translation.pieces.append(statement.mid(done));
+        statement = asWritten;
+    }
+}
+
 bool Translator::startsCondition(int index, int begin) const
 {
     const int before = previousSolid(index, begin);
@@ -774,6 +871,7 @@ Translation Translator::run()
         if (last <= whole.begin || !tokens[last].isWord("END"))
             invalidBlock(lastPositionOf(whole), QStringLiteral("PLS-00103: Encountered the symbol \"end-of-file\""));
         translateBlock({whole.begin + 1, last});
+        settleValueFilters();
         return translation;
     }
     if (head.isWord("SET")) {
@@ -806,6 +904,7 @@ Translation Translator::run()
     translation.statements.append(emitStatement(whole, true));
     if (head.isSymbol("(")) // a bracketed query: its list is not rewritten, only read for dates
         translation.dateColumns = readSelectList(*this, whole).dateNames;
+    settleValueFilters();
     return translation;
 }
 
@@ -814,6 +913,27 @@ Translation Translator::run()
 Translation translateOracle(const QString &sql, DialectTarget target)
 {
     return Translator(sql, target).run();
+}
+
+QString statementForValues(const Translation &translation, const QHash<QString, db::Variant> &values)
+{
+    if (translation.valueFilters.isEmpty())
+        return translation.statements.value(0);
+    QString text = translation.pieces.front();
+    for (qsizetype index = 0; index < translation.valueFilters.size(); ++index) {
+        const ValueFilter &filter = translation.valueFilters[index];
+        const auto found = values.constFind(filter.parameter);
+        if (found == values.cend())
+            return translation.statements.front();
+        if (found->kind() == db::Variant::Kind::Number && found->toNumber() == filter.everything)
+            text += filter.keepsAll;
+        else if (found->kind() == db::Variant::Kind::Number || found->kind() == db::Variant::Kind::Null)
+            text += filter.keepsEqual;
+        else
+            return translation.statements.front();
+        text += translation.pieces[index + 1];
+    }
+    return text;
 }
 
 QString resultColumnName(const QString &sqliteName, const Translation &translation)

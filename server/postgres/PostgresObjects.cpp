@@ -31,15 +31,19 @@ END
 $$)sql",
 
     // Issues of a material from the first day to the last one (whole days) in the warehouses of a
-    // company.
+    // company. Summed warehouse by warehouse, so that each sum reads the index from the material,
+    // warehouse and first day on: a plain join would read every movement of the material.
     R"sql(CREATE OR REPLACE FUNCTION norva_mat.saidas(material numeric, inicio timestamp, fim timestamp, empresa numeric)
 RETURNS numeric LANGUAGE plpgsql STABLE STRICT AS $$
 BEGIN
-  RETURN (SELECT coalesce(sum(m.quantidade), 0)
+  RETURN (SELECT coalesce(sum(por_almoxarifado.total), 0)
             FROM norva_mat.almoxarifado a
-            JOIN norva_mat.movimento_estoque m ON m.codigo_almoxarifado = a.codigo_almoxarifado
-           WHERE a.codigo_empresa = empresa AND m.codigo_material = material AND m.tipo_movimento = 'S'
-             AND m.data >= date_trunc('day', inicio) AND m.data < date_trunc('day', fim) + interval '1 day');
+           CROSS JOIN LATERAL (SELECT sum(m.quantidade) AS total
+                                 FROM norva_mat.movimento_estoque m
+                                WHERE m.codigo_material = material AND m.codigo_almoxarifado = a.codigo_almoxarifado
+                                  AND m.data >= date_trunc('day', inicio) AND m.data < date_trunc('day', fim) + interval '1 day'
+                                  AND m.tipo_movimento = 'S') por_almoxarifado
+           WHERE a.codigo_empresa = empresa);
 END
 $$)sql",
 

@@ -60,7 +60,11 @@ public:
     {
         const db::Variant oracle = oracleValue(value);
         if (translation->kind == Translation::Kind::Statement) {
-            steps.front()->bind(name, oracle);
+            steps.front()->bind(name, oracle); // the text as translated has every parameter
+            if (!translation->valueFilters.isEmpty()) {
+                values.insert(name.toUpper(), oracle);
+                choosing = true;
+            }
             return;
         }
         const QString folded = name.toUpper();
@@ -81,7 +85,9 @@ public:
     {
         switch (translation->kind) {
         case Translation::Kind::Statement:
-            return steps.front()->step();
+            if (choosing)
+                chooseText();
+            return single().step();
         case Translation::Kind::SetRole:
             if (!done) {
                 done = true;
@@ -100,14 +106,14 @@ public:
 
     int columnCount() const override
     {
-        return translation->kind == Translation::Kind::Statement ? steps.front()->columnCount() : 0;
+        return translation->kind == Translation::Kind::Statement ? single().columnCount() : 0;
     }
     QString columnName(int column) const override { return single().columnName(column); }
     db::Variant::Kind columnKind(int column) const override { return single().columnKind(column); }
     db::Variant value(int column) const override { return single().value(column); }
     int rowsAffected() const override
     {
-        return translation->kind == Translation::Kind::Statement ? steps.front()->rowsAffected() : changes;
+        return translation->kind == Translation::Kind::Statement ? single().rowsAffected() : changes;
     }
 
 private:
@@ -115,7 +121,27 @@ private:
     {
         if (translation->kind != Translation::Kind::Statement)
             throw db::Error(QStringLiteral("ORA-01007: variable not in select list"));
-        return *steps.front();
+        return chosen && chosenInUse ? *chosen : *steps.front();
+    }
+
+    // Runs the text with each value filter in the form its bound value takes: the server then
+    // keeps one plan per form, and each uses the filtered column's index. The statement of that
+    // text is kept while the values keep to the same forms.
+    void chooseText()
+    {
+        choosing = false;
+        const QString text = statementForValues(*translation, values);
+        chosenInUse = text != translation->statements.front();
+        if (!chosenInUse)
+            return;
+        if (!chosen || text != chosenText) {
+            chosen = link->prepare(text);
+            chosenText = text;
+            chosenParameters = db::numberPostgresParameters(text).names;
+        }
+        for (auto bound = values.cbegin(); bound != values.cend(); ++bound)
+            if (chosenParameters.contains(bound.key()))
+                chosen->bind(bound.key(), bound.value());
     }
 
     void runBlock()
@@ -154,6 +180,12 @@ private:
     StatementParameters binds;
     int changes = 0;
     bool done = false;
+    QHash<QString, db::Variant> values;    // a statement's bound values, names in upper case
+    bool choosing = false;                 // a value changed since the text was chosen
+    std::unique_ptr<db::Statement> chosen; // the text for the values, when it is not the translation's
+    QString chosenText;
+    QStringList chosenParameters;
+    bool chosenInUse = false;
 };
 
 } // namespace

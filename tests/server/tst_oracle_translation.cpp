@@ -222,6 +222,64 @@ private slots:
         QCOMPARE(sorted(translation.dateColumns), dateColumns);
     }
 
+    // "column = DECODE(:P, n, other, :P)" as a whole condition: the text as translated fits any
+    // value; the text for the bound values has "column = other" when :P is n and "column = :P" for
+    // another number or null, and stays as translated for a text, a date or an unbound :P.
+    void valueFiltersFollowTheBoundValue_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("values"); // name=number|null|text, comma separated
+        QTest::addColumn<QString>("text");
+
+        const QString single = QStringLiteral("SELECT a FROM t WHERE c = DECODE(:p, 0, c, :p)");
+        const QString asWritten =
+            QStringLiteral(R"sql(SELECT a AS "A" FROM t WHERE c = (CASE WHEN (:p) IS NOT DISTINCT FROM ( 0) THEN  c ELSE  :p END))sql");
+        QTest::newRow("n keeps every row") << single << "P=0" << R"sql(SELECT a AS "A" FROM t WHERE c = c)sql";
+        QTest::newRow("another number") << single << "P=5" << R"sql(SELECT a AS "A" FROM t WHERE c = :p)sql";
+        QTest::newRow("null") << single << "P=null" << R"sql(SELECT a AS "A" FROM t WHERE c = :p)sql";
+        QTest::newRow("a text is the server's to compare") << single << "P=text" << asWritten;
+        QTest::newRow("unbound") << single << "" << asWritten;
+        QTest::newRow("two filters, another column, in a subquery")
+            << "SELECT * FROM (SELECT a FROM t, f WHERE b = 1 AND t.c = DECODE(:p, 0, t.c, :p) AND f.g = decode(:q,0,t.g,:q)) "
+               "ORDER BY a"
+            << "P=0,Q=7"
+            << "SELECT * FROM (SELECT a FROM t, f WHERE b = 1 AND t.c = t.c AND f.g = :q) norva_subquery_6  ORDER BY a";
+        QTest::newRow("negated") << "SELECT a FROM t WHERE NOT c = DECODE(:p, 0, c, :p)" << "P=3"
+                                 << R"sql(SELECT a AS "A" FROM t WHERE NOT c = :p)sql";
+        QTest::newRow("not a whole condition")
+            << "SELECT a FROM t WHERE c = DECODE(:p, 0, c, :p) + 1" << "P=0"
+            << R"sql(SELECT a AS "A" FROM t WHERE c = (CASE WHEN (:p) IS NOT DISTINCT FROM ( 0) THEN  c ELSE  :p END) + 1)sql";
+        QTest::newRow("the value for every row is a text")
+            << "SELECT a FROM t WHERE c = DECODE(:p, 'X', c, :p)" << "P=0"
+            << R"sql(SELECT a AS "A" FROM t WHERE c = (CASE WHEN (:p) IS NOT DISTINCT FROM ( 'X') THEN  c ELSE  :p END))sql";
+    }
+
+    void valueFiltersFollowTheBoundValue()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, values);
+        QFETCH(QString, text);
+        const server::Translation translation = server::translateOracle(sql, server::DialectTarget::Postgres);
+        QHash<QString, db::Variant> bound;
+        for (const QString &value : values.split(u',', Qt::SkipEmptyParts)) {
+            const QString name = value.section(u'=', 0, 0), held = value.section(u'=', 1);
+            bound.insert(name, held == u"null" ? db::Variant() : held == u"text" ? db::Variant(QStringLiteral("0"))
+                                                                                  : db::Variant(held.toDouble()));
+        }
+        QCOMPARE(server::statementForValues(translation, bound), text);
+    }
+
+    // In a block the filters stay as translated: each step is prepared once, whatever the values.
+    void valueFiltersOfABlockStayAsTranslated()
+    {
+        const server::Translation translation = server::translateOracle(
+            "BEGIN DELETE t WHERE c = DECODE(:p, 0, c, :p); END;", server::DialectTarget::Postgres);
+        QCOMPARE(translation.statements,
+                 QStringList{"DELETE FROM  t WHERE c = (CASE WHEN (:p) IS NOT DISTINCT FROM ( 0) THEN  c ELSE  :p END)"});
+        QVERIFY(translation.valueFilters.isEmpty());
+        QCOMPARE(server::statementForValues(translation, {{QStringLiteral("P"), db::Variant(0.0)}}), translation.statements[0]);
+    }
+
     void setRoleIsTheSameOnPostgres()
     {
         const server::Translation translation =

@@ -66,6 +66,15 @@ private:
         return session;
     }
 
+    static QStringList rowTextsOf(const QList<QList<Variant>> &rows)
+    {
+        QStringList texts;
+        for (const QList<Variant> &row : rows)
+            texts.append(rowText(row));
+        texts.sort();
+        return texts;
+    }
+
     static QString firstValue(db::Connection &session, const QString &sql, const Binds &binds = {})
     {
         const ResultRows result = fetchAll(session, sql, binds);
@@ -175,6 +184,39 @@ private slots:
         postgresRows.sort();
         embeddedRows.sort();
         QCOMPARE(postgresRows, embeddedRows);
+    }
+
+    // One statement bound again and again: each run answers for its own values, whichever form
+    // of the optional filters the values take (every material, one material, none).
+    void statementAnswersForEachBinding()
+    {
+        auto postgres = suiteSession();
+        std::unique_ptr<db::Statement> positions = postgres->prepare(statements::stockPositions());
+        const auto run = [&](const Variant &material, const Variant &family) {
+            positions->bind(QStringLiteral("CODIGO_EMPRESA"), Variant(1.0));
+            positions->bind(QStringLiteral("CODIGO_ALMOXARIFADO"), Variant(0.0));
+            positions->bind(QStringLiteral("CODIGO_FAMILIA"), family);
+            positions->bind(QStringLiteral("CODIGO_MATERIAL"), material);
+            QList<QList<Variant>> rows;
+            while (positions->step())
+                rows.append({positions->value(0), positions->value(1), positions->value(2)});
+            return rows;
+        };
+        const QList<QList<Variant>> every = run(Variant(0.0), Variant(0.0));
+        QVERIFY(every.size() > 100);
+        const Variant material = every.first()[0], family = every.first()[2];
+        QList<QList<Variant>> sameMaterial, sameFamily;
+        for (const QList<Variant> &row : every) {
+            if (row[0].toNumber() == material.toNumber())
+                sameMaterial.append(row);
+            if (row[2].toNumber() == family.toNumber())
+                sameFamily.append(row);
+        }
+        QCOMPARE(rowTextsOf(run(material, Variant(0.0))), rowTextsOf(sameMaterial));
+        QCOMPARE(rowTextsOf(run(Variant(0.0), family)), rowTextsOf(sameFamily));
+        QCOMPARE(run(Variant(), Variant(0.0)).size(), 0); // DECODE(NULL, 0, …) keeps no row
+        QCOMPARE(rowTextsOf(run(Variant(0.0), Variant(0.0))), rowTextsOf(every));
+        QCOMPARE(rowTextsOf(run(material, family)), rowTextsOf(sameMaterial));
     }
 
     // The host renders the same pages from either server.

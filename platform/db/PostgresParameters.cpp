@@ -3,6 +3,7 @@
 #include "platform/db/ParameterScanner.h"
 
 #include <QHash>
+#include <QMutex>
 
 namespace db {
 
@@ -99,9 +100,7 @@ QString maskPostgresQuotes(const QString &sql, QStringList &quoted)
     return masked;
 }
 
-} // namespace
-
-PostgresStatementText numberPostgresParameters(const QString &sql)
+PostgresStatementText numberedAfresh(const QString &sql)
 {
     PostgresStatementText result;
     QHash<QString, int> numbers;
@@ -120,6 +119,28 @@ PostgresStatementText numberPostgresParameters(const QString &sql)
     }
     result.sql += QStringView(sql).mid(copied);
     return result;
+}
+
+} // namespace
+
+PostgresStatementText numberPostgresParameters(const QString &sql)
+{
+    // A module prepares the same few texts over and over (one statement per material of a
+    // report), and scanning a long text costs more than looking it up.
+    static QMutex guard;
+    static QHash<QString, PostgresStatementText> known;
+    {
+        const QMutexLocker locked(&guard);
+        const auto found = known.constFind(sql);
+        if (found != known.cend())
+            return *found;
+    }
+    PostgresStatementText numbered = numberedAfresh(sql);
+    const QMutexLocker locked(&guard);
+    if (known.size() >= 500)
+        known.clear(); // a bound on the memory; a forgotten text is scanned again
+    known.insert(sql, numbered);
+    return numbered;
 }
 
 } // namespace db

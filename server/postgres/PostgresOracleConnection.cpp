@@ -51,7 +51,8 @@ public:
     {
         for (const QString &sql : this->translation->statements) {
             steps.push_back(link.prepare(sql));
-            stepParameters.append(db::numberPostgresParameters(sql).names);
+            if (this->translation->kind == Translation::Kind::Block)
+                stepParameters.append(db::numberPostgresParameters(sql).names);
         }
         this->link = &link;
     }

@@ -79,6 +79,7 @@ private:
     QString emitConnectBy(int dual, Range range, int &resume);
     QString renderOptionalFilter(Range column, Range range, int &resume);
     QString renderValueFilter(Range column, Range range, int &resume);
+    int comparedDecode(Range column, Range range) const;
     bool endsCondition(int index, int end) const;
     QList<ValueFilter> valueFilters;    // each one met, at the index its marker names
     QStringList valueFiltersAsWritten;  // the form of each that fits any value
@@ -225,20 +226,27 @@ QString Translator::emitConnectBy(int dual, Range range, int &resume)
         .arg(limit, inclusive ? QString() : QStringLiteral(" - 1"));
 }
 
+// The "(" of "= DECODE(" right after column, or -1 when the text there is anything else.
+int Translator::comparedDecode(Range column, Range range) const
+{
+    const int equals = nextSolid(column.end, range.end);
+    if (equals >= range.end || !tokens[equals].isSymbol("="))
+        return -1;
+    const int function = nextSolid(equals + 1, range.end);
+    if (function >= range.end || !tokens[function].isWord("DECODE"))
+        return -1;
+    const int open = nextSolid(function + 1, range.end);
+    return open < range.end && tokens[open].isSymbol("(") ? open : -1;
+}
+
 // "C = DECODE(:P, 0, C, :P)" (C when P is 0, else P) as a range on C whose bounds do not depend on
 // the row, so that an index on C serves it: every non-null C when P matches, C = P otherwise.
 QString Translator::renderOptionalFilter(Range column, Range range, int &resume)
 {
     if (postgres()) // SQLite's ordering of types makes the bounds; PostgreSQL gets a form per value
         return renderValueFilter(column, range, resume);
-    const int equals = nextSolid(column.end, range.end);
-    if (equals >= range.end || !tokens[equals].isSymbol("="))
-        return QString();
-    const int function = nextSolid(equals + 1, range.end);
-    if (function >= range.end || !tokens[function].isWord("DECODE"))
-        return QString();
-    const int open = nextSolid(function + 1, range.end);
-    if (open >= range.end || !tokens[open].isSymbol("("))
+    const int open = comparedDecode(column, range);
+    if (open < 0)
         return QString();
     const int close = closing(open, range.end);
     const QList<Range> arguments = splitCommas({open + 1, close});
@@ -251,27 +259,19 @@ QString Translator::renderOptionalFilter(Range column, Range range, int &resume)
         .arg(render(column), value, all, dialectFunctionName("DECODE", Form::Helper));
 }
 
-// True when an operand at index opens a condition of its own, so that no operator before it takes
-// part in what follows: nothing before it in the range, or "(", ",", WHERE, ON, WHEN, HAVING, OR, a
-// NOT (but not IS NOT) or an AND that joins conditions (not the AND of "x BETWEEN a AND b").
 // The marks a value filter leaves in the text until the translation is complete.
 constexpr char16_t valueFilterOpen = 0xE000, valueFilterClose = 0xE001;
 
 // "column = DECODE(:P, n, other, :P)", n a number, other a column (most often the same one) and
-// the comparison a whole condition: the DECODE as written, marked as a value filter whose form the bound value picks when the statement
-// runs (see statementForValues). Empty when the text is anything else.
+// the comparison a whole condition: the DECODE as written, marked as a value filter whose form the
+// bound value picks when the statement runs (see statementForValues). Empty when the text is
+// anything else.
 QString Translator::renderValueFilter(Range column, Range range, int &resume)
 {
     if (!startsCondition(column.begin, range.begin))
         return QString();
-    const int equals = nextSolid(column.end, range.end);
-    if (equals >= range.end || !tokens[equals].isSymbol("="))
-        return QString();
-    const int function = nextSolid(equals + 1, range.end);
-    if (function >= range.end || !tokens[function].isWord("DECODE"))
-        return QString();
-    const int open = nextSolid(function + 1, range.end);
-    if (open >= range.end || !tokens[open].isSymbol("("))
+    const int open = comparedDecode(column, range);
+    if (open < 0)
         return QString();
     const int close = closing(open, range.end);
     if (close >= range.end || !endsCondition(nextSolid(close + 1, range.end), range.end))
@@ -346,6 +346,9 @@ void Translator::settleValueFilters()
     }
 }
 
+// True when an operand at index opens a condition of its own, so that no operator before it takes
+// part in what follows: nothing before it in the range, or "(", ",", WHERE, ON, WHEN, HAVING, OR, a
+// NOT (but not IS NOT) or an AND that joins conditions (not the AND of "x BETWEEN a AND b").
 bool Translator::startsCondition(int index, int begin) const
 {
     const int before = previousSolid(index, begin);

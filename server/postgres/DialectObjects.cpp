@@ -122,6 +122,15 @@ BEGIN
     IF format !~* '(MON|RR|FM|")' THEN
         RETURN nullif(pg_catalog.to_char(value, format), '');
     END IF;
+    -- Abbreviated month names among plain elements and punctuation (the report's "MON/YY"): each
+    -- MON is a whole element there, written in place and cased as written. Upper case first: no
+    -- name written so holds "Mon" or "mon", and no three-letter name cased "Xyz" holds "mon".
+    IF format ~ '^([-/ .,:;]|MON|Mon|mon|YYYY|YY|MM|DD|HH24|MI|SS)*$' THEN
+        name := norva_dialect.month_name(extract(month FROM value)::integer, true);
+        RETURN nullif(pg_catalog.to_char(value, replace(replace(replace(format, 'MON', '"' || name || '"'),
+                                                                 'Mon', '"' || initcap(name) || '"'),
+                                                         'mon', '"' || lower(name) || '"')), '');
+    END IF;
     WHILE place <= char_length(format) LOOP
         rest := substr(format, place);
         IF left(rest, 1) = '"' THEN

@@ -65,6 +65,10 @@ const DialectCase cases[] = {
      "-0.967742"},
     // Dates as text in the session's settings (DD/MM/YYYY, Brazilian month names).
     {"abbreviated month name", "SELECT TO_CHAR(TO_DATE('15/02/2024', 'DD/MM/YYYY'), 'MON/YY') FROM DUAL", "FEV/24"},
+    {"abbreviated month names cased as written",
+     "SELECT TO_CHAR(TO_DATE('15/02/2024', 'DD/MM/YYYY'), 'DD Mon YYYY, mon/MON') FROM DUAL", "15 Fev 2024, fev/FEV"},
+    {"a month name beside another element", "SELECT TO_CHAR(TO_DATE('15/02/2024', 'DD/MM/YYYY'), 'MMMON') FROM DUAL",
+     "02FEV"},
     {"month name padded", "SELECT TO_CHAR(TO_DATE('01/05/2024', 'DD/MM/YYYY'), 'MONTH') || '|' FROM DUAL",
      "MAIO     |"},
     {"month name cased, FM", "SELECT TO_CHAR(TO_DATE('01/03/2024', 'DD/MM/YYYY'), 'fmDD \"de\" Month YYYY') FROM DUAL",

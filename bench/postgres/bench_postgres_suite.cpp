@@ -49,6 +49,10 @@ int pagesWritten(QProcess &process)
 void EightHostsAtOnce(benchmark::State &state)
 {
     constexpr int hosts = 8;
+    // Every family rendered once before anything is timed, so that the data of all of them is in
+    // the server's memory for both runs alike.
+    for (int family = 1; family <= hosts; ++family)
+        pagesWritten(*startHost(family));
     for (auto _ : state) {
         QList<int> alone;
         QElapsedTimer timer;
@@ -156,6 +160,12 @@ int main(int argc, char **argv)
         const server::Credentials credentials = server::createSuiteServer(serverAddress, QStringLiteral("NORVA"));
         server::addSuiteDemoData(serverAddress, credentials, 1, QDate(2026, 11, 30), {});
         QTextStream(stdout) << "demo server on PostgreSQL made in " << timer.elapsed() / 1000.0 << " s" << Qt::endl;
+        cluster->run({QStringLiteral("CHECKPOINT")});
+    }
+    // The series and the report first, while only the demo's data is in the server's memory.
+    runOnServer(QStringLiteral(BENCH_SERIES_PATH), QStringLiteral("seriesForThousandMaterials"));
+    runOnServer(QStringLiteral(BENCH_GRAFICO_PATH), QStringLiteral("RenderCompanyOneToPdf"));
+    if (cluster) {
         cluster->run({QStringLiteral("CREATE DATABASE pesquisa")});
         searchAddress = cluster->address(QStringLiteral("pesquisa"));
         // Login roles belong to the whole cluster: a user of its own keeps the demo's password.
@@ -163,11 +173,12 @@ int main(int argc, char **argv)
         cluster->run({QStringLiteral("INSERT INTO norva_mat.material(codigo_material, nome, codigo_familia, tipo_material)"
                                      " SELECT i, 'MATERIAL ' || lpad(i::text, 7, '0'), i % 50, 'M' FROM generate_series(1, 1000000) i"),
                       QStringLiteral("INSERT INTO norva_mat.estoque SELECT codigo_material, 1 + codigo_material % 5 FROM norva_mat.material"),
-                      QStringLiteral("ANALYZE")},
+                      QStringLiteral("VACUUM (ANALYZE)")},
                      QStringLiteral("pesquisa"));
+        // What loading left to do (the server's own vacuum of the new rows, writing them out) is
+        // done before anything is measured.
+        cluster->run({QStringLiteral("CHECKPOINT")});
     }
-    runOnServer(QStringLiteral(BENCH_SERIES_PATH), QStringLiteral("seriesForThousandMaterials"));
-    runOnServer(QStringLiteral(BENCH_GRAFICO_PATH), QStringLiteral("RenderCompanyOneToPdf"));
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();

@@ -44,75 +44,43 @@ public:
         }
     }
 
-    void drawPath(const QPainterPath &path) override
-    {
-        sync();
-        target.drawPath(path);
-    }
+    void drawPath(const QPainterPath &path) override { drawn([&] { target.drawPath(path); }); }
     void drawPolygon(const QPointF *points, int count, PolygonDrawMode mode) override { polygon(points, count, mode); }
     void drawPolygon(const QPoint *points, int count, PolygonDrawMode mode) override { polygon(points, count, mode); }
-    void drawRects(const QRectF *rects, int count) override
-    {
-        sync();
-        target.drawRects(rects, count);
-    }
-    void drawRects(const QRect *rects, int count) override
-    {
-        sync();
-        target.drawRects(rects, count);
-    }
-    void drawLines(const QLineF *lines, int count) override
-    {
-        sync();
-        target.drawLines(lines, count);
-    }
-    void drawLines(const QLine *lines, int count) override
-    {
-        sync();
-        target.drawLines(lines, count);
-    }
-    void drawEllipse(const QRectF &rect) override
-    {
-        sync();
-        target.drawEllipse(rect);
-    }
-    void drawEllipse(const QRect &rect) override
-    {
-        sync();
-        target.drawEllipse(rect);
-    }
-    void drawPoints(const QPointF *points, int count) override
-    {
-        sync();
-        target.drawPoints(points, count);
-    }
-    void drawPoints(const QPoint *points, int count) override
-    {
-        sync();
-        target.drawPoints(points, count);
-    }
+    void drawRects(const QRectF *rects, int count) override { drawn([&] { target.drawRects(rects, count); }); }
+    void drawRects(const QRect *rects, int count) override { drawn([&] { target.drawRects(rects, count); }); }
+    void drawLines(const QLineF *lines, int count) override { drawn([&] { target.drawLines(lines, count); }); }
+    void drawLines(const QLine *lines, int count) override { drawn([&] { target.drawLines(lines, count); }); }
+    void drawEllipse(const QRectF &rect) override { drawn([&] { target.drawEllipse(rect); }); }
+    void drawEllipse(const QRect &rect) override { drawn([&] { target.drawEllipse(rect); }); }
+    void drawPoints(const QPointF *points, int count) override { drawn([&] { target.drawPoints(points, count); }); }
+    void drawPoints(const QPoint *points, int count) override { drawn([&] { target.drawPoints(points, count); }); }
     void drawPixmap(const QRectF &rect, const QPixmap &pixmap, const QRectF &source) override
     {
-        sync();
-        target.drawPixmap(rect, pixmap, source);
+        drawn([&] { target.drawPixmap(rect, pixmap, source); });
     }
     void drawTiledPixmap(const QRectF &rect, const QPixmap &pixmap, const QPointF &offset) override
     {
-        sync();
-        target.drawTiledPixmap(rect, pixmap, offset);
+        drawn([&] { target.drawTiledPixmap(rect, pixmap, offset); });
     }
     void drawImage(const QRectF &rect, const QImage &image, const QRectF &source, Qt::ImageConversionFlags flags) override
     {
-        sync();
-        target.drawImage(rect, image, source, flags);
+        drawn([&] { target.drawImage(rect, image, source, flags); });
     }
     void drawTextItem(const QPointF &position, const QTextItem &text) override
     {
-        sync();
-        target.drawTextItem(position, text);
+        drawn([&] { target.drawTextItem(position, text); });
     }
 
 private:
+    // Draws on the page once the state the drawing needs has reached it.
+    template <typename Draw>
+    void drawn(const Draw &draw)
+    {
+        sync();
+        draw();
+    }
+
     template <typename Point>
     void polygon(const Point *points, int count, PolygonDrawMode mode)
     {

@@ -204,6 +204,14 @@ private slots:
         };
         const QList<QList<Variant>> every = run(Variant(0.0), Variant(0.0));
         QVERIFY(every.size() > 100);
+        // Every position, as the embedded server (the same demo data) gives them.
+        auto embeddedSession = server::connectAsTool(embedded, QString());
+        const ResultRows embeddedPositions = fetchAll(*embeddedSession, statements::stockPositions(),
+                                                      {{"CODIGO_EMPRESA", Variant(1.0)}, {"CODIGO_ALMOXARIFADO", Variant(0.0)},
+                                                       {"CODIGO_FAMILIA", Variant(0.0)}, {"CODIGO_MATERIAL", Variant(0.0)}});
+        QStringList expected = rowTexts(embeddedPositions);
+        expected.sort();
+        QCOMPARE(rowTextsOf(every), expected);
         const Variant material = every.first()[0], family = every.first()[2];
         QList<QList<Variant>> sameMaterial, sameFamily;
         for (const QList<Variant> &row : every) {

@@ -7,6 +7,7 @@
 #include "server/SqliteValues.h"
 
 #include <cmath>
+#include <span>
 
 namespace server {
 
@@ -391,78 +392,44 @@ void concatenate(sqlite3_context *context, int count, sqlite3_value **values)
         resultText(context, result);
 }
 
-using Form = DialectFunction::Form;
-
-// The only list of the dialect's functions: the translation reads its names, registration its
-// implementations.
-const DialectFunction functions[] = {
-    {"DECODE", Form::Helper, "norva_eq", nullptr, 2, 2, equalValues, true},
-    {"/", Form::Helper, "norva_divisor", nullptr, 1, 1, divisor, true},
-    {"SYSDATE", Form::Word, "norva_sysdate", "LOCALTIMESTAMP(0)", 0, 0, sysdate, false},
-    {"USER", Form::Word, "norva_user", "UPPER(SESSION_USER::text)", 0, 0, user, false},
-    {"TO_DATE", Form::Call, "norva_to_date", "norva_dialect.to_date", 1, 2, toDate, false},
-    {"TO_CHAR", Form::Call, "norva_to_char", "norva_dialect.to_char", 1, 2, toChar, false},
-    {"TO_CHAR", Form::Helper, "norva_to_char_date", "norva_dialect.to_char", 1, 1, toCharDate, false},
-    {"TO_NUMBER", Form::Call, "norva_to_number", "norva_dialect.to_number", 1, 1, toNumber, true},
-    {"LAST_DAY", Form::Call, "norva_last_day", "norva_dialect.last_day", 1, 1, lastDay, true},
-    {"ADD_MONTHS", Form::Call, "norva_add_months", "norva_dialect.add_months", 2, 2, addMonths, true},
-    {"MONTHS_BETWEEN", Form::Call, "norva_months_between", "norva_dialect.months_between", 2, 2, monthsBetween, true},
-    {"TRUNC", Form::Call, "norva_trunc", "norva_dialect.trunc", 1, 2, trunc, true},
-    {"ROUND", Form::Call, "norva_round", "norva_dialect.round", 1, 2, round, true},
-    {"SUBSTR", Form::Call, "norva_substr", "norva_dialect.substr", 2, 3, substr, true},
-    {"UPPER", Form::Call, "norva_upper", "upper", 1, 1, upper, true},
-    {"LOWER", Form::Call, "norva_lower", "lower", 1, 1, lower, true},
-    {"INITCAP", Form::Call, "norva_initcap", "initcap", 1, 1, initcap, true},
-    {"LPAD", Form::Call, "norva_lpad", "norva_dialect.lpad", 2, 3, lpad, true},
-    {"RPAD", Form::Call, "norva_rpad", "norva_dialect.rpad", 2, 3, rpad, true},
-    {"||", Form::Helper, "norva_concat", "concat", 1, -1, concatenate, true},
-    // SQLite's own
-    {"NVL", Form::Call, "coalesce", "coalesce", 2, 2, nullptr, true},
-    {"GREATEST", Form::Call, "max", "greatest", 1, -1, nullptr, true},
-    {"LEAST", Form::Call, "min", "least", 1, -1, nullptr, true},
-    {"POWER", Form::Call, "pow", "power", 2, 2, nullptr, true},
-    {"CEIL", Form::Call, "ceil", "ceil", 1, 1, nullptr, true},
-    {"FLOOR", Form::Call, "floor", "floor", 1, 1, nullptr, true},
-    {"CHR", Form::Call, "char", "norva_dialect.chr", 1, 1, nullptr, true},
+// What SQLite runs for each function of the dialect's table that it does not have, by the name
+// the translation writes.
+struct Implementation {
+    const char *sqliteName;
+    SqliteFunction function;
+};
+const Implementation implementations[] = {
+    {"norva_eq", equalValues},
+    {"norva_divisor", divisor},
+    {"norva_sysdate", sysdate},
+    {"norva_user", user},
+    {"norva_to_date", toDate},
+    {"norva_to_char", toChar},
+    {"norva_to_char_date", toCharDate},
+    {"norva_to_number", toNumber},
+    {"norva_last_day", lastDay},
+    {"norva_add_months", addMonths},
+    {"norva_months_between", monthsBetween},
+    {"norva_trunc", trunc},
+    {"norva_round", round},
+    {"norva_substr", substr},
+    {"norva_upper", upper},
+    {"norva_lower", lower},
+    {"norva_initcap", initcap},
+    {"norva_lpad", lpad},
+    {"norva_rpad", rpad},
+    {"norva_concat", concatenate},
 };
 
-} // namespace
-
-const DialectFunction *findDialectFunction(const QString &oracleName, DialectFunction::Form form)
+SqliteFunction implementationOf(const char *sqliteName)
 {
-    for (const DialectFunction &function : functions)
-        if (function.form == form && oracleName == QLatin1String(function.oracleName))
-            return &function;
+    for (const Implementation &implementation : implementations)
+        if (qstrcmp(implementation.sqliteName, sqliteName) == 0)
+            return implementation.function;
     return nullptr;
 }
 
-QString dialectFunctionName(const char *oracleName, DialectFunction::Form form)
-{
-    const DialectFunction *function = findDialectFunction(QString::fromLatin1(oracleName), form);
-    return function ? QString::fromLatin1(function->sqliteName) : QString();
-}
-
-QString dialectFunctionName(const char *oracleName, DialectFunction::Form form, DialectTarget target)
-{
-    const DialectFunction *function = findDialectFunction(QString::fromLatin1(oracleName), form);
-    if (!function)
-        return QString();
-    return QString::fromLatin1(target == DialectTarget::Postgres ? function->postgresText : function->sqliteName);
-}
-
-QString DialectFunction::targetText(DialectTarget target) const
-{
-    return QString::fromLatin1(target == DialectTarget::Postgres ? postgresText : sqliteName);
-}
-
-QStringList postgresDialectFunctionNames()
-{
-    QStringList names;
-    for (const DialectFunction &function : functions)
-        if (function.postgresText && function.form != Form::Word && !names.contains(QLatin1String(function.postgresText)))
-            names.append(QString::fromLatin1(function.postgresText));
-    return names;
-}
+} // namespace
 
 void createSqliteFunction(sqlite3 *database, const char *name, int arguments, int flags, void *userData,
                           SqliteFunction function)
@@ -482,17 +449,23 @@ namespace {
 // session is not null.
 void registerFunctions(sqlite3 *database, Session *session)
 {
-    for (const DialectFunction &function : functions) {
-        if (!function.implementation || (!session && !function.deterministic))
+    int count = 0;
+    const DialectFunction *functions = dialectFunctions(count);
+    for (const DialectFunction &function : std::span(functions, size_t(count))) {
+        if (function.builtIn || (!session && !function.deterministic))
             continue;
+        const SqliteFunction implementation = implementationOf(function.sqliteName);
+        if (!implementation)
+            throw db::Error(QStringLiteral("ORA-01034: ORACLE not available (the server function %1 has no implementation)")
+                                .arg(QString::fromLatin1(function.sqliteName)));
         // Functions that read the session are not deterministic: NLS settings change within it.
         const int flags = SQLITE_UTF8 | (function.deterministic ? SQLITE_DETERMINISTIC : 0);
         if (function.mostArguments < 0) {
-            createSqliteFunction(database, function.sqliteName, -1, flags, session, function.implementation);
+            createSqliteFunction(database, function.sqliteName, -1, flags, session, implementation);
             continue;
         }
         for (int arguments = function.fewestArguments; arguments <= function.mostArguments; ++arguments)
-            createSqliteFunction(database, function.sqliteName, arguments, flags, session, function.implementation);
+            createSqliteFunction(database, function.sqliteName, arguments, flags, session, implementation);
     }
 }
 

@@ -2,36 +2,15 @@
 
 #include "platform/db/Error.h"
 #include "server/DialectFunctions.h"
-#include "server/OracleDialect.h"
+#include "server/dialect/TranslationCache.h"
 #include "server/OracleStatement.h"
 #include "server/Schema.h"
 #include "server/SqliteConnection.h"
 #include "server/StatementPool.h"
 
 #include <QDir>
-#include <QHash>
-#include <QMutex>
 
 namespace server {
-
-std::shared_ptr<const Translation> cachedTranslation(const QString &sql, DialectTarget target)
-{
-    static QMutex mutex;
-    static QHash<QPair<int, QString>, std::shared_ptr<const Translation>> cache;
-    const QPair<int, QString> key(int(target), sql);
-    {
-        QMutexLocker lock(&mutex);
-        const auto found = cache.constFind(key);
-        if (found != cache.constEnd())
-            return found.value();
-    }
-    auto translation = std::make_shared<const Translation>(translateOracle(sql, target));
-    QMutexLocker lock(&mutex);
-    if (cache.size() >= 1024) // statements built from typed values would grow it without end
-        cache.clear();
-    cache.insert(key, translation);
-    return translation;
-}
 
 OracleConnection::OracleConnection(const QString &directory, const QString &user, double clockOffsetHours,
                                    RoleCheck roleCheck)

@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/db/Connection.h"
-#include "server/DialectTarget.h"
+#include "server/dialect/DialectTarget.h"
 #include "server/ServerObjects.h"
 #include "server/Session.h"
 #include "server/SqliteHandles.h"
@@ -47,9 +47,5 @@ private:
     std::unique_ptr<ServerObjects> objects;
     RoleCheck roleCheck;
 };
-
-// The translation of an Oracle statement text for target, shared by every session of the process
-// (the translation depends on the text and the target alone).
-std::shared_ptr<const Translation> cachedTranslation(const QString &sql, DialectTarget target = DialectTarget::Sqlite);
 
 } // namespace server

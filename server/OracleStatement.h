@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/db/Connection.h"
-#include "server/OracleDialect.h"
+#include "server/dialect/OracleDialect.h"
 #include "server/SqliteStatement.h"
 
 #include <memory>

@@ -1,5 +1,5 @@
 #pragma once
-#include "server/DialectTarget.h"
+#include "server/dialect/DialectTarget.h"
 
 #include <QString>
 

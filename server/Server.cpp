@@ -4,7 +4,7 @@
 #include "server/DialectFunctions.h"
 #include "server/Passwords.h"
 #include "server/Schema.h"
-#include "server/SqlLiteral.h"
+#include "server/dialect/SqlLiteral.h"
 #include "server/SqliteConnection.h"
 
 #include <QDir>

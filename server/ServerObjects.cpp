@@ -1,8 +1,9 @@
 #include "server/ServerObjects.h"
 
+#include "platform/db/Error.h"
 #include "server/DateArithmetic.h"
 #include "server/DialectFunctions.h"
-#include "server/ServerRoutines.h"
+#include "server/dialect/RoutineTable.h"
 #include "server/Session.h"
 #include "server/SqliteValues.h"
 
@@ -334,57 +335,41 @@ sqlite3_stmt *ServerObjects::statement(const char *sql)
     return found->second.get();
 }
 
+namespace {
+// What SQLite runs for each routine of the dialect's table, by the routine's flat name.
+struct Implementation {
+    const char *sqliteName;
+    SqliteFunction function;
+};
+const Implementation implementations[] = {
+    {"norva_mat__estoque_atual_almoxarifado", stockBalance},
+    {"norva_mat__saidas", issues},
+    {"norva_mat__consumo_medio_desvio_padrao", consumptionDeviation},
+    {"norva__permissao_empresa", companyPermission},
+    {"norva__pkg_erro__mensagem_erro", errorMessage},
+    {"norva__pkg_norva__get_empresa", currentCompany},
+    {"norva__pkg_norva__set_empresa", setCurrentCompany},
+    {"norva__set_nls_parameters", setNlsParameters},
+    {"norva_fis__pkg_inconsistencia_contabil__grava_inconsistencia", recordInconsistencies},
+    {"norva_fis__pkg_inconsistencia_contabil__zera_inconsistencia", clearInconsistencies},
+    {"norva_fis__pkg_contabilizacao__contabiliza", post},
+};
+} // namespace
+
 void ServerObjects::registerFunctions()
 {
     int count = 0;
     const ServerRoutine *routines = serverRoutines(count);
-    for (int index = 0; index < count; ++index)
-        createSqliteFunction(connection, routines[index].sqliteName, routines[index].arguments, SQLITE_UTF8, this,
-                             routines[index].function);
-}
-
-namespace {
-const ServerRoutine routines[] = {
-    {"NORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO", "norva_mat__estoque_atual_almoxarifado", 3, stockBalance},
-    {"NORVA_MAT.SAIDAS", "norva_mat__saidas", 4, issues},
-    {"NORVA_MAT.CONSUMO_MEDIO_DESVIO_PADRAO", "norva_mat__consumo_medio_desvio_padrao", 4, consumptionDeviation},
-    {"NORVA.PERMISSAO_EMPRESA", "norva__permissao_empresa", 1, companyPermission},
-    {"NORVA.PKG_ERRO.MENSAGEM_ERRO", "norva__pkg_erro__mensagem_erro", 1, errorMessage},
-    {"NORVA.PKG_NORVA.GET_EMPRESA", "norva__pkg_norva__get_empresa", 0, currentCompany},
-    {"NORVA.PKG_NORVA.SET_EMPRESA", "norva__pkg_norva__set_empresa", 1, setCurrentCompany, true},
-    {"NORVA.SET_NLS_PARAMETERS", "norva__set_nls_parameters", 0, setNlsParameters, true},
-    {"NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.GRAVA_INCONSISTENCIA",
-     "norva_fis__pkg_inconsistencia_contabil__grava_inconsistencia", 0, recordInconsistencies, true},
-    {"NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.ZERA_INCONSISTENCIA",
-     "norva_fis__pkg_inconsistencia_contabil__zera_inconsistencia", 0, clearInconsistencies, true},
-    {"NORVA_FIS.PKG_CONTABILIZACAO.CONTABILIZA", "norva_fis__pkg_contabilizacao__contabiliza", 5, post, true},
-};
-} // namespace
-
-const ServerRoutine *findServerRoutine(const QString &dottedName)
-{
-    const QString name = dottedName.toUpper();
-    for (const ServerRoutine &routine : routines) {
-        const QString full = QString::fromLatin1(routine.qualifiedName);
-        if (name == full || (name.contains(u'.') && name == full.section(u'.', 1)))
-            return &routine;
+    for (int index = 0; index < count; ++index) {
+        SqliteFunction function = nullptr;
+        for (const Implementation &implementation : implementations)
+            if (qstrcmp(implementation.sqliteName, routines[index].sqliteName) == 0)
+                function = implementation.function;
+        if (!function)
+            throw db::Error(QStringLiteral("ORA-01034: ORACLE not available (the server routine %1 has no implementation)")
+                                .arg(QString::fromLatin1(routines[index].qualifiedName)));
+        createSqliteFunction(connection, routines[index].sqliteName, routines[index].arguments, SQLITE_UTF8, this, function);
     }
-    return nullptr;
-}
-
-QString postgresRoutineName(const QString &qualifiedName)
-{
-    const QString name = qualifiedName.toLower();
-    const qsizetype schemaEnd = name.indexOf(u'.');
-    if (schemaEnd < 0)
-        return name;
-    return name.left(schemaEnd + 1) + name.mid(schemaEnd + 1).replace(u'.', QStringLiteral("__"));
-}
-
-const ServerRoutine *serverRoutines(int &count)
-{
-    count = int(std::size(routines));
-    return routines;
 }
 
 } // namespace server

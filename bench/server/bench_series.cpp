@@ -2,7 +2,8 @@
 // the demo server. Reports the whole run for 1,000 materials and the part spent translating.
 #include "ModuleStatements.h"
 
-#include "server/OracleDialect.h"
+#include "server/dialect/OracleDialect.h"
+#include "server/dialect/TranslationCache.h"
 #include "server/Server.h"
 #include "server/SuiteServer.h"
 

@@ -3,9 +3,8 @@
 #include "platform/db/Error.h"
 #include "platform/db/PostgresConnection.h"
 #include "platform/db/PostgresParameters.h"
-#include "server/OracleConnection.h"
-#include "server/OracleDialect.h"
-#include "server/ServerRoutines.h"
+#include "server/dialect/TranslationCache.h"
+#include "server/dialect/RoutineTable.h"
 #include "server/postgres/AdminStatements.h"
 
 #include <vector>
@@ -62,7 +61,7 @@ public:
         const db::Variant oracle = oracleValue(value);
         if (translation->kind == Translation::Kind::Statement) {
             steps.front()->bind(name, oracle); // the text as translated has every parameter
-            if (!translation->valueFilters.isEmpty()) {
+            if (!translation->segments.isEmpty()) {
                 values.insert(name.toUpper(), oracle);
                 choosing = true;
             }

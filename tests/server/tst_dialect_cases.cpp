@@ -8,7 +8,7 @@
 #include "platform/db/PostgresConnection.h"
 #include "server/DialectFunctions.h"
 #include "server/OracleConnection.h"
-#include "server/OracleDialect.h"
+#include "server/dialect/OracleDialect.h"
 #include "server/postgres/DialectObjects.h"
 #include "tests/support/PostgresCluster.h"
 

@@ -3,6 +3,7 @@
 
 #include "platform/db/Error.h"
 #include "server/OracleConnection.h"
+#include "server/dialect/TranslationCache.h"
 #include "server/Server.h"
 
 #include <QTest>

@@ -2,9 +2,9 @@
 // columns or the server's error out. No server in between, so each case shows exactly what the
 // translator writes.
 #include "platform/db/Error.h"
-#include "server/OracleDialect.h"
+#include "server/dialect/OracleDialect.h"
 #include "server/Schema.h"
-#include "server/ServerRoutines.h"
+#include "server/dialect/RoutineTable.h"
 
 #include <QTest>
 
@@ -276,7 +276,7 @@ private slots:
             "BEGIN DELETE t WHERE c = DECODE(:p, 0, c, :p); END;", server::DialectTarget::Postgres);
         QCOMPARE(translation.statements,
                  QStringList{"DELETE FROM  t WHERE c = (CASE WHEN (:p) IS NOT DISTINCT FROM ( 0) THEN  c ELSE  :p END)"});
-        QVERIFY(translation.valueFilters.isEmpty());
+        QVERIFY(translation.segments.isEmpty());
         QCOMPARE(server::statementForValues(translation, {{QStringLiteral("P"), db::Variant(0.0)}}), translation.statements[0]);
     }
 

@@ -4,11 +4,11 @@
 #include "ServerFixture.h"
 
 #include "platform/db/Error.h"
-#include "server/LikePrefix.h"
+#include "server/dialect/LikePrefix.h"
 #include "server/OracleConnection.h"
-#include "server/OracleDialect.h"
+#include "server/dialect/OracleDialect.h"
 #include "server/Server.h"
-#include "server/SqlLiteral.h"
+#include "server/dialect/SqlLiteral.h"
 
 #include <QTest>
 #include <sqlite3.h>

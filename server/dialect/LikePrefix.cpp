@@ -1,4 +1,4 @@
-#include "server/LikePrefix.h"
+#include "server/dialect/LikePrefix.h"
 
 #include <QList>
 

@@ -1,12 +1,12 @@
 #pragma once
 #include "platform/db/Variant.h"
-#include "server/DialectTarget.h"
 
 #include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
 #include <QStringList>
+#include <optional>
 
 namespace server {
 
@@ -19,15 +19,27 @@ struct ValueFilter {
     QString keepsEqual;    // the filter for any other number or null: "column = :P"
 };
 
-// An Oracle statement rewritten for a target server, with what the session needs to run it and to
-// describe its result.
+// A piece of a translated statement: plain text, or a value filter with its alternatives (text is
+// then its form that fits any value).
+struct TextSegment {
+    QString text;
+    std::optional<ValueFilter> filter;
+};
+
+// An Oracle statement rewritten for a target server: a value, the same for the same text and
+// target, so callers may cache it.
 struct Translation {
     enum class Kind { Statement, Block, SetRole };
     Kind kind = Kind::Statement;
     // The target's statements to run in order: one for a statement, one per step of a block (on
     // PostgreSQL a procedure step is a CALL, a function step a SELECT). Each keeps the original
-    // ":NAME" parameters.
+    // ":NAME" parameters, and each value filter in the form that fits any value.
     QStringList statements;
+    // The parameter names of each statement, upper case, once each, in the order they first occur.
+    QList<QStringList> parameters;
+    // A statement (the only one) that holds value filters, as segments: statementForValues writes
+    // each filter in the form its bound value takes. Empty otherwise.
+    QList<TextSegment> segments;
     // Result columns (names as the server reports them) known to hold dates.
     QSet<QString> dateColumns;
     // Names written in double quotes, which keep their case in result column names.
@@ -35,22 +47,9 @@ struct Translation {
     // SET ROLE: the role and the password as written (folded unless quoted).
     QString role;
     QString rolePassword;
-    // On PostgreSQL, the value filters of a statement (the only one), in the order they occur:
-    // statements[0] writes each in a form that fits any value, which keeps the server from using
-    // the column's index in a plan it keeps for every value; statementForValues writes each in the
-    // form its bound value takes. pieces[i] and pieces[i + 1] enclose valueFilters[i].
-    QList<ValueFilter> valueFilters;
-    QStringList pieces;
+    // The server's message when the text is refused (ORA-00900, …); empty when it translated.
+    QString error;
 };
-
-// Rewrites one Oracle statement (a query, DML, an anonymous block "BEGIN …; END;", or
-// "SET ROLE r IDENTIFIED BY p") for target, so that it gives Oracle's answers there: "||" skips
-// nulls, '' is null, a zero divisor is refused, ROWNUM in a WHERE limits the rows. Throws
-// db::Error with the server's text (ORA-00900, ORA-00936, PLS-00201 in ORA-06550 with the line and
-// column of the failing token, ORA-03001 for a use of ROWNUM it cannot give exactly, …) when the
-// text is none of these. Pure: the same text and target always give the same translation, so
-// callers may cache it.
-Translation translateOracle(const QString &sql, DialectTarget target = DialectTarget::Sqlite);
 
 // The statement's text for the bound values (names in upper case): each value filter in the form
 // its parameter's number or null takes; statements[0] when a filter's parameter is unbound or holds
@@ -59,6 +58,6 @@ QString statementForValues(const Translation &translation, const QHash<QString, 
 
 // The name a result column gets: unquoted names fold to upper case, names written quoted keep
 // theirs.
-QString resultColumnName(const QString &sqliteName, const Translation &translation);
+QString resultColumnName(const QString &serverName, const Translation &translation);
 
 } // namespace server

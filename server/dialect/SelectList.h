@@ -1,5 +1,5 @@
 #pragma once
-#include "server/TokenReader.h"
+#include "server/dialect/TokenReader.h"
 
 #include <QList>
 #include <QSet>

@@ -1,5 +1,5 @@
 #pragma once
-#include "server/SqlTokens.h"
+#include "server/dialect/SqlTokens.h"
 
 #include <QList>
 #include <QString>

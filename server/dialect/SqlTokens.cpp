@@ -1,8 +1,43 @@
-#include "server/SqlTokens.h"
+#include "server/dialect/SqlTokens.h"
+
+#include <QHash>
 
 namespace server {
 
 namespace {
+
+// Every keyword with a role, and its roles: the one list each reader of the dialect consults.
+quint16 rolesOf(const QString &word)
+{
+    static const QHash<QString, quint16> roles = [] {
+        QHash<QString, quint16> table;
+        const auto add = [&table](std::initializer_list<const char *> words, quint16 role) {
+            for (const char *word : words)
+                table[QString::fromLatin1(word)] |= role;
+        };
+        add({"SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "ON", "WHEN", "THEN", "ELSE", "END", "IN", "IS", "LIKE",
+             "BETWEEN", "AS", "BY", "HAVING", "EXISTS", "DISTINCT", "UNIQUE", "ALL", "UNION", "MINUS", "INTERSECT", "SET",
+             "VALUES", "INTO", "ORDER", "GROUP", "CASE", "CONNECT", "START", "JOIN", "ESCAPE", "RETURN", "PRIOR"},
+            ClauseWord);
+        add({"AND", "OR", "THEN", "ORDER", "GROUP", "HAVING", "CONNECT", "START", "UNION", "MINUS", "INTERSECT", "FOR"},
+            EndsCondition);
+        add({"WHERE", "ON", "WHEN", "HAVING", "OR"}, OpensCondition);
+        add({"AND", "OR", "THEN", "ELSE", "END", "WHEN", "ORDER", "GROUP", "HAVING", "UNION", "MINUS", "INTERSECT",
+             "CONNECT", "START", "FROM"},
+            EndsOperand);
+        add({"CASE", "NOT", "EXISTS", "PRIOR", "SELECT", "DATE", "TIMESTAMP", "INTERVAL"}, OpensExpression);
+        add({"WHERE", "GROUP", "ORDER", "CONNECT", "UNION", "HAVING", "MINUS", "INTERSECT", "START"}, EndsFromList);
+        add({"NULL", "AND", "OR", "NOT", "IS", "CASE", "WHEN", "THEN", "ELSE", "END"}, LogicWord);
+        add({"COUNT", "SUM", "AVG", "MIN", "MAX", "STDDEV", "VARIANCE"}, Aggregate);
+        add({"ORDER", "GROUP", "HAVING", "UNION", "MINUS", "INTERSECT", "CONNECT", "FOR"}, ReordersRows);
+        add({"LEFT", "RIGHT", "INNER", "FULL", "CROSS"}, JoinWord);
+        return table;
+    }();
+    if (word.size() > 9)
+        return NoRole; // no keyword is longer
+    return roles.value(word.toUpper(), NoRole);
+}
+
 bool isWordChar(QChar c)
 {
     return c.isLetterOrNumber() || c == u'_' || c == u'$' || c == u'#';
@@ -71,6 +106,7 @@ SqlTokens tokenize(const QString &sql)
             while (end < size && isWordChar(sql[end]))
                 ++end;
             add(SqlToken::Word, end);
+            tokens.last().roles = rolesOf(tokens.last().text);
         } else {
             static const char *pairs[] = {"||", "<=", ">=", "<>", "!=", ":=", "=>"};
             for (const char *pair : pairs) {

@@ -1,6 +1,5 @@
 #pragma once
 #include <QString>
-#include <sqlite3.h>
 
 namespace server {
 
@@ -10,7 +9,6 @@ struct ServerRoutine {
     const char *qualifiedName; // upper case, schema first: "NORVA_MAT.SAIDAS"
     const char *sqliteName;
     int arguments;
-    void (*function)(sqlite3_context *, int, sqlite3_value **); // the implementation (ServerObjects.cpp)
     // A procedure: a block calls it as a statement of its own (CALL on PostgreSQL); the others
     // are functions, called inside expressions.
     bool procedure = false;
@@ -25,7 +23,7 @@ QString postgresRoutineName(const QString &qualifiedName);
 // schema, compared without regard to case; nullptr when none.
 const ServerRoutine *findServerRoutine(const QString &dottedName);
 
-// Every routine, for registration. Defined with the implementations in ServerObjects.cpp.
+// Every routine, in the table's order.
 const ServerRoutine *serverRoutines(int &count);
 
 } // namespace server

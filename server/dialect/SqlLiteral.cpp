@@ -1,4 +1,4 @@
-#include "server/SqlLiteral.h"
+#include "server/dialect/SqlLiteral.h"
 
 namespace server {
 

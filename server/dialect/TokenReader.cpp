@@ -1,4 +1,4 @@
-#include "server/TokenReader.h"
+#include "server/dialect/TokenReader.h"
 
 #include "platform/db/Error.h"
 
@@ -92,9 +92,8 @@ int TokenReader::operandEnd(int index, int end) const
         return afterBrackets(first);
     // A word that opens a longer expression (CASE … END, NOT …, a typed literal) is no single
     // operand.
-    for (const char *opening : {"CASE", "NOT", "EXISTS", "PRIOR", "SELECT", "DATE", "TIMESTAMP", "INTERVAL"})
-        if (token.isWord(opening))
-            return index;
+    if (token.hasRole(OpensExpression))
+        return index;
     if (token.kind == SqlToken::Word || token.kind == SqlToken::QuotedIdentifier) {
         const int name = dottedEnd(first, end);
         const int next = nextSolid(name, end);

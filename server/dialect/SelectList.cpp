@@ -1,4 +1,4 @@
-#include "server/SelectList.h"
+#include "server/dialect/SelectList.h"
 
 #include "platform/db/Error.h"
 #include "server/Schema.h"
@@ -17,8 +17,6 @@ struct DateScope {
     QHash<QString, DateNames> byAlias;
     QList<DateNames> subqueries;
 };
-
-const char *const clauseEnds[] = {"WHERE", "GROUP", "ORDER", "CONNECT", "UNION", "HAVING", "MINUS", "INTERSECT", "START"};
 
 class SelectReader {
 public:
@@ -62,9 +60,8 @@ SelectList SelectReader::read(TokenRange range) const
     list.from = reader.findWord({select + 1, range.end}, {"FROM"});
     DateScope scope;
     if (list.from < range.end) {
-        int fromEnd = range.end;
-        for (const char *word : clauseEnds)
-            fromEnd = std::min(fromEnd, reader.findWord({list.from + 1, range.end}, {word}));
+        const int fromEnd =
+            reader.findOutsideBrackets({list.from + 1, range.end}, [](const SqlToken &token) { return token.hasRole(EndsFromList); });
         scope = scopeOf({list.from + 1, fromEnd});
     }
     const QList<TokenRange> parts = reader.splitCommas({select + 1, list.from});

@@ -1,9 +1,10 @@
 // The Oracle dialect translator of the embedded server: any text either translates or is refused
 // with the server's error (db::Error); nothing else may escape, and the translation is pure.
+// The PostgreSQL translation's value filters are kept apart from its text.
 #include "FuzzTarget.h"
 
 #include "platform/db/Error.h"
-#include "server/OracleDialect.h"
+#include "server/dialect/OracleDialect.h"
 
 namespace {
 
@@ -28,6 +29,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
             server::resultColumnName(name, translation);
     } catch (const db::Error &) {
         // Refused with the server's message: the expected answer to text that is no statement.
+    }
+    // The PostgreSQL text keeps its value filters apart: their forms that fit any value, with the
+    // plain text around them, are the statement as translated.
+    const server::Translation postgres = server::translate(sql, server::DialectTarget::Postgres);
+    if (!postgres.segments.isEmpty()) {
+        QString whole;
+        for (const server::TextSegment &segment : postgres.segments)
+            whole += segment.text;
+        require(postgres.statements.size() == 1 && whole == postgres.statements.front(),
+                "the segments of a statement with value filters make its text");
     }
     return 0;
 }

@@ -12,7 +12,7 @@
 #include "framework/StatementMarkers.h"
 #include "framework/search/SearchCondition.h"
 #include "platform/db/StringList.h"
-#include "server/SqlTokens.h"
+#include "server/dialect/SqlTokens.h"
 #include "tests/server/ModuleStatements.h"
 
 #include <QList>

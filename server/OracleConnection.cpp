@@ -3,7 +3,9 @@
 #include "platform/db/Error.h"
 #include "server/DialectFunctions.h"
 #include "server/dialect/TranslationCache.h"
+#include "server/OracleErrors.h"
 #include "server/OracleStatement.h"
+#include "server/SqliteStatement.h"
 #include "server/Schema.h"
 #include "server/SqliteConnection.h"
 #include "server/StatementPool.h"
@@ -54,7 +56,35 @@ OracleConnection::~OracleConnection()
 
 std::unique_ptr<db::Statement> OracleConnection::prepare(const QString &sql)
 {
-    return std::make_unique<OracleStatement>(*this, cachedTranslation(sql));
+    return std::make_unique<OracleStatement>(static_cast<OracleBackend &>(*this), cachedTranslation(sql));
+}
+
+std::unique_ptr<db::Statement> OracleConnection::prepareText(const QString &text, const Translation *result)
+{
+    auto statement = std::make_unique<SqliteStatement>(database.get(), text, ResultShape{}, oracleErrorText, pool);
+    if (!result)
+        return statement;
+    ResultShape shape;
+    for (int column = 0; column < statement->columnCount(); ++column) {
+        const QString name = resultColumnName(statement->sqliteColumnName(column), *result);
+        shape.names.append(name);
+        shape.kinds.push_back(result->dateColumns.contains(name) ? db::Variant::Kind::DateTime : db::Variant::Kind::Null);
+    }
+    statement->setShape(std::move(shape));
+    return statement;
+}
+
+void OracleConnection::runAsUnit(int, const std::function<void()> &run)
+{
+    sqlite3 *handle = database.get();
+    sqlite3_exec(handle, "SAVEPOINT norva_block", nullptr, nullptr, nullptr);
+    try {
+        run();
+    } catch (...) {
+        sqlite3_exec(handle, "ROLLBACK TO norva_block; RELEASE norva_block", nullptr, nullptr, nullptr);
+        throw;
+    }
+    sqlite3_exec(handle, "RELEASE norva_block", nullptr, nullptr, nullptr);
 }
 
 std::unique_ptr<db::Connection> OracleConnection::openSibling()

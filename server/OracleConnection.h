@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Connection.h"
+#include "server/OracleBackend.h"
 #include "server/dialect/DialectTarget.h"
 #include "server/ServerObjects.h"
 #include "server/Session.h"
@@ -10,14 +11,13 @@
 
 namespace server {
 
-struct Translation;
 class StatementPool;
 
 // A session with a NORVA server: Oracle statements in, translated and run on the server's SQLite
 // files attached as NORVA, NORVA_MAT and NORVA_FIS, with the session's own state (user, current
 // company, NLS settings, role, clock). Failures come back as db::Error with "ORA-nnnnn" texts and
 // leave the session usable.
-class OracleConnection : public db::Connection {
+class OracleConnection : public db::Connection, private OracleBackend {
 public:
     using RoleCheck = std::function<bool(const QString &role, const QString &password, QString &error)>;
 
@@ -32,14 +32,16 @@ public:
     std::unique_ptr<db::Connection> openSibling() override;
 
     Session &state() { return session; }
-    // Called when a statement of the session starts running.
-    void beginStatement() { objects->beginStatement(); }
     sqlite3 *handle() const { return database.get(); }
-    std::weak_ptr<StatementPool> statementPool() const { return pool; }
     // Enables the role when the password is the role's; throws db::Error (ORA-01979, ORA-01919).
-    void setRole(const QString &role, const QString &password);
+    void setRole(const QString &role, const QString &password) override;
 
 private:
+    std::unique_ptr<db::Statement> prepareText(const QString &text, const Translation *result) override;
+    void statementStarts() override { objects->beginStatement(); }
+    // A savepoint around the steps.
+    void runAsUnit(int count, const std::function<void()> &run) override;
+
     QString folder;
     SqliteDatabaseHandle database;
     std::shared_ptr<StatementPool> pool; // goes before the database closes

@@ -1,41 +1,50 @@
 #include "server/OracleStatement.h"
 
 #include "platform/db/Error.h"
-#include "server/OracleConnection.h"
-#include "server/OracleErrors.h"
+#include "server/dialect/OracleDialect.h"
 
 namespace server {
 
-OracleStatement::OracleStatement(OracleConnection &connection, std::shared_ptr<const Translation> translation)
-    : connection(connection), translation(std::move(translation))
+namespace {
+
+// Oracle keeps no empty texts: a bound '' arrives as NULL.
+db::Variant oracleValue(const db::Variant &value)
 {
-    for (const QString &sql : this->translation->statements)
-        steps.push_back(std::make_unique<SqliteStatement>(connection.handle(), sql, ResultShape{}, oracleErrorText,
-                                                          connection.statementPool()));
-    if (this->translation->kind == Translation::Kind::Statement && !steps.empty()) {
-        SqliteStatement &statement = *steps.front();
-        ResultShape shape;
-        for (int column = 0; column < statement.columnCount(); ++column) {
-            const QString name = resultColumnName(statement.sqliteColumnName(column), *this->translation);
-            shape.names.append(name);
-            shape.kinds.push_back(this->translation->dateColumns.contains(name) ? db::Variant::Kind::DateTime
-                                                                                : db::Variant::Kind::Null);
-        }
-        statement.setShape(std::move(shape));
-    }
+    if (value.kind() == db::Variant::Kind::Text && value.toString().isEmpty())
+        return db::Variant();
+    return value;
+}
+
+[[noreturn]] void notInSelectList()
+{
+    throw db::Error(QStringLiteral("ORA-01007: variable not in select list"));
+}
+
+} // namespace
+
+OracleStatement::OracleStatement(OracleBackend &backend, std::shared_ptr<const Translation> translation)
+    : backend(backend), translation(std::move(translation))
+{
+    const bool statement = this->translation->kind == Translation::Kind::Statement;
+    for (const QString &text : this->translation->statements)
+        steps.push_back(backend.prepareText(text, statement ? this->translation.get() : nullptr));
 }
 
 void OracleStatement::bind(const QString &name, const db::Variant &value)
 {
+    const QString folded = name.toUpper();
+    const db::Variant oracle = oracleValue(value);
     bool bound = false;
-    for (auto &statement : steps) {
-        if (statement->hasParameter(name)) {
-            statement->bind(name, value);
+    for (size_t index = 0; index < steps.size(); ++index) {
+        if (translation->parameters[qsizetype(index)].contains(folded)) {
+            steps[index]->bind(folded, oracle);
             bound = true;
         }
     }
     if (!bound)
         throw db::Error(QStringLiteral("ORA-01036: illegal variable name/number"));
+    values.insert(folded, oracle);
+    choosing = !translation->segments.isEmpty();
     done = false;
     running = false;
 }
@@ -44,73 +53,124 @@ bool OracleStatement::step()
 {
     if (!running) {
         running = true;
-        connection.beginStatement();
+        backend.statementStarts();
     }
     switch (translation->kind) {
     case Translation::Kind::Statement: {
-        const bool row = steps.front()->step();
-        changes = steps.front()->rowsAffected();
+        if (choosing)
+            chooseText();
+        db::Statement &statement = single();
+        const bool row = statement.step();
+        changes = statement.rowsAffected();
         return row;
     }
     case Translation::Kind::SetRole:
         if (!done) {
             done = true;
-            connection.setRole(translation->role, translation->rolePassword);
+            backend.setRole(translation->role, translation->rolePassword);
         }
         return false;
     case Translation::Kind::Block:
         if (!done) {
             done = true;
-            return runBlock();
+            runBlock();
         }
         return false;
     }
     return false;
 }
 
-bool OracleStatement::runBlock()
+// Runs the text with each value filter in the form its bound value takes: the server then keeps
+// one plan per form, and each uses the filtered column's index. The statement of that text is
+// kept while the values keep to the same forms.
+void OracleStatement::chooseText()
 {
-    sqlite3 *database = connection.handle();
-    sqlite3_exec(database, "SAVEPOINT norva_block", nullptr, nullptr, nullptr);
+    choosing = false;
+    const QString text = statementForValues(*translation, values);
+    chosenInUse = text != translation->statements.front();
+    if (!chosenInUse)
+        return;
+    if (!chosen || text != chosenText) {
+        chosen = backend.prepareText(text, translation.get());
+        chosenText = text;
+        chosenParameters = parameterNames(text);
+    }
+    for (auto bound = values.cbegin(); bound != values.cend(); ++bound)
+        if (chosenParameters.contains(bound.key()))
+            chosen->bind(bound.key(), bound.value());
+}
+
+void OracleStatement::runBlock()
+{
     changes = 0;
-    try {
+    backend.runAsUnit(int(steps.size()), [this] {
         for (auto &statement : steps) {
             while (statement->step()) {
             }
             changes += statement->rowsAffected();
         }
-    } catch (...) {
-        sqlite3_exec(database, "ROLLBACK TO norva_block; RELEASE norva_block", nullptr, nullptr, nullptr);
-        throw;
+    });
+    if (const std::optional<SessionSettings> settings = settingsOfBlock())
+        backend.sessionSettingsSet(*settings);
+}
+
+std::optional<SessionSettings> OracleStatement::settingsOfBlock() const
+{
+    SessionSettings settings;
+    for (const BlockStep &step : translation->steps) {
+        if (step.routine == u"NORVA.SET_NLS_PARAMETERS" && step.arguments.isEmpty()) {
+            settings.nls = true;
+            continue;
+        }
+        if (step.routine != u"NORVA.PKG_NORVA.SET_EMPRESA" || step.arguments.size() != 1)
+            return std::nullopt;
+        const QString &argument = step.arguments.front();
+        bool number = false;
+        double company = argument.toDouble(&number);
+        if (!number && argument.startsWith(u':')) {
+            const db::Variant value = values.value(argument.mid(1).toUpper());
+            number = value.kind() == db::Variant::Kind::Number;
+            company = value.toNumber();
+        }
+        if (!number)
+            return std::nullopt;
+        settings.company = company;
     }
-    sqlite3_exec(database, "RELEASE norva_block", nullptr, nullptr, nullptr);
-    return false;
+    if (translation->steps.isEmpty())
+        return std::nullopt;
+    return settings;
+}
+
+db::Statement &OracleStatement::single() const
+{
+    if (translation->kind != Translation::Kind::Statement)
+        notInSelectList();
+    return chosen && chosenInUse ? *chosen : *steps.front();
 }
 
 int OracleStatement::columnCount() const
 {
-    return translation->kind == Translation::Kind::Statement ? steps.front()->columnCount() : 0;
+    return translation->kind == Translation::Kind::Statement ? single().columnCount() : 0;
 }
 
 QString OracleStatement::columnName(int column) const
 {
-    if (translation->kind != Translation::Kind::Statement)
-        throw db::Error(QStringLiteral("ORA-01007: variable not in select list"));
-    return steps.front()->columnName(column);
+    return single().columnName(column);
 }
 
 db::Variant::Kind OracleStatement::columnKind(int column) const
 {
-    if (translation->kind != Translation::Kind::Statement)
-        throw db::Error(QStringLiteral("ORA-01007: variable not in select list"));
-    return steps.front()->columnKind(column);
+    return single().columnKind(column);
 }
 
 db::Variant OracleStatement::value(int column) const
 {
-    if (translation->kind != Translation::Kind::Statement)
-        throw db::Error(QStringLiteral("ORA-01007: variable not in select list"));
-    return steps.front()->value(column);
+    return single().value(column);
+}
+
+int OracleStatement::rowsAffected() const
+{
+    return translation->kind == Translation::Kind::Statement ? single().rowsAffected() : changes;
 }
 
 } // namespace server

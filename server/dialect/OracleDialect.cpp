@@ -23,20 +23,6 @@ DialectFeatures featuresOf(DialectTarget target)
     return features;
 }
 
-// The names of text's parameters, upper case, once each, in the order they first occur.
-QStringList parameterNames(const QString &text)
-{
-    QStringList names;
-    for (const SqlToken &token : tokenize(text)) {
-        if (token.kind != SqlToken::Parameter)
-            continue;
-        const QString name = token.text.mid(1).toUpper();
-        if (!names.contains(name))
-            names.append(name);
-    }
-    return names;
-}
-
 Translation::Kind kindOf(ParsedStatement::Kind kind)
 {
     switch (kind) {
@@ -52,6 +38,19 @@ Translation::Kind kindOf(ParsedStatement::Kind kind)
 
 } // namespace
 
+QStringList parameterNames(const QString &text)
+{
+    QStringList names;
+    for (const SqlToken &token : tokenize(text)) {
+        if (token.kind != SqlToken::Parameter)
+            continue;
+        const QString name = token.text.mid(1).toUpper();
+        if (!names.contains(name))
+            names.append(name);
+    }
+    return names;
+}
+
 Translation translate(const QString &sql, DialectTarget target)
 {
     Translation translation;
@@ -63,6 +62,7 @@ Translation translate(const QString &sql, DialectTarget target)
         translation.quotedNames = std::move(parsed.quotedNames);
         translation.role = std::move(parsed.role);
         translation.rolePassword = std::move(parsed.rolePassword);
+        translation.steps = std::move(parsed.steps);
         const std::unique_ptr<Emitter> emitter = makeEmitter(target, reader);
         for (const Node &statement : parsed.statements) {
             const EmittedText text = emitter->write(statement);

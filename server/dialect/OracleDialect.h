@@ -3,6 +3,7 @@
 #include "server/dialect/Translation.h"
 
 #include <QString>
+#include <QStringList>
 
 namespace server {
 
@@ -17,5 +18,9 @@ Translation translate(const QString &sql, DialectTarget target = DialectTarget::
 
 // translate(), throwing db::Error with the translation's error when the text is refused.
 Translation translateOracle(const QString &sql, DialectTarget target = DialectTarget::Sqlite);
+
+// The names of the parameters (":NAME") of a target's text, upper case, once each, in the order
+// they first occur.
+QStringList parameterNames(const QString &text);
 
 } // namespace server

@@ -407,6 +407,7 @@ void Parser::parseBlock(Range body)
         const SqlToken &head = tokens[step.begin];
         if (head.isWord("INSERT") || head.isWord("UPDATE") || head.isWord("DELETE")) {
             parsed.statements.push_back(parseStatement(step, false));
+            parsed.steps.append(BlockStep{});
             continue;
         }
         if (head.kind != SqlToken::Word)
@@ -420,13 +421,18 @@ void Parser::parseBlock(Range body)
         Node call;
         call.kind = NodeKind::StepCall;
         call.routine = routine;
+        BlockStep written{QString::fromLatin1(routine->qualifiedName), {}};
         const int open = nextSolid(end, step.end);
         if (open < step.end) {
             if (!tokens[open].isSymbol("(") || closing(open, step.end) != step.end - 1)
                 invalidBlock(reader.positionOf(open), QStringLiteral("PLS-00103: Encountered the symbol \"%1\"").arg(tokens[open].text));
             call.children = parseArguments(open, step.end - 1);
+            if (step.end - 1 > open + 1)
+                for (const Range &argument : reader.splitCommas({open + 1, step.end - 1}))
+                    written.arguments.append(reader.text(trimmed(argument)));
         }
         parsed.statements.push_back(std::move(call));
+        parsed.steps.append(written);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "server/dialect/SyntaxTree.h"
+#include "server/dialect/Translation.h"
 
 #include <QSet>
 #include <QString>
@@ -29,8 +30,8 @@ struct ParsedStatement {
     enum class Kind { Statement, Block, SetRole };
     Kind kind = Kind::Statement;
     std::vector<Node> statements;
-    // Per statement: a block's procedure step, which the target may call rather than select.
-    std::vector<bool> procedures;
+    // A block's steps as written, one per statement.
+    QList<BlockStep> steps;
     QSet<QString> dateColumns;
     QSet<QString> quotedNames;
     QString role;

@@ -26,6 +26,13 @@ struct TextSegment {
     std::optional<ValueFilter> filter;
 };
 
+// A block's step as Oracle wrote it: the server routine it calls (qualified name, upper case; empty
+// for DML) and its arguments' texts, trimmed.
+struct BlockStep {
+    QString routine;
+    QStringList arguments;
+};
+
 // An Oracle statement rewritten for a target server: a value, the same for the same text and
 // target, so callers may cache it.
 struct Translation {
@@ -35,6 +42,8 @@ struct Translation {
     // PostgreSQL a procedure step is a CALL, a function step a SELECT). Each keeps the original
     // ":NAME" parameters, and each value filter in the form that fits any value.
     QStringList statements;
+    // A block's steps, one per statement; empty for any other kind.
+    QList<BlockStep> steps;
     // The parameter names of each statement, upper case, once each, in the order they first occur.
     QList<QStringList> parameters;
     // A statement (the only one) that holds value filters, as segments: statementForValues writes

@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/Connection.h"
 #include "platform/db/PostgresAddress.h"
+#include "server/OracleBackend.h"
 #include "server/postgres/AdminStatements.h"
 
 #include <QString>
@@ -23,7 +24,7 @@ namespace server {
 // new server session gets back what this one had set (the role, the NLS settings, the current
 // company). While the server does not answer, every prepare fails with ORA-03114; nothing waits
 // longer than the connection timeout.
-class PostgresOracleConnection : public db::Connection {
+class PostgresOracleConnection : public db::Connection, private OracleBackend {
 public:
     // Connects to address as user with password (both may be empty: libpq's defaults, PGPASSWORD,
     // ~/.pgpass) and opens the session's private tables. Throws db::Error (ORA-01017, ORA-12154,
@@ -39,17 +40,14 @@ public:
 
     // Enables role when password is the role's; throws db::Error (ORA-01919 for another role,
     // ORA-01979 for a wrong password).
-    void setRole(const QString &role, const QString &password);
-
-    // A statement of the session's own that changed what the session has set, to be run again
-    // on a new server session after the link was lost. Kept by the statements of this connection.
-    struct SessionSetting {
-        QStringList statements; // translated, in order
-        StatementParameters binds;
-    };
-    void remember(const SessionSetting &setting);
+    void setRole(const QString &role, const QString &password) override;
 
 private:
+    std::unique_ptr<db::Statement> prepareText(const QString &text, const Translation *result) override;
+    // One transaction around the steps when there are several.
+    void runAsUnit(int count, const std::function<void()> &run) override;
+    void sessionSettingsSet(const SessionSettings &settings) override;
+
     void openSession();
     void restoreIfLost();
     // Sets on the server session what this connection has set: the role, then the settings.
@@ -61,7 +59,7 @@ private:
     std::unique_ptr<db::PostgresConnection> link;
     QString enabledRole;
     QString rolePassword; // kept only to enable the role again on a new server session
-    QList<SessionSetting> settings;
+    SessionSettings settings; // what the session's blocks have set, to set again on a new server session
 };
 
 } // namespace server

@@ -206,6 +206,33 @@ private slots:
         QCOMPARE(rowTexts(fetchAll(*other, QStringLiteral("SELECT COUNT(*) FROM NORVA.NORVA_SESSION"))), QStringList{"0"});
     }
 
+    // Oracle keeps no empty texts: a bound '' is null, in a query and in a block's steps alike.
+    void boundEmptyTextIsNull()
+    {
+        QCOMPARE(rowTexts(fetchAll(*fixture.session, QStringLiteral("SELECT NVL(:p, 'nulo') FROM DUAL"),
+                                   {{"p", Variant(QString())}})),
+                 QStringList{"nulo"});
+        execute(*fixture.session, QStringLiteral("BEGIN INSERT INTO NORVA.NORVA_SESSION VALUES (:n, :c, 1); END;"),
+                {{"n", Variant(QStringLiteral("VAZIO"))}, {"c", Variant(QString())}});
+        QCOMPARE(rowTexts(fetchAll(*fixture.session,
+                                   QStringLiteral("SELECT COUNT(*) FROM NORVA.NORVA_SESSION WHERE NAME = 'VAZIO' AND C_VALUE IS NULL"))),
+                 QStringList{"1"});
+    }
+
+    // A refused text is kept as refused: asking again gives the same error without a second reading.
+    void refusedTextIsCachedWithItsError()
+    {
+        const QString sql = QStringLiteral("SELECT FROM");
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            try {
+                server::cachedTranslation(sql);
+                QFAIL("a refused text translated");
+            } catch (const db::Error &error) {
+                QCOMPARE(error.message(), QStringLiteral("ORA-00936: missing expression"));
+            }
+        }
+    }
+
     void translationIsCachedPerText()
     {
         const QString sql = QStringLiteral("SELECT DECODE(:a, 1, 'um', 'outro') FROM DUAL");

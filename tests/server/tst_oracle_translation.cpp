@@ -135,6 +135,11 @@ private slots:
         QTest::newRow("rownum equal to two is no row")
             << "SELECT a FROM t WHERE ROWNUM = 2" << QStringList{R"sql(SELECT a AS "A" FROM t  LIMIT 0)sql"}
             << QStringList{};
+        // A keyword written as a quoted name is a name.
+        QTest::newRow("quoted names that read as keywords")
+            << R"sql(SELECT "FROM", "Select" x FROM t "WHERE" WHERE ROWNUM <= 2)sql"
+            << QStringList{R"sql(SELECT "FROM" AS "FROM", "Select" AS "X" FROM t "WHERE"  LIMIT MAX(0, FLOOR(2)))sql"}
+            << QStringList{};
         // The hand-over rows are the session's own.
         QTest::newRow("hand-over rows of the session")
             << "DELETE NORVA.NORVA_SESSION WHERE NAME = :n"
@@ -249,6 +254,18 @@ private slots:
         QTest::newRow("not a whole condition")
             << "SELECT a FROM t WHERE c = DECODE(:p, 0, c, :p) + 1" << "P=0"
             << R"sql(SELECT a AS "A" FROM t WHERE c = (CASE WHEN (:p) IS NOT DISTINCT FROM ( 0) THEN  c ELSE  :p END) + 1)sql";
+        // The filters are kept apart from the text, never marked inside it: a literal that holds what
+        // a mark could look like stays as written.
+        QTest::newRow("a literal of private-use characters, first value")
+            << QStringLiteral("SELECT a FROM t WHERE d = '\uE0000\uE001' AND c = DECODE(:p, 0, c, :p)") << "P=0"
+            << QStringLiteral("SELECT a AS \"A\" FROM t WHERE d = '\uE0000\uE001' AND c = c");
+        QTest::newRow("a literal of private-use characters, another value")
+            << QStringLiteral("SELECT a FROM t WHERE c = DECODE(:p, 0, c, :p) AND d = '\uE000'") << "P=5"
+            << QStringLiteral("SELECT a AS \"A\" FROM t WHERE c = :p AND d = '\uE000'");
+        QTest::newRow("nested subqueries, a filter in each")
+            << "SELECT * FROM (SELECT a FROM (SELECT a, c FROM t WHERE c = DECODE(:p, 0, c, :p)) WHERE a = DECODE(:q, 0, a, :q))"
+            << "P=0,Q=7"
+            << "SELECT * FROM (SELECT a FROM (SELECT a, c FROM t WHERE c = c) norva_subquery_13  WHERE a = :q) norva_subquery_6 ";
         QTest::newRow("the value for every row is a text")
             << "SELECT a FROM t WHERE c = DECODE(:p, 'X', c, :p)" << "P=0"
             << R"sql(SELECT a AS "A" FROM t WHERE c = (CASE WHEN (:p) IS NOT DISTINCT FROM ( 'X') THEN  c ELSE  :p END))sql";

@@ -1,6 +1,7 @@
 #include "server/postgres/DialectObjects.h"
 
 #include "server/DateFormat.h"
+#include "server/SqlLiteral.h"
 #include "server/sql/SqlResource.h"
 
 namespace server {
@@ -12,7 +13,7 @@ QString textArray(const QStringList &names)
 {
     QStringList quoted;
     for (const QString &name : names)
-        quoted.append(u'\'' + QString(name).replace(u'\'', QStringLiteral("''")) + u'\'');
+        quoted.append(stringLiteral(name));
     return QStringLiteral("ARRAY[") + quoted.join(u',') + u']';
 }
 

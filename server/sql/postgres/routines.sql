@@ -98,7 +98,7 @@ BEGIN
 END
 $$
 
--- The session's NLS settings as the module sets them.
+-- Sets the session's NLS date format and language to the ones the module works with.
 CREATE OR REPLACE PROCEDURE norva.set_nls_parameters() LANGUAGE plpgsql AS $$
 BEGIN
   PERFORM pg_catalog.set_config('norva.nls_date_format', '@NLS_DATE_FORMAT@', false);

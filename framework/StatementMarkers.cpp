@@ -1,6 +1,6 @@
 #include "framework/StatementMarkers.h"
 
-#include "framework/search/SearchCondition.h"
+#include "framework/TrimmedText.h"
 #include "platform/db/Error.h"
 
 #include <algorithm>
@@ -54,13 +54,6 @@ int lastLineContaining(const db::StringList &lines, const QString &marker)
         if (lines[index].contains(marker))
             return index;
     return -1;
-}
-
-QString quotedIdentifier(const QString &name)
-{
-    QString doubled = name;
-    doubled.replace(QLatin1Char('"'), QStringLiteral("\"\""));
-    return QLatin1Char('"') + doubled + QLatin1Char('"');
 }
 
 void replaceWhereLine(db::StringList &lines, const QString &whereLine)

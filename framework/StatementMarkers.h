@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/QuotedIdentifier.h"
 #include "platform/db/StringList.h"
 
 #include <QString>
@@ -10,10 +11,6 @@ QString orderByMarker(); // "/* Clausula ORDER BY */"
 
 // The index of the last line that contains marker anywhere in it; -1 when no line does.
 int lastLineContaining(const db::StringList &lines, const QString &marker);
-
-// name between double quotation marks, every double quotation mark inside it doubled, so that the
-// name can never end the quoted identifier.
-QString quotedIdentifier(const QString &name);
 
 // Replaces the search condition: the lines from the last WHERE marker up to (not including) the
 // last ORDER BY marker are removed, then the WHERE marker and whereLine are put in their place.

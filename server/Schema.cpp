@@ -1,5 +1,7 @@
 #include "server/Schema.h"
 
+#include "server/sql/SqlResource.h"
+
 #include <QRegularExpression>
 #include <QSet>
 #include <iterator>
@@ -7,44 +9,40 @@
 namespace server {
 
 namespace {
-// Codes and quantities are NUMBER (numeric affinity: a bound text '5' compares as 5), texts
-// VARCHAR2, dates DATE (REAL days since 30/12/1899).
-const SchemaFile schemas[] = {
-    {"NORVA", "norva.db",
-     "CREATE TABLE IF NOT EXISTS NORVA.USUARIO(USUARIO VARCHAR2(30) PRIMARY KEY, SAL BLOB NOT NULL,"
-     " SENHA_HASH BLOB NOT NULL, ITERACOES NUMBER NOT NULL);"
-     "CREATE TABLE IF NOT EXISTS NORVA.USUARIO_EMPRESA(USUARIO VARCHAR2(30) NOT NULL, CODIGO_EMPRESA NUMBER NOT NULL,"
-     " PRIMARY KEY(USUARIO, CODIGO_EMPRESA));"
-     "CREATE TABLE IF NOT EXISTS NORVA.MENSAGEM_ERRO(CODIGO VARCHAR2(20) PRIMARY KEY, MENSAGEM VARCHAR2(4000));"},
-    {"NORVA_MAT", "norva_mat.db",
-     "CREATE TABLE IF NOT EXISTS NORVA_MAT.ALMOXARIFADO(CODIGO_ALMOXARIFADO NUMBER PRIMARY KEY, NOME VARCHAR2(60),"
-     " ATIVO NUMBER DEFAULT 1, CODIGO_EMPRESA NUMBER);"
-     "CREATE TABLE IF NOT EXISTS NORVA_MAT.FAMILIA(CODIGO_FAMILIA NUMBER PRIMARY KEY, NOME VARCHAR2(60));"
-     "CREATE TABLE IF NOT EXISTS NORVA_MAT.MATERIAL(CODIGO_MATERIAL NUMBER PRIMARY KEY, NOME VARCHAR2(100),"
-     " CODIGO_FAMILIA NUMBER, TIPO_MATERIAL VARCHAR2(1), LEAD_TIME NUMBER, CODIGO_ALMOXARIFADO NUMBER);"
-     "CREATE TABLE IF NOT EXISTS NORVA_MAT.ESTOQUE(CODIGO_MATERIAL NUMBER NOT NULL, CODIGO_ALMOXARIFADO NUMBER NOT NULL,"
-     " PRIMARY KEY(CODIGO_MATERIAL, CODIGO_ALMOXARIFADO));"
-     "CREATE TABLE IF NOT EXISTS NORVA_MAT.PARAMETRO_MATERIAIS(CODIGO_EMPRESA NUMBER PRIMARY KEY, ESTOQUE_SEGURANCA NUMBER);"
-     "CREATE TABLE IF NOT EXISTS NORVA_MAT.MOVIMENTO_ESTOQUE(CODIGO_MATERIAL NUMBER NOT NULL,"
-     " CODIGO_ALMOXARIFADO NUMBER NOT NULL, DATA DATE NOT NULL, TIPO_MOVIMENTO VARCHAR2(1) NOT NULL"
-     " CHECK (TIPO_MOVIMENTO IN ('E', 'S')), QUANTIDADE NUMBER NOT NULL);"
-     // Covers the balance and issue sums of a material in a warehouse over a period.
-     "CREATE INDEX IF NOT EXISTS NORVA_MAT.MOVIMENTO_ESTOQUE_MATERIAL"
-     " ON MOVIMENTO_ESTOQUE(CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, DATA, TIPO_MOVIMENTO, QUANTIDADE);"
-     "CREATE INDEX IF NOT EXISTS NORVA_MAT.MATERIAL_FAMILIA ON MATERIAL(CODIGO_FAMILIA);"
-     // The lookups' searches by the start of a name, as typed in each case mode: as written (SQLite's
-     // own LIKE uses this one), and in capitals and small letters as the translation writes Upper
-     // and Lower (it gives such a LIKE a range these serve). A connection that writes MATERIAL needs
-     // these functions (registerDeterministicDialectFunctions).
-     "CREATE INDEX IF NOT EXISTS NORVA_MAT.MATERIAL_NOME ON MATERIAL(NOME);"
-     "CREATE INDEX IF NOT EXISTS NORVA_MAT.MATERIAL_NOME_MAIUSCULAS ON MATERIAL(norva_upper(NOME));"
-     "CREATE INDEX IF NOT EXISTS NORVA_MAT.MATERIAL_NOME_MINUSCULAS ON MATERIAL(norva_lower(NOME));"},
-    {"NORVA_FIS", "norva_fis.db",
-     "CREATE TABLE IF NOT EXISTS NORVA_FIS.EMPRESA(CODIGO_EMPRESA NUMBER PRIMARY KEY, RAZAO_SOCIAL VARCHAR2(100),"
-     " UF VARCHAR2(2), LOGOTIPO BLOB);"
-     "CREATE TABLE IF NOT EXISTS NORVA_FIS.LANCAMENTO_CONTABIL(CODIGO_EMPRESA NUMBER, DATA DATE,"
-     " DOCUMENTO VARCHAR2(60), VALOR_DEBITO NUMBER, VALOR_CREDITO NUMBER);"},
+// The schemas in attachment order, each with the resource that holds the DDL of its tables.
+struct SchemaSource {
+    const char *name;
+    const char *fileName;
+    const char *resource;
 };
+const SchemaSource sources[] = {
+    {"NORVA", "norva.db", "sqlite/norva.sql"},
+    {"NORVA_MAT", "norva_mat.db", "sqlite/norva_mat.sql"},
+    {"NORVA_FIS", "norva_fis.db", "sqlite/norva_fis.sql"},
+};
+
+// The schemas with their DDL, read from the resources once and kept for the program's life, so
+// that each SchemaFile's tables may point into it.
+class LoadedSchemas {
+public:
+    LoadedSchemas()
+    {
+        for (size_t index = 0; index < std::size(sources); ++index) {
+            tables[index] = sqlStatements(QString::fromLatin1(sources[index].resource)).join(QString()).toUtf8();
+            files[index] = {sources[index].name, sources[index].fileName, tables[index].constData()};
+        }
+    }
+    SchemaFile files[std::size(sources)];
+
+private:
+    QByteArray tables[std::size(sources)];
+};
+
+const LoadedSchemas &loadedSchemas()
+{
+    static const LoadedSchemas loaded;
+    return loaded;
+}
 
 // Tables whose rows belong to the session that wrote them: each session has its own copy in its
 // private main database (SQLite) or among its temporary tables (PostgreSQL), and statements that
@@ -69,8 +67,8 @@ const SessionTable sessionTables[] = {
 
 const SchemaFile *schemaFiles(int &count)
 {
-    count = int(std::size(schemas));
-    return schemas;
+    count = int(std::size(sources));
+    return loadedSchemas().files;
 }
 
 QString sessionTableName(const QString &sharedName, DialectTarget target)
@@ -104,7 +102,7 @@ bool isDateColumnName(const QString &name)
         QSet<QString> found;
         static const QRegularExpression column(QStringLiteral("[(,]\\s*(\\w+) DATE\\b"));
         QStringList definitions;
-        for (const SchemaFile &schema : schemas)
+        for (const SchemaFile &schema : loadedSchemas().files)
             definitions << QString::fromLatin1(schema.tables);
         for (const SessionTable &table : sessionTables)
             definitions << QString::fromLatin1(table.columns);

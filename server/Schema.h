@@ -12,6 +12,7 @@ struct SchemaFile {
     const char *fileName; // norva.db, …
     const char *tables;   // the DDL of its tables and indexes (all IF NOT EXISTS), run inside the
                           // attached schema on a connection with the deterministic dialect functions
+                          // (the resource server/sql/sqlite/<file>.sql)
 };
 
 // The three schemas with their tables, in attachment order.

@@ -1,17 +1,6 @@
 #include "framework/search/SearchCondition.h"
 
-#include "framework/StatementMarkers.h"
-
-QString trimControls(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && text[begin].unicode() <= 32)
-        ++begin;
-    while (end > begin && text[end - 1].unicode() <= 32)
-        --end;
-    return text.mid(begin, end - begin);
-}
+#include "framework/QuotedIdentifier.h"
 
 QString toAsciiUpper(const QString &text)
 {

@@ -1,14 +1,12 @@
 #pragma once
+#include "framework/TrimmedText.h"
+
 #include <QString>
 #include <QStringList>
 
 // How a search compares letters: the column and the value both in capitals, both in small letters,
 // or both exactly as they are.
 enum class CaseMode { Upper, Lower, Identical };
-
-// text without the leading and trailing characters whose code is 32 or less (blanks and control
-// characters); the characters inside stay.
-QString trimControls(const QString &text);
 
 // text with only the letters a-z changed to A-Z (toAsciiUpper) or A-Z to a-z (toAsciiLower); accented
 // letters and every other character stay as typed.

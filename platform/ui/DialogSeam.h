@@ -1,5 +1,6 @@
 #pragma once
-#include "platform/ui/MessageDialog.h"
+#include "platform/ui/MessageRequest.h"
+#include "platform/ui/ModalResult.h"
 
 #include <functional>
 

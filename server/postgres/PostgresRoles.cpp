@@ -3,6 +3,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/PostgresConnection.h"
 #include "server/postgres/AdminStatements.h"
+#include "server/sql/SqlResource.h"
 
 #include <QRegularExpression>
 
@@ -30,10 +31,7 @@ void setPostgresRolePassword(db::Connection &admin, const QString &password)
         if (crypto.isEmpty())
             throw db::Error(QStringLiteral("O servidor não tem a extensão pgcrypto: instale os esquemas do sistema antes."));
         runStatement(admin,
-                     QStringLiteral("INSERT INTO norva.senha_papel(papel, senha_hash) VALUES ('norva_user', "
-                                    "%1.crypt(:SENHA, %1.gen_salt('bf'))) "
-                                    "ON CONFLICT (papel) DO UPDATE SET senha_hash = EXCLUDED.senha_hash")
-                         .arg(crypto),
+                     sqlStatement(QStringLiteral("postgres/role_password.sql"), {{QStringLiteral("CRYPTO_SCHEMA"), crypto}}),
                      {{QStringLiteral("SENHA"), password}});
     });
 }

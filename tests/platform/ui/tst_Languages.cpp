@@ -1,6 +1,7 @@
 // Translated captions follow the language dispatcher; message dialogs use the active language.
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/Form.h"
+#include "platform/ui/MessageDialog.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/TranslationTable.h"
 

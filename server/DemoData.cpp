@@ -3,7 +3,7 @@
 #include "platform/db/Error.h"
 #include "server/DateArithmetic.h"
 #include "server/DemoLogo.h"
-#include "server/SqliteConnection.h"
+#include "server/sqlite/SqliteConnection.h"
 
 #include <QDate>
 #include <cmath>

@@ -1,11 +1,11 @@
 #include "server/Server.h"
 
 #include "platform/db/Error.h"
-#include "server/DialectFunctions.h"
+#include "server/sqlite/DialectFunctions.h"
 #include "server/Passwords.h"
 #include "server/Schema.h"
 #include "server/dialect/SqlLiteral.h"
-#include "server/SqliteConnection.h"
+#include "server/sqlite/SqliteConnection.h"
 
 #include <QDir>
 #include <QFile>

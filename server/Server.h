@@ -1,6 +1,6 @@
 #pragma once
 #include "server/CredentialsFile.h"
-#include "server/OracleConnection.h"
+#include "server/sqlite/OracleConnection.h"
 
 #include <QString>
 #include <memory>

@@ -2,7 +2,7 @@
 // the time to open a query over a million rows and read its first twenty.
 #include "platform/db/Database.h"
 #include "platform/db/Query.h"
-#include "server/SqliteConnection.h"
+#include "server/sqlite/SqliteConnection.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>

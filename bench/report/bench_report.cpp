@@ -9,7 +9,7 @@
 #include "platform/report/Devices.h"
 #include "platform/report/Generator.h"
 #include "platform/report/ReportViewer.h"
-#include "server/SqliteConnection.h"
+#include "server/sqlite/SqliteConnection.h"
 
 #include <QApplication>
 #include <QElapsedTimer>

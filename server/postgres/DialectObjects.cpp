@@ -1,7 +1,7 @@
 #include "server/postgres/DialectObjects.h"
 
 #include "server/DateFormat.h"
-#include "server/SqlLiteral.h"
+#include "server/dialect/SqlLiteral.h"
 #include "server/sql/SqlResource.h"
 
 namespace server {

@@ -6,7 +6,7 @@
 #include "server/DemoData.h"
 #include "server/Schema.h"
 #include "server/Server.h"
-#include "server/SqliteHandles.h"
+#include "server/sqlite/SqliteHandles.h"
 #include "server/postgres/AdminStatements.h"
 
 #include <QTemporaryDir>

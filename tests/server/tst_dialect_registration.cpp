@@ -1,10 +1,10 @@
 // A connection opens only with every function its translations call: a function SQLite refuses to
 // register stops the opening with an error that names it, rather than failing later as ORA-00904.
 #include "platform/db/Error.h"
-#include "server/DialectFunctions.h"
-#include "server/ServerObjects.h"
-#include "server/Session.h"
-#include "server/SqliteConnection.h"
+#include "server/sqlite/DialectFunctions.h"
+#include "server/sqlite/ServerObjects.h"
+#include "server/sqlite/Session.h"
+#include "server/sqlite/SqliteConnection.h"
 
 #include <QTest>
 

@@ -2,7 +2,7 @@
 #include "ServerFixture.h"
 
 #include "platform/db/Error.h"
-#include "server/OracleConnection.h"
+#include "server/sqlite/OracleConnection.h"
 #include "server/dialect/TranslationCache.h"
 #include "server/Server.h"
 

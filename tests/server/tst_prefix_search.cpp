@@ -5,7 +5,7 @@
 
 #include "platform/db/Error.h"
 #include "server/dialect/LikePrefix.h"
-#include "server/OracleConnection.h"
+#include "server/sqlite/OracleConnection.h"
 #include "server/dialect/OracleDialect.h"
 #include "server/Server.h"
 #include "server/dialect/SqlLiteral.h"

@@ -3,7 +3,7 @@
 #include "ServerFixture.h"
 
 #include "platform/db/Error.h"
-#include "server/OracleConnection.h"
+#include "server/sqlite/OracleConnection.h"
 #include "server/Server.h"
 
 #include <QTest>

@@ -1,5 +1,5 @@
 #include "platform/db/Error.h"
-#include "server/SqliteConnection.h"
+#include "server/sqlite/SqliteConnection.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -1,5 +1,5 @@
 #pragma once
-#include "server/OracleConnection.h"
+#include "server/sqlite/OracleConnection.h"
 #include "server/Server.h"
 
 #include <QTemporaryDir>

@@ -4,7 +4,7 @@
 #include "platform/db/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Edit.h"
-#include "server/SqliteConnection.h"
+#include "server/sqlite/SqliteConnection.h"
 
 #include <QGuiApplication>
 #include <QHeaderView>

@@ -11,7 +11,7 @@
 #include "platform/ui/LanguageDispatcher.h"
 #include "platform/ui/Memo.h"
 #include "platform/ui/SilentAbort.h"
-#include "server/SqliteConnection.h"
+#include "server/sqlite/SqliteConnection.h"
 #include "tests/platform/report/ReportFixture.h"
 
 #include <QListWidget>

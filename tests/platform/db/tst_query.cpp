@@ -1,7 +1,7 @@
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "platform/db/Query.h"
-#include "server/SqliteConnection.h"
+#include "server/sqlite/SqliteConnection.h"
 #include "tests/support/FormatScope.h"
 
 #include <QtTest>

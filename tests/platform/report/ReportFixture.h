@@ -5,7 +5,7 @@
 #include "platform/db/Query.h"
 #include "platform/report/Generator.h"
 #include "platform/report/Report.h"
-#include "server/SqliteConnection.h"
+#include "server/sqlite/SqliteConnection.h"
 
 #include <QStringList>
 #include <memory>

@@ -6,7 +6,7 @@
 #include "platform/ui/Form.h"
 #include "platform/ui/LookupComboBox.h"
 #include "platform/ui/TableGrid.h"
-#include "server/SqliteConnection.h"
+#include "server/sqlite/SqliteConnection.h"
 
 #include <QHeaderView>
 #include <QTest>

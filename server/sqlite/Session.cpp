@@ -1,4 +1,4 @@
-#include "server/Session.h"
+#include "server/sqlite/Session.h"
 
 #include "platform/db/DateTime.h"
 

@@ -1,4 +1,4 @@
-#include "server/StatementPool.h"
+#include "server/sqlite/StatementPool.h"
 
 namespace server {
 

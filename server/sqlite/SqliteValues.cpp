@@ -1,4 +1,4 @@
-#include "server/SqliteValues.h"
+#include "server/sqlite/SqliteValues.h"
 
 namespace server {
 

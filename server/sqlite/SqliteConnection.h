@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/db/Connection.h"
-#include "server/SqliteHandles.h"
+#include "server/sqlite/SqliteHandles.h"
 
 #include <QString>
 #include <memory>

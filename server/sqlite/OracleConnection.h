@@ -2,9 +2,9 @@
 #include "platform/db/Connection.h"
 #include "server/OracleBackend.h"
 #include "server/dialect/DialectTarget.h"
-#include "server/ServerObjects.h"
-#include "server/Session.h"
-#include "server/SqliteHandles.h"
+#include "server/sqlite/ServerObjects.h"
+#include "server/sqlite/Session.h"
+#include "server/sqlite/SqliteHandles.h"
 
 #include <functional>
 #include <memory>

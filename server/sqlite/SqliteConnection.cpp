@@ -1,7 +1,7 @@
-#include "server/SqliteConnection.h"
+#include "server/sqlite/SqliteConnection.h"
 
 #include "platform/db/Error.h"
-#include "server/SqliteStatement.h"
+#include "server/sqlite/SqliteStatement.h"
 
 namespace server {
 

@@ -1,4 +1,4 @@
-#include "server/OracleErrors.h"
+#include "server/sqlite/OracleErrors.h"
 
 #include <QRegularExpression>
 #include <sqlite3.h>

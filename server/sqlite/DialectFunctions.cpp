@@ -1,10 +1,10 @@
-#include "server/DialectFunctions.h"
+#include "server/sqlite/DialectFunctions.h"
 
 #include "platform/db/Error.h"
 #include "server/DateArithmetic.h"
 #include "server/DateFormat.h"
-#include "server/Session.h"
-#include "server/SqliteValues.h"
+#include "server/sqlite/Session.h"
+#include "server/sqlite/SqliteValues.h"
 
 #include <cmath>
 #include <span>

@@ -1,5 +1,5 @@
 #pragma once
-#include "server/SqliteHandles.h"
+#include "server/sqlite/SqliteHandles.h"
 
 #include <map>
 #include <QString>

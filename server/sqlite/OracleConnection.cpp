@@ -1,14 +1,14 @@
-#include "server/OracleConnection.h"
+#include "server/sqlite/OracleConnection.h"
 
 #include "platform/db/Error.h"
-#include "server/DialectFunctions.h"
+#include "server/sqlite/DialectFunctions.h"
 #include "server/dialect/TranslationCache.h"
-#include "server/OracleErrors.h"
+#include "server/sqlite/OracleErrors.h"
 #include "server/OracleStatement.h"
-#include "server/SqliteStatement.h"
+#include "server/sqlite/SqliteStatement.h"
 #include "server/Schema.h"
-#include "server/SqliteConnection.h"
-#include "server/StatementPool.h"
+#include "server/sqlite/SqliteConnection.h"
+#include "server/sqlite/StatementPool.h"
 
 #include <QDir>
 

@@ -1,8 +1,8 @@
-#include "server/SqliteStatement.h"
+#include "server/sqlite/SqliteStatement.h"
 
 #include "platform/db/Error.h"
 #include "platform/db/ParameterScanner.h"
-#include "server/StatementPool.h"
+#include "server/sqlite/StatementPool.h"
 
 #include <QDateTime>
 #include <cstring>

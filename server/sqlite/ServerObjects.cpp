@@ -1,11 +1,11 @@
-#include "server/ServerObjects.h"
+#include "server/sqlite/ServerObjects.h"
 
 #include "platform/db/Error.h"
 #include "server/DateArithmetic.h"
-#include "server/DialectFunctions.h"
+#include "server/sqlite/DialectFunctions.h"
 #include "server/dialect/RoutineTable.h"
-#include "server/Session.h"
-#include "server/SqliteValues.h"
+#include "server/sqlite/Session.h"
+#include "server/sqlite/SqliteValues.h"
 
 #include <QRegularExpression>
 #include <cmath>

@@ -27,6 +27,11 @@ QString connectSqlState(const QString &libpqMessage)
 
 } // namespace
 
+Error notConnectedError()
+{
+    return Error(QStringLiteral("ORA-03114: not connected to ORACLE"), QStringLiteral("08003"));
+}
+
 PostgresLink::PostgresLink(const PostgresAddress &address, const QString &user, const QString &password,
                            PostgresConnectErrorText connectErrorText)
     : connectErrorText(std::move(connectErrorText))
@@ -85,12 +90,11 @@ bool PostgresLink::connected() const
 void PostgresLink::reconnect()
 {
     if (!PQresetStart(handle()))
-        throw Error(QStringLiteral("ORA-03114: not connected to ORACLE"), QStringLiteral("08003"));
+        throw notConnectedError();
     PQsetErrorVerbosity(handle(), PQERRORS_VERBOSE);
     const QString failure = awaitConnection(true);
     if (!failure.isEmpty())
-        throw Error(QStringLiteral("ORA-03114: not connected to ORACLE\n") + connectErrorText(failure, false),
-                    QStringLiteral("08003"));
+        throw Error(notConnectedError().message() + u'\n' + connectErrorText(failure, false), QStringLiteral("08003"));
 }
 
 QString PostgresLink::awaitConnection(bool resetting)

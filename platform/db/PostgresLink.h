@@ -7,6 +7,13 @@
 
 namespace db {
 
+class Error;
+
+// The failure of a request made without a link to the server (it was lost, or the connection
+// that owned the session is gone): "ORA-03114: not connected to ORACLE", code "08003"
+// (connection_does_not_exist).
+Error notConnectedError();
+
 // The libpq connection of a session: connecting, connecting again after the link was lost, and
 // the handle every request goes through. The handle is owned here and closed when the link goes,
 // also when whatever owns the link fails to finish its own preparation.

@@ -23,11 +23,6 @@ bool succeeded(const PGresult *result)
     return status == PGRES_COMMAND_OK || status == PGRES_TUPLES_OK || status == PGRES_EMPTY_QUERY;
 }
 
-Error notConnected()
-{
-    return Error(QStringLiteral("ORA-03114: not connected to ORACLE"), QStringLiteral("08003"));
-}
-
 struct ParameterArrays {
     std::vector<Oid> types;
     std::vector<const char *> values;
@@ -76,7 +71,7 @@ void PostgresSession::reconnect()
 void PostgresSession::checkConnected()
 {
     if (!link.connected())
-        throw notConnected();
+        throw notConnectedError();
 }
 
 void PostgresSession::fail(pg_result *failed)

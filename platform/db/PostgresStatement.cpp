@@ -1,6 +1,7 @@
 #include "platform/db/PostgresStatement.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/PostgresLink.h"
 #include "platform/db/PostgresParameters.h"
 
 #include <libpq-fe.h>
@@ -59,7 +60,7 @@ std::shared_ptr<PostgresSession> PostgresStatement::liveSession() const
 {
     std::shared_ptr<PostgresSession> live = session.lock();
     if (!live)
-        throw Error(QStringLiteral("ORA-03114: not connected to ORACLE"), QStringLiteral("08003"));
+        throw notConnectedError();
     return live;
 }
 

@@ -2,6 +2,9 @@
 
 namespace db {
 
-Error::Error(const QString &message) : std::runtime_error(message.toStdString()), text(message) {}
+Error::Error(const QString &message, const QString &code)
+    : std::runtime_error(message.toStdString()), text(message), serverCode(code)
+{
+}
 
 } // namespace db

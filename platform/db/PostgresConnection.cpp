@@ -1,12 +1,14 @@
 #include "platform/db/PostgresConnection.h"
 
+#include "platform/db/PostgresCopyWriter.h"
 #include "platform/db/PostgresSession.h"
 #include "platform/db/PostgresStatement.h"
 
 namespace db {
 
-PostgresConnection::PostgresConnection(const PostgresAddress &address, const QString &user, const QString &password)
-    : session(std::make_shared<PostgresSession>(address, user, password))
+PostgresConnection::PostgresConnection(const PostgresAddress &address, const QString &user, const QString &password,
+                                       PostgresErrorTexts errorTexts)
+    : session(std::make_shared<PostgresSession>(address, user, password, std::move(errorTexts)))
 {
 }
 
@@ -52,12 +54,12 @@ QByteArray PostgresConnection::encryptPassword(const QString &password, const QS
     return session->encryptPassword(password, user);
 }
 
-void registerPostgresDriver()
+void registerPostgresDriver(PostgresErrorTexts errorTexts)
 {
-    Drivers::add(QStringLiteral("POSTGRESQL"), [](const StringList &parameters) -> std::unique_ptr<Connection> {
+    Drivers::add(QStringLiteral("POSTGRESQL"), [errorTexts](const StringList &parameters) -> std::unique_ptr<Connection> {
         return std::make_unique<PostgresConnection>(parsePostgresAddress(parameters.value(QStringLiteral("SERVER NAME"))),
                                                     parameters.value(QStringLiteral("USER NAME")),
-                                                    parameters.value(QStringLiteral("PASSWORD")));
+                                                    parameters.value(QStringLiteral("PASSWORD")), errorTexts);
     });
 }
 

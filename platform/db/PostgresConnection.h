@@ -2,6 +2,7 @@
 #include "platform/db/Connection.h"
 #include "platform/db/Export.h"
 #include "platform/db/PostgresAddress.h"
+#include "platform/db/PostgresErrorTexts.h"
 
 #include <QStringList>
 #include <functional>
@@ -14,14 +15,20 @@ class PostgresSession;
 
 // A session with a PostgreSQL server through libpq. Statements take ":NAME" parameters; queries
 // deliver their rows in row sets from a server-side cursor, so opening one over a large table
-// reads only its first rows. Every failure throws db::Error with an "ORA-nnnnn" text and the
-// server's own words after it; no text the driver makes holds a password.
+// reads only its first rows. Every failure throws db::Error worded by the connection's error texts
+// (by default an "ORA-nnnnn" text with the server's own words after it), its code() the server's
+// SQLSTATE; no text the driver makes holds a password.
 class NORVA_DB_EXPORT PostgresConnection : public Connection {
 public:
     // Connects to address as user when not empty (else the address's user), with password when
-    // not empty (else libpq's PGPASSWORD or ~/.pgpass). Throws db::Error: ORA-01017 for a refused
-    // login, ORA-12154 for a missing database or host, ORA-12541 when nothing answers.
-    PostgresConnection(const PostgresAddress &address, const QString &user = {}, const QString &password = {});
+    // not empty (else libpq's PGPASSWORD or ~/.pgpass). errorTexts words the failures of the
+    // server (errorTexts.server, from the SQLSTATE and the server's primary text) and of
+    // connecting (errorTexts.connect); an empty function keeps the default wording. Throws
+    // db::Error: by default ORA-01017 for a refused login, ORA-12154 for a missing database or
+    // host, ORA-12541 when nothing answers; its code() is the server's SQLSTATE ("28P01"), or
+    // "08001" when no server answered with one.
+    PostgresConnection(const PostgresAddress &address, const QString &user = {}, const QString &password = {},
+                       PostgresErrorTexts errorTexts = {});
     ~PostgresConnection() override;
 
     std::unique_ptr<Statement> prepare(const QString &sql) override;
@@ -50,7 +57,8 @@ private:
 
 // Registers the driver "POSTGRESQL" with db::Drivers. Its parameters: "SERVER NAME" (a
 // postgresql:// address), "USER NAME" and "PASSWORD" (both optional, as in the constructor).
-// Registering again replaces the entry with the same one.
-NORVA_DB_EXPORT void registerPostgresDriver();
+// Its connections word their failures with errorTexts (empty functions: the default wording).
+// Registering again replaces the entry.
+NORVA_DB_EXPORT void registerPostgresDriver(PostgresErrorTexts errorTexts = {});
 
 } // namespace db

@@ -1,27 +1,22 @@
 #pragma once
 #include "platform/db/Export.h"
 #include "platform/db/PostgresAddress.h"
+#include "platform/db/PostgresCursorTransaction.h"
+#include "platform/db/PostgresErrorTexts.h"
+#include "platform/db/PostgresHandles.h"
+#include "platform/db/PostgresLink.h"
+#include "platform/db/PostgresLongQueries.h"
+#include "platform/db/PostgresPreparedStatements.h"
+#include "platform/db/PostgresTypeCache.h"
 #include "platform/db/PostgresValues.h"
 #include "platform/db/Variant.h"
 
 #include <QByteArray>
-#include <QHash>
-#include <QSet>
 #include <QString>
 #include <functional>
-#include <memory>
 #include <vector>
 
-struct pg_conn;
-struct pg_result;
-
 namespace db {
-
-struct NORVA_DB_EXPORT PostgresResultRelease {
-    void operator()(pg_result *result) const;
-};
-// A result of libpq, cleared when it goes.
-using PostgresResult = std::unique_ptr<pg_result, PostgresResultRelease>;
 
 // One libpq session and the driver's rules for it. Statements run in autocommit, as the module's
 // connections do ("every statement is committed on its own"), except that the cursors that feed
@@ -30,14 +25,16 @@ using PostgresResult = std::unique_ptr<pg_result, PostgresResultRelease>;
 // runs on its own as always. Cursors are declared WITH HOLD, so such a commit keeps them usable
 // (the server then keeps the rest of their rows). While several cursors share the transaction,
 // each request for one of them runs inside a savepoint, so that one failing statement does not
-// take the others' cursors with it. Every failure throws db::Error with an "ORA-nnnnn" text.
+// take the others' cursors with it. Every failure throws db::Error worded by the session's error
+// texts (by default "ORA-nnnnn: …"), its code() the server's SQLSTATE.
 class PostgresSession {
 public:
     // Connects with libpq to address, as user when not empty (else the address's user), with the
-    // password when not empty (else libpq's PGPASSWORD or ~/.pgpass). Throws db::Error
-    // (oracleConnectErrorText) when the server refuses or cannot be reached.
-    PostgresSession(const PostgresAddress &address, const QString &user, const QString &password);
-    ~PostgresSession();
+    // password when not empty (else libpq's PGPASSWORD or ~/.pgpass), and prepares the server
+    // session (date style, the session's user). Throws db::Error (errorTexts.connect) when the
+    // server refuses or cannot be reached, or the preparation fails; the connection is closed then.
+    PostgresSession(const PostgresAddress &address, const QString &user, const QString &password,
+                    PostgresErrorTexts errorTexts = {});
     PostgresSession(const PostgresSession &) = delete;
     PostgresSession &operator=(const PostgresSession &) = delete;
 
@@ -46,11 +43,11 @@ public:
     const QString &user() const { return sessionUser; }
 
     // True while the link to the server is up.
-    bool connected() const;
+    bool connected() const { return link.connected(); }
     // After the link was lost (the server stopped or restarted): connects again with the same
     // parameters and prepares the new server session as the first. Everything the old session had
-    // set or declared is gone. Throws db::Error ("ORA-03114: …") when the server still cannot be
-    // reached within the connection timeout.
+    // set or declared is gone. Throws db::Error ("ORA-03114: …", code "08003") when the server
+    // still cannot be reached within the connection timeout.
     void reconnect();
 
     // Runs one statement with its parameters on its own (ending the cursors' transaction first).
@@ -68,14 +65,15 @@ public:
     // prepared on the server once per text and parameter types, and parsed there once a session.
     PostgresResult runWhenShort(const QByteArray &sql, const std::vector<PostgresBinding> &parameters, int limit);
     // Declares a cursor over the query sql with its parameters; returns the cursor's name. Throws
-    // db::Error; a query that cannot run in a cursor throws with sqlState() "0A000".
+    // db::Error; a query that cannot run in a cursor throws with code() "0A000".
     QByteArray openCursor(const QByteArray &sql, const std::vector<PostgresBinding> &parameters);
-    // The next rows (at most count) of a cursor.
+    // The next rows (at most count) of a cursor. Throws db::Error ("ORA-01001: invalid cursor",
+    // code "34000") for a cursor that is not open.
     PostgresResult fetch(const QByteArray &cursor, int count);
     // Closes a cursor; never throws (a cursor the server already dropped is forgotten).
     void closeCursor(const QByteArray &cursor) noexcept;
     // The layer's kind of a result column's type; types that are not built in are looked up once
-    // in the server's catalogue.
+    // in the server's catalogue (Text when it cannot be read). Never throws.
     Variant::Kind kindOfType(unsigned int typeOid);
     // Sends rows to the server with copySql ("COPY table (columns) FROM STDIN", text format):
     // nextChunk appends the next rows' text to its buffer and returns false once none is left.
@@ -86,41 +84,31 @@ public:
     // The server's verifier (SCRAM-SHA-256) of password for user, computed here so that the clear
     // password never travels in a statement text. Throws db::Error when libpq cannot compute it.
     QByteArray encryptPassword(const QString &password, const QString &user);
-    // The SQLSTATE of the last failure thrown, empty when it had none.
-    const QString &sqlState() const { return lastSqlState; }
 
 private:
     // Sends a request (through libpq); on failure restores the session and throws. With guard, the
     // request runs inside a savepoint that is rolled back when it fails.
     PostgresResult request(const std::function<pg_result *()> &send, bool guard);
     PostgresResult run(const char *sql);
-    // Drives the connection attempt (or, resetting, the reconnection) to its end; libpq's message when it failed, else empty.
-    QString awaitConnection(bool resetting);
     void prepareSession();
+    // Throws the db::Error of a failed request, after ending what the failure ended (the cursors'
+    // transaction, or everything when the link is gone).
     [[noreturn]] void fail(pg_result *result);
     void checkConnected();
     void commitCursorTransaction();
-    bool othersInTransaction(const QByteArray &cursor) const;
     // Drops runWhenShort's prepared statement of key on the server, if there is one; never throws.
     void forgetPrepared(const QByteArray &key);
+    // The kind the server's catalogue gives typeOid; Text when it cannot be read.
+    Variant::Kind catalogueKind(unsigned int typeOid);
 
-    pg_conn *connection = nullptr;
-    int timeoutSeconds = 10; // for connecting: "connect_timeout" of the address, else 10
+    PostgresErrorTexts errorTexts;
+    PostgresLink link;
     QString sessionUser;
-    QString lastSqlState;
-    bool cursorTransaction = false;     // the open transaction is the session's own, for cursors
-    QSet<QByteArray> liveCursors;        // declared and not closed
-    QSet<QByteArray> transactionCursors; // declared in the open cursor transaction
-    QSet<QByteArray> longQueries;        // texts seen to give more rows than runWhenShort's limit
-    QHash<QByteArray, QByteArray> preparedQueries; // runWhenShort's statement names by text and types
-    int preparedNumber = 0;
+    PostgresCursorTransaction cursors;
+    PostgresLongQueries longQueries;         // texts seen to give more rows than runWhenShort's limit
+    PostgresPreparedStatements preparedQueries; // runWhenShort's statements by text and types
     int cursorNumber = 0;
-    QHash<unsigned int, Variant::Kind> catalogueKinds;
+    PostgresTypeCache types;
 };
-
-// Appends one row to buffer in COPY's text format: fields separated by tabs, the row ended by a
-// newline, a null as \N, backslash, tab, newline and carriage return escaped, a number as its
-// shortest text, a date-time as an ISO timestamp and bytes in bytea's hex form.
-NORVA_DB_EXPORT void appendPostgresCopyRow(QByteArray &buffer, const std::vector<Variant> &row);
 
 } // namespace db

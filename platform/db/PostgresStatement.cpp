@@ -1,6 +1,7 @@
 #include "platform/db/PostgresStatement.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/PostgresLink.h"
 #include "platform/db/PostgresParameters.h"
 
 #include <libpq-fe.h>
@@ -55,12 +56,12 @@ PostgresStatement::~PostgresStatement()
     finish();
 }
 
-PostgresSession &PostgresStatement::liveSession() const
+std::shared_ptr<PostgresSession> PostgresStatement::liveSession() const
 {
-    const std::shared_ptr<PostgresSession> live = session.lock();
+    std::shared_ptr<PostgresSession> live = session.lock();
     if (!live)
-        throw Error(QStringLiteral("ORA-03114: not connected to ORACLE"));
-    return *live; // the connection that owns it outlives every call made through it
+        throw notConnectedError();
+    return live;
 }
 
 void PostgresStatement::bind(const QString &name, const Variant &value)
@@ -84,14 +85,14 @@ bool PostgresStatement::isQuery() const
 
 void PostgresStatement::takeColumns(const pg_result *result) const
 {
-    PostgresSession &live = liveSession();
+    const std::shared_ptr<PostgresSession> live = liveSession();
     const int count = PQnfields(result);
     columnNames.clear();
     columnKinds.clear();
     for (int column = 0; column < count; ++column) {
         const QString name = QString::fromUtf8(PQfname(result, column));
         columnNames.append(quotedNames.contains(name) ? name : name.toUpper());
-        columnKinds.push_back(live.kindOfType(PQftype(result, column)));
+        columnKinds.push_back(live->kindOfType(PQftype(result, column)));
     }
     described = true;
 }
@@ -104,7 +105,7 @@ void PostgresStatement::describe() const
         std::vector<unsigned int> types;
         for (const PostgresBinding &binding : bindings)
             types.push_back(binding.typeOid);
-        return liveSession().describe(text, types);
+        return liveSession()->describe(text, types);
     });
     takeColumns(result.get());
 }
@@ -113,10 +114,10 @@ PostgresResult PostgresStatement::retryingUntyped(const std::function<PostgresRe
 {
     try {
         return request();
-    } catch (const Error &) {
+    } catch (const Error &error) {
         // indeterminate_datatype: an untyped value (text or null) where nothing tells its type,
         // as in "SELECT :x" or ":x IS NULL". Text is what Oracle would take it for.
-        if (liveSession().sqlState() != u"42P18")
+        if (error.code() != u"42P18")
             throw;
     }
     for (PostgresBinding &binding : bindings) {
@@ -132,29 +133,29 @@ void PostgresStatement::start()
         if (!bound[index])
             throw Error(QStringLiteral("ORA-01008: not all variables bound (%1)").arg(names[qsizetype(index)]));
     }
-    PostgresSession &live = liveSession();
+    const std::shared_ptr<PostgresSession> live = liveSession();
     rows.reset();
     row = -1;
     received = 0;
     changes = 0;
     const bool query = isQuery();
     if (query) // a short result comes whole, in one request
-        rows = retryingUntyped([&] { return live.runWhenShort(text, bindings, firstRowSet); });
+        rows = retryingUntyped([&] { return live->runWhenShort(text, bindings, firstRowSet); });
     if (query && !rows) {
         try {
             retryingUntyped([&] {
-                cursor = live.openCursor(text, bindings);
+                cursor = live->openCursor(text, bindings);
                 return PostgresResult();
             });
-        } catch (const Error &) {
-            if (live.sqlState() != u"0A000") // a query a cursor cannot hold (FOR UPDATE, …) runs on its own
+        } catch (const Error &error) {
+            if (error.code() != u"0A000") // a query a cursor cannot hold (FOR UPDATE, …) runs on its own
                 throw;
         }
     }
     if (!rows && !cursor.isEmpty()) {
-        rows = live.fetch(cursor, firstRowSet);
+        rows = live->fetch(cursor, firstRowSet);
     } else if (!rows) {
-        rows = retryingUntyped([&] { return live.runDirect(text, bindings); });
+        rows = retryingUntyped([&] { return live->runDirect(text, bindings); });
         if (!query) // a query changes nothing, whatever count the server gives for it
             changes = QByteArray(PQcmdTuples(rows.get())).toInt();
     }
@@ -193,7 +194,7 @@ bool PostgresStatement::step()
         return true;
     if (!cursor.isEmpty()) {
         try {
-            rows = liveSession().fetch(cursor, laterRowSet);
+            rows = liveSession()->fetch(cursor, laterRowSet);
         } catch (...) {
             finished = true;
             finish();

@@ -42,7 +42,9 @@ public:
     static constexpr int laterRowSet = 1000;
 
 private:
-    PostgresSession &liveSession() const;
+    // The session, held for the call; throws db::Error ("ORA-03114: …", code "08003") once the
+    // connection that owns it is gone.
+    std::shared_ptr<PostgresSession> liveSession() const;
     void describe() const;
     // Runs request; when the server cannot tell an untyped parameter's type, binds untyped
     // parameters as text from then on and runs it again.
@@ -53,7 +55,7 @@ private:
     bool isQuery() const;
     void checkColumn(int column) const;
 
-    std::weak_ptr<PostgresSession> session;
+    std::weak_ptr<PostgresSession> session; // owned by the connection: a statement never keeps it alive
     QByteArray text;                         // with "$n" for the parameters
     QStringList names;                       // of "$n" at n - 1, folded to upper case
     QStringList quotedNames;                 // identifiers the text writes in double quotes

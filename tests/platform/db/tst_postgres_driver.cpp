@@ -71,6 +71,7 @@ private slots:
     void keepsOpenCursorsAcrossFailures();
     void mapsServerErrors_data();
     void mapsServerErrors();
+    void wordsErrorsAsTold();
     void mapsMissingPrivilege();
     void refusesLoginsClearly();
     void takesThePasswordFromLibpqsPlaces();
@@ -389,33 +390,84 @@ void PostgresDriverTest::keepsOpenCursorsAcrossFailures()
 
 void PostgresDriverTest::mapsServerErrors_data()
 {
-    // Statements the server refuses, on the fixture of initTestCase (pai 1 has a child).
+    // Statements the server refuses, on the fixture of initTestCase (pai 1 has a child), with
+    // the SQLSTATE the server gives each (PostgreSQL's table of error codes).
     QTest::addColumn<QString>("sql");
     QTest::addColumn<QString>("code");
-    QTest::newRow("undefined table") << "select * from nada" << "ORA-00942";
-    QTest::newRow("undefined column") << "select coluna_nada from pai" << "ORA-00904";
-    QTest::newRow("undefined function") << "select funcao_nada(1)" << "ORA-00904";
-    QTest::newRow("unique") << "insert into pai values (1, 'repetido', 0)" << "ORA-00001";
-    QTest::newRow("not null") << "insert into pai values (90, null, 0)" << "ORA-01400";
-    QTest::newRow("check") << "insert into pai values (91, 'negativo', -1)" << "ORA-02290";
-    QTest::newRow("foreign key, no parent") << "insert into filho values (90, 12345)" << "ORA-02291";
-    QTest::newRow("foreign key, children left") << "delete from pai where id = 1" << "ORA-02292";
-    QTest::newRow("division by zero") << "select 1 / 0" << "ORA-01476";
-    QTest::newRow("invalid number") << "select 'abc'::numeric" << "ORA-01722";
-    QTest::newRow("value too long") << "insert into pai values (92, 'longo demais para dez', 0)" << "ORA-12899";
-    QTest::newRow("syntax") << "selec 1" << "ORA-00900";
-    QTest::newRow("more rows than one") << "select (select id from pai)" << "ORA-01427";
+    QTest::addColumn<QString>("sqlState");
+    QTest::newRow("undefined table") << "select * from nada" << "ORA-00942" << "42P01";
+    QTest::newRow("undefined column") << "select coluna_nada from pai" << "ORA-00904" << "42703";
+    QTest::newRow("undefined function") << "select funcao_nada(1)" << "ORA-00904" << "42883";
+    QTest::newRow("unique") << "insert into pai values (1, 'repetido', 0)" << "ORA-00001" << "23505";
+    QTest::newRow("not null") << "insert into pai values (90, null, 0)" << "ORA-01400" << "23502";
+    QTest::newRow("check") << "insert into pai values (91, 'negativo', -1)" << "ORA-02290" << "23514";
+    QTest::newRow("foreign key, no parent") << "insert into filho values (90, 12345)" << "ORA-02291" << "23503";
+    QTest::newRow("foreign key, children left") << "delete from pai where id = 1" << "ORA-02292" << "23503";
+    QTest::newRow("division by zero") << "select 1 / 0" << "ORA-01476" << "22012";
+    QTest::newRow("invalid number") << "select 'abc'::numeric" << "ORA-01722" << "22P02";
+    QTest::newRow("value too long") << "insert into pai values (92, 'longo demais para dez', 0)" << "ORA-12899" << "22001";
+    QTest::newRow("syntax") << "selec 1" << "ORA-00900" << "42601";
+    QTest::newRow("more rows than one") << "select (select id from pai)" << "ORA-01427" << "21000";
 }
 
 void PostgresDriverTest::mapsServerErrors()
 {
     QFETCH(QString, sql);
     QFETCH(QString, code);
-    const QString message = errorOf([&] { run(*session, sql); });
+    QFETCH(QString, sqlState);
+    QString message;
+    QString thrownState;
+    try {
+        run(*session, sql);
+    } catch (const db::Error &error) {
+        message = error.message();
+        thrownState = error.code();
+    }
     QVERIFY2(message.startsWith(code + QStringLiteral(": ")), qPrintable(message));
     QVERIFY2(message.size() > code.size() + 2, "the server's own text follows the code");
+    QCOMPARE(thrownState, sqlState);
     // The session stays usable after the failure.
     QCOMPARE(scalar(*session, QStringLiteral("select count(*) from pai")), db::Variant(2.0));
+}
+
+void PostgresDriverTest::wordsErrorsAsTold()
+{
+    // Wordings that show what the driver hands them, in place of Oracle's codes.
+    db::PostgresErrorTexts wording;
+    wording.server = [](const QString &sqlState, const QString &message) {
+        return QStringLiteral("[%1] %2").arg(sqlState, message);
+    };
+    wording.connect = [](const QString &, bool passwordNeeded) {
+        return passwordNeeded ? QStringLiteral("login: no password") : QStringLiteral("login refused");
+    };
+    const db::PostgresAddress address = db::parsePostgresAddress(cluster->address());
+    db::PostgresConnection worded(address, {}, cluster->adminPassword(), wording);
+    try {
+        run(worded, QStringLiteral("select * from nada"));
+        QFAIL("a missing table is refused");
+    } catch (const db::Error &error) {
+        QCOMPARE(error.message(), QStringLiteral("[42P01] relation \"nada\" does not exist"));
+        QCOMPARE(error.code(), QStringLiteral("42P01"));
+    }
+    // The session still runs statements after a worded failure.
+    QCOMPARE(scalar(worded, QStringLiteral("select count(*) from grande")), db::Variant(100000.0));
+
+    try {
+        db::PostgresConnection refused(address, {}, QStringLiteral("Errada-%1").arg(QRandomGenerator::global()->generate()),
+                                       wording);
+        QFAIL("a wrong password is refused");
+    } catch (const db::Error &error) {
+        QCOMPARE(error.message(), QStringLiteral("login refused"));
+        QCOMPARE(error.code(), QStringLiteral("28P01")); // invalid_password
+    }
+    try {
+        db::PostgresConnection nobody(db::parsePostgresAddress(QStringLiteral("postgresql://norva_admin@127.0.0.1:1/postgres")),
+                                      {}, cluster->adminPassword(), wording);
+        QFAIL("nothing listens on port 1");
+    } catch (const db::Error &error) {
+        QCOMPARE(error.message(), QStringLiteral("login refused"));
+        QCOMPARE(error.code(), QStringLiteral("08001")); // no server answered with a state
+    }
 }
 
 void PostgresDriverTest::mapsMissingPrivilege()
@@ -501,6 +553,12 @@ void PostgresDriverTest::reportsALostConnection()
     QVERIFY2(lost.startsWith(u"ORA-03113: "), qPrintable(lost));
     const QString after = errorOf([&] { scalar(*doomed, QStringLiteral("select 1")); });
     QVERIFY2(after.startsWith(u"ORA-03114: "), qPrintable(after));
+    try {
+        scalar(*doomed, QStringLiteral("select 1"));
+        QFAIL("a lost session runs nothing");
+    } catch (const db::Error &error) {
+        QCOMPARE(error.code(), QStringLiteral("08003")); // connection_does_not_exist
+    }
 }
 
 QTEST_GUILESS_MAIN(PostgresDriverTest)

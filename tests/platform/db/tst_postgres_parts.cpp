@@ -1,8 +1,13 @@
 #include "platform/db/DateTime.h"
 #include "platform/db/Error.h"
 #include "platform/db/PostgresAddress.h"
+#include "platform/db/PostgresCopyWriter.h"
+#include "platform/db/PostgresCursorTransaction.h"
 #include "platform/db/PostgresErrors.h"
+#include "platform/db/PostgresLongQueries.h"
 #include "platform/db/PostgresParameters.h"
+#include "platform/db/PostgresPreparedStatements.h"
+#include "platform/db/PostgresTypeCache.h"
 #include "platform/db/PostgresValues.h"
 
 #include <QtTest>
@@ -12,7 +17,8 @@ Q_DECLARE_METATYPE(db::Variant)
 Q_DECLARE_METATYPE(db::Variant::Kind)
 
 // The plain pieces of the PostgreSQL driver: addresses, parameter numbering, the SQLSTATE to
-// Oracle code table, and the value forms read and bound. No server is needed.
+// Oracle code table, the value forms read and bound, COPY's row text, and the session's
+// bookkeeping of cursors, prepared statements, long queries and types. No server is needed.
 class PostgresPartsTest : public QObject {
     Q_OBJECT
 private slots:
@@ -35,6 +41,13 @@ private slots:
     void readsZonedTimestamps();
     void bindsValues_data();
     void bindsValues();
+    void writesCopyRows_data();
+    void writesCopyRows();
+
+    void tracksCursorsAndTheirTransaction();
+    void boundsPreparedStatements();
+    void boundsLongQueries();
+    void looksUpEachTypeOnce();
 };
 
 void PostgresPartsTest::readsAddresses_data()
@@ -328,6 +341,135 @@ void PostgresPartsTest::bindsValues()
     QTEST(binding.data, "data");
     QTEST(binding.binary, "binary");
     QTEST(binding.null, "null");
+}
+
+void PostgresPartsTest::writesCopyRows_data()
+{
+    QTest::addColumn<QList<db::Variant>>("row");
+    QTest::addColumn<QByteArray>("text");
+    QTest::newRow("empty row") << QList<db::Variant>{} << QByteArray("\n");
+    QTest::newRow("null and numbers") << QList<db::Variant>{db::Variant(), db::Variant(42), db::Variant(0.1)}
+                                      << QByteArray("\\N\t42\t0.1\n");
+    QTest::newRow("text escaped") << QList<db::Variant>{db::Variant(QStringLiteral("a\\b\tc\nd\re"))}
+                                  << QByteArray("a\\\\b\\tc\\nd\\re\n");
+    QTest::newRow("text in UTF-8") << QList<db::Variant>{db::Variant(QStringLiteral("Ação"))}
+                                   << QByteArray("A\xc3\xa7\xc3\xa3o\n");
+    QTest::newRow("date and time") << QList<db::Variant>{db::Variant(db::DateTime(46371.25 + 15.0 / 86400.0))}
+                                   << QByteArray("2026-12-15 06:00:15.000\n");
+    QTest::newRow("bytes in hex") << QList<db::Variant>{db::Variant::fromBytes(QByteArray("\x00\x1f\xff", 3))}
+                                  << QByteArray("\\\\x001fff\n");
+}
+
+void PostgresPartsTest::writesCopyRows()
+{
+    QFETCH(QList<db::Variant>, row);
+    QByteArray buffer("before|");
+    db::appendPostgresCopyRow(buffer, std::vector<db::Variant>(row.begin(), row.end()));
+    QFETCH(QByteArray, text);
+    QCOMPARE(buffer, QByteArray("before|") + text);
+}
+
+void PostgresPartsTest::tracksCursorsAndTheirTransaction()
+{
+    db::PostgresCursorTransaction cursors;
+    // Outside a transaction a cursor is live but belongs to none.
+    cursors.declared("outside");
+    QVERIFY(cursors.isLive("outside"));
+    QVERIFY(!cursors.isOpen());
+    QVERIFY(!cursors.holdsOthersThan({}));
+
+    cursors.began();
+    cursors.declared("first");
+    QVERIFY(cursors.isOpen());
+    QVERIFY(!cursors.holdsOthersThan("first")); // alone: no savepoint needed
+    QVERIFY(cursors.holdsOthersThan({}));       // any other request shares the transaction
+    cursors.declared("second");
+    QVERIFY(cursors.holdsOthersThan("first"));
+
+    // A failed transaction takes its own cursors, not the one declared outside it.
+    cursors.rolledBack();
+    QVERIFY(!cursors.isOpen());
+    QVERIFY(!cursors.isLive("first"));
+    QVERIFY(!cursors.isLive("second"));
+    QVERIFY(cursors.isLive("outside"));
+
+    // A commit keeps the cursors (WITH HOLD) unless it fails.
+    cursors.began();
+    cursors.declared("third");
+    cursors.declared("fourth");
+    const QSet<QByteArray> declared = cursors.committing();
+    QCOMPARE(declared, (QSet<QByteArray>{"third", "fourth"}));
+    QVERIFY(!cursors.isOpen());
+    QVERIFY(cursors.isLive("third"));
+    cursors.commitFailed(declared);
+    QVERIFY(!cursors.isLive("third"));
+    QVERIFY(!cursors.isLive("fourth"));
+
+    // Closing: only a live cursor is closed, once; the transaction empties as its cursors close.
+    cursors.began();
+    cursors.declared("fifth");
+    QVERIFY(!cursors.isEmpty());
+    QVERIFY(cursors.closing("fifth"));
+    QVERIFY(!cursors.closing("fifth"));
+    QVERIFY(cursors.isEmpty());
+    QVERIFY(!cursors.closing("never declared"));
+
+    cursors.forgetAll();
+    QVERIFY(!cursors.isOpen());
+    QVERIFY(!cursors.isLive("outside"));
+}
+
+void PostgresPartsTest::boundsPreparedStatements()
+{
+    db::PostgresPreparedStatements statements;
+    QCOMPARE(statements.find("select 1"), QByteArray());
+    for (int index = 0; index < 199; ++index)
+        statements.add("text " + QByteArray::number(index), statements.freshName());
+    QVERIFY(!statements.isFull());
+    statements.add("text 199", statements.freshName());
+    QVERIFY(statements.isFull()); // 200 names: the session drops them before preparing another
+    QCOMPARE(statements.find("text 0"), QByteArray("norva_query_1"));
+    QCOMPARE(statements.find("text 199"), QByteArray("norva_query_200"));
+
+    QCOMPARE(statements.take("text 0"), QByteArray("norva_query_1"));
+    QCOMPARE(statements.find("text 0"), QByteArray());
+    QVERIFY(!statements.isFull());
+
+    // Names are never given twice in a session, not even after the server dropped them all.
+    statements.clear();
+    QCOMPARE(statements.find("text 199"), QByteArray());
+    QCOMPARE(statements.freshName(), QByteArray("norva_query_201"));
+}
+
+void PostgresPartsTest::boundsLongQueries()
+{
+    db::PostgresLongQueries memo;
+    for (int index = 1; index <= 1000; ++index)
+        memo.add("query " + QByteArray::number(index));
+    QVERIFY(memo.contains("query 1"));
+    QVERIFY(memo.contains("query 1000"));
+    QVERIFY(!memo.contains("query 1001"));
+    memo.add("query 1001"); // past the bound the memo starts afresh
+    QVERIFY(memo.contains("query 1001"));
+    QVERIFY(!memo.contains("query 1"));
+    QVERIFY(!memo.contains("query 1000"));
+}
+
+void PostgresPartsTest::looksUpEachTypeOnce()
+{
+    db::PostgresTypeCache types;
+    QList<unsigned int> asked;
+    auto lookUp = [&](unsigned int typeOid) {
+        asked.append(typeOid);
+        return typeOid == 90001 ? db::Variant::Kind::Number : db::Variant::Kind::Text;
+    };
+    QCOMPARE(types.kindOf(1700, lookUp), db::Variant::Kind::Number); // numeric: built in
+    QCOMPARE(types.kindOf(25, lookUp), db::Variant::Kind::Text);     // text: built in
+    QCOMPARE(types.kindOf(90001, lookUp), db::Variant::Kind::Number);
+    QCOMPARE(types.kindOf(90002, lookUp), db::Variant::Kind::Text);
+    QCOMPARE(types.kindOf(90001, lookUp), db::Variant::Kind::Number);
+    QCOMPARE(types.kindOf(90002, lookUp), db::Variant::Kind::Text);
+    QCOMPARE(asked, (QList<unsigned int>{90001, 90002}));
 }
 
 QTEST_GUILESS_MAIN(PostgresPartsTest)

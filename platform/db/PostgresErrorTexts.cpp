@@ -1,15 +1,35 @@
 #include "platform/db/PostgresErrorTexts.h"
 
-#include "platform/db/PostgresErrors.h"
+#include <QStringList>
 
 namespace db {
+
+namespace {
+
+// The server's own primary text.
+QString serverText(const QString &, const QString &message)
+{
+    return message.trimmed();
+}
+
+// libpq's message without its source lines.
+QString connectText(const QString &libpqMessage, bool)
+{
+    QStringList lines;
+    for (const QString &line : libpqMessage.split(u'\n'))
+        if (!line.startsWith(u"LOCATION:") && !line.trimmed().isEmpty())
+            lines.append(line);
+    return lines.join(u'\n').trimmed();
+}
+
+} // namespace
 
 PostgresErrorTexts withDefaultWording(PostgresErrorTexts errorTexts)
 {
     if (!errorTexts.server)
-        errorTexts.server = oracleErrorText;
+        errorTexts.server = serverText;
     if (!errorTexts.connect)
-        errorTexts.connect = oracleConnectErrorText;
+        errorTexts.connect = connectText;
     return errorTexts;
 }
 

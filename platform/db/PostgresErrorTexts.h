@@ -15,8 +15,9 @@ using PostgresErrorText = std::function<QString(const QString &sqlState, const Q
 // for a password that none of libpq's places held.
 using PostgresConnectErrorText = std::function<QString(const QString &libpqMessage, bool passwordNeeded)>;
 
-// How the driver words its failures. A function left empty is today's wording: Oracle's codes
-// ("ORA-00942: …", oracleErrorText and oracleConnectErrorText of PostgresErrors.h).
+// How the driver words its failures. A function left empty is the plain wording: the server's own
+// text, or libpq's message without its source lines. A server that speaks for another dialect
+// (the suite's Oracle codes, server/postgres) gives its own.
 struct PostgresErrorTexts {
     PostgresErrorText server;
     PostgresConnectErrorText connect;

@@ -6,6 +6,7 @@
 #include "server/dialect/TranslationCache.h"
 #include "server/dialect/RoutineTable.h"
 #include "server/postgres/AdminStatements.h"
+#include "server/postgres/PostgresOracleErrors.h"
 
 namespace server {
 
@@ -19,7 +20,7 @@ PostgresOracleConnection::PostgresOracleConnection(const db::PostgresAddress &ad
                                                    const QString &password)
     // The suite's user names are unquoted Oracle names: PostgreSQL keeps such a role in lower case.
     : address(address), user(user.trimmed().toLower()), password(password),
-      link(std::make_unique<db::PostgresConnection>(address, this->user, password))
+      link(std::make_unique<db::PostgresConnection>(address, this->user, password, postgresOracleWording()))
 {
     openSession();
 }

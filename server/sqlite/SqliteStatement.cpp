@@ -144,7 +144,8 @@ SqliteStatement::SqliteStatement(sqlite3 *database, const QString &sql, ResultSh
         fail(SQLITE_MISUSE); // an empty text or only comments
     if (tail && !onlyBlanksOrComments(tail)) {
         const QString message = QStringLiteral("more than one statement in one text");
-        throw db::Error(this->errorText ? this->errorText(SQLITE_MISUSE, message) : message);
+        throw db::Error(this->errorText ? this->errorText(SQLITE_MISUSE, message) : message,
+                        QString::number(SQLITE_MISUSE));
     }
 }
 
@@ -159,7 +160,11 @@ void SqliteStatement::fail(int code) const
     QString message = QString::fromUtf8(sqlite3_errmsg(database));
     if (code == SQLITE_MISUSE && !statement)
         message = QStringLiteral("empty statement");
-    throw db::Error(errorText ? errorText(code, message) : message);
+    // The extended code tells the constraint or I/O failure apart; a failure SQLite did not record
+    // on the connection (a misuse found here) keeps the code given.
+    const int recorded = sqlite3_extended_errcode(database);
+    const int reported = (recorded & 0xff) == code ? recorded : code;
+    throw db::Error(errorText ? errorText(code, message) : message, QString::number(reported));
 }
 
 void SqliteStatement::bind(const QString &name, const db::Variant &value)
@@ -167,7 +172,7 @@ void SqliteStatement::bind(const QString &name, const db::Variant &value)
     const int index = parameterIndexes.value(name.toUpper(), 0);
     if (index == 0) {
         const QString message = QStringLiteral("no parameter named %1").arg(name);
-        throw db::Error(errorText ? errorText(SQLITE_RANGE, message) : message);
+        throw db::Error(errorText ? errorText(SQLITE_RANGE, message) : message, QString::number(SQLITE_RANGE));
     }
     if (started) {
         sqlite3_reset(statement.get());

@@ -1,6 +1,7 @@
 #include "platform/db/DateTime.h"
 #include "platform/db/Error.h"
 #include "platform/db/PostgresConnection.h"
+#include "server/postgres/PostgresOracleErrors.h"
 #include "server/DemoData.h"
 #include "server/Server.h"
 #include "server/postgres/AdminStatements.h"
@@ -77,7 +78,8 @@ private:
 
 std::unique_ptr<db::PostgresConnection> PostgresObjectsTest::userSession(const QString &user, const QString &password) const
 {
-    auto session = std::make_unique<db::PostgresConnection>(db::parsePostgresAddress(cluster->address()), user, password);
+    auto session = std::make_unique<db::PostgresConnection>(db::parsePostgresAddress(cluster->address()), user, password,
+                                                            server::postgresOracleWording());
     runStatement(*session, QStringLiteral("CALL norva.abrir_sessao()"));
     runStatement(*session, QStringLiteral("SET ROLE norva_user"));
     return session;
@@ -341,9 +343,9 @@ void PostgresObjectsTest::logsUsersInWithTheirPasswords()
 {
     const db::PostgresAddress address = db::parsePostgresAddress(cluster->address());
     QCOMPARE(db::PostgresConnection(address, QStringLiteral("ana"), anaPassword).sessionUser(), QStringLiteral("ANA"));
-    QVERIFY(errorOf([&] { db::PostgresConnection(address, QStringLiteral("ana"), QStringLiteral("a primeira senha")); })
+    QVERIFY(errorOf([&] { db::PostgresConnection(address, QStringLiteral("ana"), QStringLiteral("a primeira senha"), server::postgresOracleWording()); })
                 .startsWith(u"ORA-01017"));
-    QVERIFY(errorOf([&] { db::PostgresConnection(address, QStringLiteral("bruno"), anaPassword); }).startsWith(u"ORA-01017"));
+    QVERIFY(errorOf([&] { db::PostgresConnection(address, QStringLiteral("bruno"), anaPassword, server::postgresOracleWording()); }).startsWith(u"ORA-01017"));
     // The server keeps a SCRAM verifier, never the password.
     QCOMPARE(singleValue(*admin, QStringLiteral("SELECT left(rolpassword, 14) FROM pg_authid WHERE rolname = 'ana'")),
              db::Variant("SCRAM-SHA-256$"));

@@ -1,6 +1,7 @@
 #include "tests/support/PostgresCluster.h"
 
 #include "platform/db/Error.h"
+#include "server/postgres/PostgresOracleErrors.h"
 
 #include <QDir>
 #include <QFile>
@@ -275,7 +276,8 @@ std::unique_ptr<db::PostgresConnection> PostgresCluster::connect(const QString &
 {
     if (!ready())
         throw db::Error(failureText);
-    return std::make_unique<db::PostgresConnection>(db::parsePostgresAddress(address(database)), QString(), password);
+    return std::make_unique<db::PostgresConnection>(db::parsePostgresAddress(address(database)), QString(), password,
+                                                 server::postgresOracleWording());
 }
 
 void PostgresCluster::run(const QStringList &statements, const QString &database) const

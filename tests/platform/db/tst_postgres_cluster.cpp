@@ -1,5 +1,6 @@
 #include "platform/db/Error.h"
 #include "platform/db/PostgresConnection.h"
+#include "server/postgres/PostgresOracleErrors.h"
 #include "tests/support/PostgresCluster.h"
 
 #include <QtTest>
@@ -25,7 +26,7 @@ QString connectError(int port, const QString &password)
     try {
         db::PostgresConnection connection(
             db::parsePostgresAddress(QStringLiteral("postgresql://norva_admin@127.0.0.1:%1/postgres").arg(port)), {},
-            password);
+            password, server::postgresOracleWording());
     } catch (const db::Error &error) {
         return error.message();
     }

@@ -4,6 +4,7 @@
 #include "platform/db/PostgresConnection.h"
 #include "platform/db/PostgresStatement.h"
 #include "platform/db/Query.h"
+#include "server/postgres/PostgresOracleErrors.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/PostgresCluster.h"
 
@@ -481,7 +482,7 @@ void PostgresDriverTest::mapsMissingPrivilege()
 
 void PostgresDriverTest::refusesLoginsClearly()
 {
-    db::registerPostgresDriver();
+    db::registerPostgresDriver(server::postgresOracleWording());
     const QString wrong = QStringLiteral("Errada-%1").arg(QRandomGenerator::global()->generate());
     auto open = [&](const QString &address, const QString &password) {
         return errorOf([&] {

@@ -1,8 +1,8 @@
-#include "platform/db/PostgresErrors.h"
+#include "server/postgres/PostgresOracleErrors.h"
 
 #include <QRegularExpression>
 
-namespace db {
+namespace server {
 
 namespace {
 
@@ -104,4 +104,9 @@ QString oracleConnectErrorText(const QString &libpqMessage, bool passwordNeeded)
     return code + QStringLiteral(": ") + text;
 }
 
-} // namespace db
+db::PostgresErrorTexts postgresOracleWording()
+{
+    return {oracleErrorText, oracleConnectErrorText};
+}
+
+} // namespace server

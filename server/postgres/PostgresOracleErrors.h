@@ -1,9 +1,9 @@
 #pragma once
-#include "platform/db/Export.h"
+#include "platform/db/PostgresErrorTexts.h"
 
 #include <QString>
 
-namespace db {
+namespace server {
 
 // The Oracle error code ("ORA-00942") that means what a PostgreSQL SQLSTATE means, for the
 // failures callers look for by code: a missing table or column, the constraints, division by
@@ -11,12 +11,12 @@ namespace db {
 // message is the server's primary text: it tells a foreign key's two cases apart (a missing
 // parent row, ORA-02291, or child rows still present, ORA-02292). Unmapped states give
 // "ORA-00604".
-NORVA_DB_EXPORT QString oracleCodeForSqlState(const QString &sqlState, const QString &message);
+QString oracleCodeForSqlState(const QString &sqlState, const QString &message);
 
 // The text of a db::Error for a server failure: "ORA-nnnnn: " and the server's own primary text.
 // A text that already starts with an Oracle code (raised that way by a server routine) is kept
 // as it is.
-NORVA_DB_EXPORT QString oracleErrorText(const QString &sqlState, const QString &message);
+QString oracleErrorText(const QString &sqlState, const QString &message);
 
 // The text of a db::Error for a connection attempt that failed, from libpq's message (which never
 // holds the password) given with the server's SQLSTATE (libpq's verbose form, "FATAL:  28P01:
@@ -25,6 +25,10 @@ NORVA_DB_EXPORT QString oracleErrorText(const QString &sqlState, const QString &
 // database or an unknown host, ORA-01033 while the server starts or stops, ORA-00018 when it
 // takes no more sessions, ORA-12170 when the attempt timed out, and ORA-12541 when nothing
 // answered. libpq's text follows the code, without the SQLSTATE and source lines.
-NORVA_DB_EXPORT QString oracleConnectErrorText(const QString &libpqMessage, bool passwordNeeded);
+QString oracleConnectErrorText(const QString &libpqMessage, bool passwordNeeded);
 
-} // namespace db
+// The driver's wording for the suite's servers: every failure as Oracle's code and the server's text,
+// as the module's error dialog and its callers expect.
+db::PostgresErrorTexts postgresOracleWording();
+
+} // namespace server

@@ -170,6 +170,23 @@ void Emitter::writeCall(const Node &node, EmittedText &out)
 
 // The filter kinds below are read only for the targets that write them; the others would get the
 // filter back as Oracle wrote it.
+void Emitter::writeDecode(const QList<EmittedText> &arguments, EmittedText &out)
+{
+    out.append(QStringLiteral("(CASE"));
+    qsizetype index = 1;
+    for (; index + 1 < arguments.size(); index += 2) {
+        out.append(QStringLiteral(" WHEN "));
+        writeNullSafeEquality(arguments[0], arguments[index], out);
+        out.append(QStringLiteral(" THEN "));
+        out.append(arguments[index + 1]);
+    }
+    if (index < arguments.size()) {
+        out.append(QStringLiteral(" ELSE "));
+        out.append(arguments[index]);
+    }
+    out.append(QStringLiteral(" END)"));
+}
+
 void Emitter::writeBoundsFilter(const Node &node, EmittedText &out)
 {
     const EmittedText column = write(node.children[0]), value = write(node.children[1]);

@@ -54,7 +54,10 @@ protected:
     virtual QString sessionTableText(const QString &sharedName) const = 0;
 
     virtual void writeCall(const Node &node, EmittedText &out);
-    virtual void writeDecode(const QList<EmittedText> &arguments, EmittedText &out) = 0;
+    // DECODE as a CASE whose conditions compare the first argument with each search value as
+    // Oracle does (null equals null); each target writes that comparison.
+    void writeDecode(const QList<EmittedText> &arguments, EmittedText &out);
+    virtual void writeNullSafeEquality(const EmittedText &value, const EmittedText &search, EmittedText &out) = 0;
     virtual void writeConcatenation(const Node &node, EmittedText &out) = 0;
     virtual void writeSubquery(const Node &node, EmittedText &out) = 0;
     virtual void writeDialectWord(const Node &node, EmittedText &out) = 0;

@@ -63,23 +63,13 @@ void PostgresEmitter::writeOwnCall(const Node &node, EmittedText &out)
     Emitter::writeCall(node, out);
 }
 
-void PostgresEmitter::writeDecode(const QList<EmittedText> &arguments, EmittedText &out)
+void PostgresEmitter::writeNullSafeEquality(const EmittedText &value, const EmittedText &search, EmittedText &out)
 {
-    out.append(QStringLiteral("(CASE"));
-    qsizetype index = 1;
-    for (; index + 1 < arguments.size(); index += 2) {
-        out.append(QStringLiteral(" WHEN ("));
-        out.append(arguments[0]);
-        out.append(QStringLiteral(") IS NOT DISTINCT FROM ("));
-        out.append(arguments[index]);
-        out.append(QStringLiteral(") THEN "));
-        out.append(arguments[index + 1]);
-    }
-    if (index < arguments.size()) {
-        out.append(QStringLiteral(" ELSE "));
-        out.append(arguments[index]);
-    }
-    out.append(QStringLiteral(" END)"));
+    out.append(QStringLiteral("("));
+    out.append(value);
+    out.append(QStringLiteral(") IS NOT DISTINCT FROM ("));
+    out.append(search);
+    out.append(QStringLiteral(")"));
 }
 
 // concat() skips nulls; numbers and dates become text as Oracle writes them; an empty result is null.

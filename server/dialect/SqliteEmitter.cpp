@@ -36,25 +36,14 @@ EmittedText SqliteEmitter::writeStep(const Node &node)
     return out;
 }
 
-// DECODE compares as Oracle does (null equals null) through a helper.
-void SqliteEmitter::writeDecode(const QList<EmittedText> &arguments, EmittedText &out)
+// Oracle's comparison through a helper.
+void SqliteEmitter::writeNullSafeEquality(const EmittedText &value, const EmittedText &search, EmittedText &out)
 {
-    const QString equal = helperName("DECODE");
-    out.append(QStringLiteral("(CASE"));
-    qsizetype index = 1;
-    for (; index + 1 < arguments.size(); index += 2) {
-        out.append(QStringLiteral(" WHEN ") + equal + u'(');
-        out.append(arguments[0]);
-        out.append(QStringLiteral(","));
-        out.append(arguments[index]);
-        out.append(QStringLiteral(") THEN "));
-        out.append(arguments[index + 1]);
-    }
-    if (index < arguments.size()) {
-        out.append(QStringLiteral(" ELSE "));
-        out.append(arguments[index]);
-    }
-    out.append(QStringLiteral(" END)"));
+    out.append(helperName("DECODE") + u'(');
+    out.append(value);
+    out.append(QStringLiteral(","));
+    out.append(search);
+    out.append(QStringLiteral(")"));
 }
 
 // One helper call for the chain, which skips nulls; a date term in the session's format.
@@ -129,21 +118,19 @@ void SqliteEmitter::writeNothing(EmittedText &out)
 void SqliteEmitter::writeBoundsFilter(const Node &node, EmittedText &out)
 {
     const EmittedText value = write(node.children[1]), all = write(node.children[2]);
-    const QString equal = helperName("DECODE");
+    // One bound: beyond every value when value is all, else value itself.
+    const auto bound = [&](const QString &beyond) {
+        out.append(QStringLiteral("(CASE WHEN "));
+        writeNullSafeEquality(value, all, out);
+        out.append(QStringLiteral(" THEN ") + beyond + QStringLiteral(" ELSE "));
+        out.append(value);
+        out.append(QStringLiteral(" END)"));
+    };
     write(node.children[0], out);
-    out.append(QStringLiteral(" BETWEEN (CASE WHEN ") + equal + u'(');
-    out.append(value);
-    out.append(QStringLiteral(","));
-    out.append(all);
-    out.append(QStringLiteral(") THEN -9e999 ELSE "));
-    out.append(value);
-    out.append(QStringLiteral(" END) AND (CASE WHEN ") + equal + u'(');
-    out.append(value);
-    out.append(QStringLiteral(","));
-    out.append(all);
-    out.append(QStringLiteral(") THEN x'' ELSE "));
-    out.append(value);
-    out.append(QStringLiteral(" END)"));
+    out.append(QStringLiteral(" BETWEEN "));
+    bound(QStringLiteral("-9e999"));
+    out.append(QStringLiteral(" AND "));
+    bound(QStringLiteral("x''"));
 }
 
 // "(unlikely(u >= 'ABC') AND unlikely(u < 'ABD') AND u LIKE 'ABC%')", u the call: the range lets an

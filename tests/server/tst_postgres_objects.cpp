@@ -222,7 +222,8 @@ void PostgresObjectsTest::findsErrorMessages()
 
 void PostgresObjectsTest::reachesTablesOnlyThroughTheRole()
 {
-    db::PostgresConnection login(db::parsePostgresAddress(cluster->address()), QStringLiteral("ana"), anaPassword);
+    db::PostgresConnection login(db::parsePostgresAddress(cluster->address()), QStringLiteral("ana"), anaPassword,
+                                 server::postgresOracleWording());
     runStatement(login, QStringLiteral("CALL norva.abrir_sessao()"));
     // Before SET ROLE only what every user has: the session's own tables and the password check.
     QVERIFY(errorOf([&] { singleValue(login, QStringLiteral("SELECT COUNT(*) FROM norva_mat.movimento_estoque")); })
@@ -323,7 +324,8 @@ void PostgresObjectsTest::keepsTheFailedPostingsInconsistencies()
 void PostgresObjectsTest::checksTheRolePassword()
 {
     const QString check = QStringLiteral("SELECT norva.verifica_senha_papel(:PAPEL, :SENHA)");
-    db::PostgresConnection login(db::parsePostgresAddress(cluster->address()), QStringLiteral("bruno"), brunoPassword);
+    db::PostgresConnection login(db::parsePostgresAddress(cluster->address()), QStringLiteral("bruno"), brunoPassword,
+                                 server::postgresOracleWording());
     QCOMPARE(singleValue(login, check, {{"PAPEL", "NORVA_USER"}, {"SENHA", rolePassword}}), db::Variant(1));
     QCOMPARE(singleValue(login, check, {{"PAPEL", "NORVA_USER"}, {"SENHA", "papel Secreto"}}), db::Variant(0));
     QCOMPARE(singleValue(login, check, {{"PAPEL", "NORVA_USER"}, {"SENHA", db::Variant()}}), db::Variant(0));

@@ -23,6 +23,25 @@ DialectFeatures featuresOf(DialectTarget target)
     return features;
 }
 
+// Adds the names of the parameters under node, upper case, once each, in the order of the tree
+// (the order they first occur in the text written from it).
+void collectParameters(const Node &node, const TokenReader &reader, QStringList &names)
+{
+    if (node.kind == NodeKind::Text) {
+        for (int index = node.range.begin; index < node.range.end; ++index) {
+            const SqlToken &token = reader.tokens[index];
+            if (token.kind != SqlToken::Parameter)
+                continue;
+            const QString name = token.text.mid(1).toUpper();
+            if (!names.contains(name))
+                names.append(name);
+        }
+        return;
+    }
+    for (const Node &child : node.children)
+        collectParameters(child, reader, names);
+}
+
 Translation::Kind kindOf(ParsedStatement::Kind kind)
 {
     switch (kind) {
@@ -67,7 +86,9 @@ Translation translate(const QString &sql, DialectTarget target)
         for (const Node &statement : parsed.statements) {
             const EmittedText text = emitter->write(statement);
             translation.statements.append(text.text());
-            translation.parameters.append(parameterNames(translation.statements.last()));
+            QStringList names;
+            collectParameters(statement, reader, names);
+            translation.parameters.append(names);
             if (text.hasFilters() && translation.kind == Translation::Kind::Statement)
                 translation.segments = text.segments();
         }

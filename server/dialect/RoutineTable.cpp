@@ -1,5 +1,6 @@
 #include "server/dialect/RoutineTable.h"
 
+#include <QHash>
 #include <iterator>
 
 namespace server {
@@ -24,13 +25,19 @@ const ServerRoutine routines[] = {
 
 const ServerRoutine *findServerRoutine(const QString &dottedName)
 {
-    const QString name = dottedName.toUpper();
-    for (const ServerRoutine &routine : routines) {
-        const QString full = QString::fromLatin1(routine.qualifiedName);
-        if (name == full || (name.contains(u'.') && name == full.section(u'.', 1)))
-            return &routine;
-    }
-    return nullptr;
+    // Each routine by its full name and by its name without the schema (when that is still dotted).
+    static const QHash<QString, const ServerRoutine *> byName = [] {
+        QHash<QString, const ServerRoutine *> names;
+        for (const ServerRoutine &routine : routines) {
+            const QString full = QString::fromLatin1(routine.qualifiedName);
+            names.insert(full, &routine);
+            const QString withoutSchema = full.section(u'.', 1);
+            if (withoutSchema.contains(u'.') && !names.contains(withoutSchema))
+                names.insert(withoutSchema, &routine);
+        }
+        return names;
+    }();
+    return byName.value(dottedName.toUpper(), nullptr);
 }
 
 QString postgresRoutineName(const QString &qualifiedName)

@@ -1,7 +1,6 @@
 #include "server/OracleStatement.h"
 
 #include "platform/db/Error.h"
-#include "server/dialect/OracleDialect.h"
 
 namespace server {
 
@@ -86,14 +85,15 @@ bool OracleStatement::step()
 void OracleStatement::chooseText()
 {
     choosing = false;
-    const QString text = statementForValues(*translation, values);
+    QStringList parameters;
+    const QString text = statementForValues(*translation, values, &parameters);
     chosenInUse = text != translation->statements.front();
     if (!chosenInUse)
         return;
     if (!chosen || text != chosenText) {
         chosen = backend.prepareText(text, translation.get());
         chosenText = text;
-        chosenParameters = parameterNames(text);
+        chosenParameters = parameters;
     }
     for (auto bound = values.cbegin(); bound != values.cend(); ++bound)
         if (chosenParameters.contains(bound.key()))

@@ -89,8 +89,17 @@ Translation translate(const QString &sql, DialectTarget target)
             QStringList names;
             collectParameters(statement, reader, names);
             translation.parameters.append(names);
-            if (text.hasFilters() && translation.kind == Translation::Kind::Statement)
+            if (text.hasFilters() && translation.kind == Translation::Kind::Statement) {
                 translation.segments = text.segments();
+                for (TextSegment &segment : translation.segments) {
+                    if (!segment.filter) {
+                        segment.parameters = parameterNames(segment.text);
+                        continue;
+                    }
+                    segment.filter->keepsAllParameters = parameterNames(segment.filter->keepsAll);
+                    segment.filter->keepsEqualParameters = parameterNames(segment.filter->keepsEqual);
+                }
+            }
         }
     } catch (const db::Error &error) {
         Translation refused;

@@ -17,6 +17,8 @@ struct ValueFilter {
     double everything = 0; // n
     QString keepsAll;      // the filter when :P is n: "column = other"
     QString keepsEqual;    // the filter for any other number or null: "column = :P"
+    QStringList keepsAllParameters;   // the parameter names of each form, upper case
+    QStringList keepsEqualParameters;
 };
 
 // A piece of a translated statement: plain text, or a value filter with its alternatives (text is
@@ -24,6 +26,7 @@ struct ValueFilter {
 struct TextSegment {
     QString text;
     std::optional<ValueFilter> filter;
+    QStringList parameters; // the parameter names of a plain text, upper case
 };
 
 // A block's step as Oracle wrote it: the server routine it calls (qualified name, upper case; empty
@@ -63,7 +66,9 @@ struct Translation {
 // The statement's text for the bound values (names in upper case): each value filter in the form
 // its parameter's number or null takes; statements[0] when a filter's parameter is unbound or holds
 // anything else (a text or a date, which the server compares with n by its own rules).
-QString statementForValues(const Translation &translation, const QHash<QString, db::Variant> &values);
+// With parameters, also the names of the parameters that text holds (upper case, once each).
+QString statementForValues(const Translation &translation, const QHash<QString, db::Variant> &values,
+                           QStringList *parameters = nullptr);
 
 // The name a result column gets: unquoted names fold to upper case, names written quoted keep
 // theirs.

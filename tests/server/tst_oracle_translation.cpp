@@ -286,6 +286,31 @@ private slots:
         QCOMPARE(server::statementForValues(translation, bound), text);
     }
 
+    // The text for the bound values names the parameters it holds: a filter in its form for every
+    // row drops its parameter, unless the text still holds it elsewhere.
+    void valueFilterTextsNameTheirParameters_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<double>("value");
+        QTest::addColumn<QStringList>("parameters");
+        const QString filtered = QStringLiteral("SELECT a FROM t WHERE b = :b AND c = DECODE(:p, 0, c, :p)");
+        QTest::newRow("every row") << filtered << 0.0 << QStringList{"B"};
+        QTest::newRow("one value") << filtered << 5.0 << QStringList{"B", "P"};
+        QTest::newRow("every row, the parameter read elsewhere too")
+            << "SELECT :p x FROM t WHERE c = DECODE(:p, 0, c, :p)" << 0.0 << QStringList{"P"};
+    }
+
+    void valueFilterTextsNameTheirParameters()
+    {
+        QFETCH(QString, sql);
+        QFETCH(double, value);
+        QFETCH(QStringList, parameters);
+        const server::Translation translation = server::translateOracle(sql, server::DialectTarget::Postgres);
+        QStringList named;
+        server::statementForValues(translation, {{QStringLiteral("P"), db::Variant(value)}}, &named);
+        QCOMPARE(named, parameters);
+    }
+
     // In a block the filters stay as translated: each step is prepared once, whatever the values.
     void valueFiltersOfABlockStayAsTranslated()
     {

@@ -7,39 +7,58 @@ namespace server {
 
 void EmittedText::append(const QString &text)
 {
-    if (text.isEmpty())
-        return;
-    if (parts.isEmpty() || parts.last().filter)
-        parts.append({text, std::nullopt});
-    else
-        parts.last().text += text;
+    tail += text;
 }
 
 void EmittedText::append(const EmittedText &other)
 {
-    for (const TextSegment &segment : other.parts) {
-        if (segment.filter)
-            parts.append(segment);
-        else
-            append(segment.text);
+    if (other.parts.isEmpty()) {
+        tail += other.tail;
+        return;
     }
-    filters = filters || other.filters;
+    for (const TextSegment &segment : other.parts) {
+        if (segment.filter) {
+            if (!tail.isEmpty())
+                parts.append({tail, std::nullopt, {}});
+            tail.clear();
+            parts.append(segment);
+        } else {
+            tail += segment.text;
+        }
+    }
+    tail += other.tail;
+}
+
+void EmittedText::append(const TokenReader &reader, TokenRange range)
+{
+    for (int index = range.begin; index < range.end; ++index)
+        tail += reader.tokens[index].text;
 }
 
 void EmittedText::appendFilter(const QString &asWritten, const ValueFilter &filter)
 {
-    parts.append({asWritten, filter});
-    filters = true;
+    if (!tail.isEmpty())
+        parts.append({tail, std::nullopt, {}});
+    tail.clear();
+    parts.append({asWritten, filter, {}});
 }
 
 QString EmittedText::text() const
 {
-    if (parts.size() == 1)
-        return parts.front().text;
+    if (parts.isEmpty())
+        return tail;
     QString whole;
     for (const TextSegment &segment : parts)
         whole += segment.text;
-    return whole;
+    return whole + tail;
+}
+
+QList<TextSegment> EmittedText::segments() const
+{
+    QList<TextSegment> all = parts;
+    if (!tail.isEmpty())
+        all.append({tail, std::nullopt, {}});
+    return all;
 }
 
 EmittedText Emitter::write(const Node &node)
@@ -72,7 +91,11 @@ EmittedText Emitter::joined(const QList<EmittedText> &parts)
 void Emitter::writeCallOf(const QString &function, const std::vector<Node> &arguments, EmittedText &out)
 {
     out.append(function + u'(');
-    out.append(joined(writeEach(arguments)));
+    for (size_t index = 0; index < arguments.size(); ++index) {
+        if (index > 0)
+            out.append(QStringLiteral(","));
+        write(arguments[index], out);
+    }
     out.append(QStringLiteral(")"));
 }
 
@@ -84,7 +107,7 @@ void Emitter::write(const Node &node, EmittedText &out)
             write(child, out);
         return;
     case NodeKind::Text:
-        out.append(reader.text(node.range));
+        out.append(reader, node.range);
         return;
     case NodeKind::Fixed:
         out.append(node.text);

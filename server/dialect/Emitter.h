@@ -14,15 +14,20 @@ class EmittedText {
 public:
     void append(const QString &text);
     void append(const EmittedText &other);
+    // The tokens of range, as written.
+    void append(const TokenReader &reader, TokenRange range);
     void appendFilter(const QString &asWritten, const ValueFilter &filter);
     // The whole text, each filter in its form that fits any value.
     QString text() const;
-    bool hasFilters() const { return filters; }
-    const QList<TextSegment> &segments() const { return parts; }
+    bool hasFilters() const { return !parts.isEmpty(); }
+    // The text as segments: the plain text before, between and after the filters, and the filters.
+    QList<TextSegment> segments() const;
 
 private:
+    // The segments up to the last filter (empty while none was met), then the plain text after it:
+    // a text without filters, which nearly every one is, is one string.
     QList<TextSegment> parts;
-    bool filters = false;
+    QString tail;
 };
 
 // Writes a statement's tree as one target's text. What every target writes alike (tokens as
@@ -47,6 +52,7 @@ protected:
     QList<EmittedText> writeEach(const std::vector<Node> &nodes);
     // The texts joined by ",".
     static EmittedText joined(const QList<EmittedText> &parts);
+    // function(arguments), the arguments separated by ",".
     void writeCallOf(const QString &function, const std::vector<Node> &arguments, EmittedText &out);
 
     virtual QString functionText(const DialectFunction &function) const = 0;

@@ -48,7 +48,6 @@ SqlTokens tokenize(const QString &sql)
 {
     SqlTokens tokens;
     const int size = int(sql.size());
-    tokens.reserve(size / 4 + 1); // about one token in four characters of a statement
     int position = 0;
     auto add = [&](SqlToken::Kind kind, int end) {
         tokens.append({kind, sql.mid(position, end - position)});

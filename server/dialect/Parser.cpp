@@ -55,8 +55,9 @@ bool Parser::parseConcatenation(int index, int end, int &resume, Node &node)
         const Range solid = trimmed(term);
         node.children.push_back(parse(solid));
         const bool literal = solid.end - solid.begin == 1 && tokens[solid.begin].kind == SqlToken::String;
-        node.flags.push_back(literal);
-        node.dates.push_back(!literal && features.datesInConcatenation && isDateExpression(reader, solid));
+        node.terms.push_back(literal ? TermKind::Literal
+                             : features.datesInConcatenation && isDateExpression(reader, solid) ? TermKind::Date
+                                                                                               : TermKind::Plain);
     }
     return true;
 }

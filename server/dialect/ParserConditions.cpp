@@ -158,10 +158,9 @@ bool Parser::parsePrefixSearch(int call, int open, Range range, int &resume, Nod
     node = Node();
     node.kind = NodeKind::PrefixSearch;
     node.text = tokens[pattern].text;
-    node.lower = stringLiteral(bounds->lower);
-    if (!bounds->upper.isEmpty())
-        node.upper = stringLiteral(bounds->upper);
     node.children.push_back(std::move(operand));
+    node.children.push_back(Node::fixed(stringLiteral(bounds->lower)));
+    node.children.push_back(Node::fixed(bounds->upper.isEmpty() ? QString() : stringLiteral(bounds->upper)));
     return true;
 }
 

@@ -81,7 +81,7 @@ void PostgresEmitter::writeConcatenation(const Node &node, EmittedText &out)
     for (size_t index = 0; index < node.children.size(); ++index) {
         if (index > 0)
             out.append(QStringLiteral(","));
-        if (node.flags[index]) {
+        if (node.terms[index] == TermKind::Literal) {
             write(node.children[index], out);
             continue;
         }

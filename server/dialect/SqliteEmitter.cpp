@@ -53,7 +53,7 @@ void SqliteEmitter::writeConcatenation(const Node &node, EmittedText &out)
     for (size_t index = 0; index < node.children.size(); ++index) {
         if (index > 0)
             out.append(QStringLiteral(","));
-        if (node.dates[index]) {
+        if (node.terms[index] == TermKind::Date) {
             out.append(helperName("TO_CHAR") + u'(');
             write(node.children[index], out);
             out.append(QStringLiteral(")"));
@@ -141,9 +141,10 @@ void SqliteEmitter::writeBoundsFilter(const Node &node, EmittedText &out)
 void SqliteEmitter::writePrefixSearch(const Node &node, EmittedText &out)
 {
     const QString operand = write(node.children.front()).text();
-    out.append(QStringLiteral("(unlikely(%1 >= %2)").arg(operand, node.lower));
-    if (!node.upper.isEmpty())
-        out.append(QStringLiteral(" AND unlikely(%1 < %2)").arg(operand, node.upper));
+    const QString &lower = node.children[1].text, &upper = node.children[2].text;
+    out.append(QStringLiteral("(unlikely(%1 >= %2)").arg(operand, lower));
+    if (!upper.isEmpty())
+        out.append(QStringLiteral(" AND unlikely(%1 < %2)").arg(operand, upper));
     out.append(QStringLiteral(" AND ") + operand + QStringLiteral(" LIKE ") + node.text + u')');
 }
 

@@ -15,7 +15,7 @@ enum class NodeKind {
     Sequence,       // children, one after the other
     Text,           // the tokens of range, as written
     Fixed,          // text, the same on every target (a keyword a shared pass adds or replaces)
-    Concatenation,  // "a || b || …": children are the terms; flags: the term is one literal; dates: it gives a date
+    Concatenation,  // "a || b || …": children are the terms; terms: what each is (TermKind)
     Subquery,       // "( query )": children[0] the query; index: its "(" token; fenced: a row source that
                     // computes with functions in its select list; unnamed: a row source without an alias
     Division,       // "/": children[0], when present, the divisor a helper checks for zero
@@ -28,8 +28,8 @@ enum class NodeKind {
     RowId,          // ROWID: text as written
     Dual,           // DUAL without CONNECT BY: text as written
     Levels,         // "DUAL CONNECT BY LEVEL <= n" (flag) or "< n": children[0] the limit
-    PrefixSearch,   // "UPPER(x) LIKE 'AB%'": children[0] the call; text the pattern as written;
-                    // lower and upper the range's bounds as literals (upper may be empty)
+    PrefixSearch,   // "UPPER(x) LIKE 'AB%'": children[0] the call, children[1] and [2] the range's bounds
+                    // as literals (Fixed; the upper one may be empty); text the pattern as written
     Call,           // a dialect function: function (null for DECODE, NVL2); text its Oracle name;
                     // children the arguments; flag: it reads nothing but parameters and literals
     RowLimit,       // ROWNUM as a LIMIT: index 0 "<= children[0]", 1 "< children[0]", 2 a fixed count (text)
@@ -37,16 +37,16 @@ enum class NodeKind {
     Nothing,        // a statement that does nothing (COMMIT, ROLLBACK: every statement commits on its own)
 };
 
+// What a term of a concatenation is, for the targets that write some terms otherwise.
+enum class TermKind : quint8 { Plain, Literal, Date };
+
 // One node of a statement's tree; which fields mean something depends on kind.
 struct Node {
     NodeKind kind = NodeKind::Sequence;
     TokenRange range;
     QString text;
-    QString lower;
-    QString upper;
     std::vector<Node> children;
-    std::vector<bool> flags;
-    std::vector<bool> dates;
+    std::vector<TermKind> terms;
     const DialectFunction *function = nullptr;
     const ServerRoutine *routine = nullptr;
     int index = 0;

@@ -78,6 +78,8 @@ struct Node {
             children.back().range.end = child.range.end;
             return;
         }
+        if (children.empty())
+            children.reserve(4); // a sequence seldom holds fewer: one allocation where growth would take three
         children.push_back(std::move(child));
     }
 };

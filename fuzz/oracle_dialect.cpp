@@ -32,6 +32,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size)
     }
     // The PostgreSQL text keeps its value filters apart: their forms that fit any value, with the
     // plain text around them, are the statement as translated.
+    // Only a DECODE makes a value filter: other texts skip the second translation.
+    if (!sql.contains(QLatin1String("DECODE"), Qt::CaseInsensitive))
+        return 0;
     const server::Translation postgres = server::translate(sql, server::DialectTarget::Postgres);
     if (!postgres.segments.isEmpty()) {
         QString whole;

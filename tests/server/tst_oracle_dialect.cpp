@@ -214,9 +214,11 @@ private slots:
                  QStringList{"nulo"});
         execute(*fixture.session, QStringLiteral("BEGIN INSERT INTO NORVA.NORVA_SESSION VALUES (:n, :c, 1); END;"),
                 {{"n", Variant(QStringLiteral("VAZIO"))}, {"c", Variant(QString())}});
-        QCOMPARE(rowTexts(fetchAll(*fixture.session,
-                                   QStringLiteral("SELECT COUNT(*) FROM NORVA.NORVA_SESSION WHERE NAME = 'VAZIO' AND C_VALUE IS NULL"))),
-                 QStringList{"1"});
+        const QStringList stored = rowTexts(fetchAll(
+            *fixture.session, QStringLiteral("SELECT COUNT(*) FROM NORVA.NORVA_SESSION WHERE NAME = 'VAZIO' AND C_VALUE IS NULL")));
+        // The session's hand-over rows are read by other tests: the row goes before anything is compared.
+        execute(*fixture.session, QStringLiteral("DELETE NORVA.NORVA_SESSION WHERE NAME = 'VAZIO'"));
+        QCOMPARE(stored, QStringList{"1"});
     }
 
     // A refused text is kept as refused: asking again gives the same error without a second reading.

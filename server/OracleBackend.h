@@ -34,7 +34,7 @@ public:
     // error goes on.
     virtual void runAsUnit(int count, const std::function<void()> &run) = 0;
     // Enables role when password is the role's; throws db::Error (ORA-01919 for another role,
-    // ORA-01979 for a wrong password).
+    // ORA-01979 for a wrong password). An empty role disables the enabled one (SET ROLE NONE).
     virtual void setRole(const QString &role, const QString &password) = 0;
     // A block that only sets the session's state ran; settings holds what it set.
     virtual void sessionSettingsSet(const SessionSettings &) {}

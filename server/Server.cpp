@@ -54,6 +54,14 @@ void completeSchemas(const QString &directory)
     }
 }
 
+// A digest of a password no one knows, of today's kind: a login for a user who does not exist checks
+// the password against it.
+const PasswordDigest &unknownUserDigest()
+{
+    static const PasswordDigest digest = PasswordDigest::make(QStringLiteral("norva-usuario-inexistente"));
+    return digest;
+}
+
 // Binds digest to ?2 (salt), ?3 (hash) and ?4 (PBKDF2 round count) of prepared. SAL is NOT NULL:
 // an Argon2id digest's empty salt is a zero-length blob, never NULL.
 void bindDigest(sqlite3_stmt *prepared, const PasswordDigest &digest)
@@ -207,13 +215,18 @@ bool Server::checkRole(const QString &role, const QString &password, QString &er
     return true;
 }
 
-std::unique_ptr<OracleConnection> Server::connectAsOwner(const QString &user) const
+std::unique_ptr<OracleConnection> Server::openSession(const QString &user, OracleConnection::Rights rights) const
 {
     const Server copy = *this;
-    return std::make_unique<OracleConnection>(folder, user, clockOffsetHours(),
-                                              [copy](const QString &role, const QString &password, QString &error) {
-                                                  return copy.checkRole(role, password, error);
-                                              });
+    return std::make_unique<OracleConnection>(
+        folder, user, clockOffsetHours(),
+        [copy](const QString &role, const QString &password, QString &error) { return copy.checkRole(role, password, error); },
+        rights);
+}
+
+std::unique_ptr<OracleConnection> Server::connectAsOwner(const QString &user) const
+{
+    return openSession(user, OracleConnection::Rights::Owner);
 }
 
 std::unique_ptr<OracleConnection> Server::connect(const QString &user, const QString &password) const
@@ -228,8 +241,11 @@ std::unique_ptr<OracleConnection> Server::connect(const QString &user, const QSt
                            &prepared, nullptr);
         SqliteStatementHandle statement(prepared);
         sqlite3_bind_text(prepared, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(prepared) != SQLITE_ROW)
+        if (sqlite3_step(prepared) != SQLITE_ROW) {
+            // The same work as a wrong password, so that the time taken tells no one which users exist.
+            unknownUserDigest().matches(password);
             throw db::Error(denied);
+        }
         digest = {QByteArray(static_cast<const char *>(sqlite3_column_blob(prepared, 0)), sqlite3_column_bytes(prepared, 0)),
                   QByteArray(static_cast<const char *>(sqlite3_column_blob(prepared, 1)), sqlite3_column_bytes(prepared, 1)),
                   sqlite3_column_int(prepared, 2)};
@@ -239,7 +255,7 @@ std::unique_ptr<OracleConnection> Server::connect(const QString &user, const QSt
     // An old kind of digest is replaced now that the password is known.
     if (digest.needsRehash())
         upgradeUserDigest(database.get(), name, digest, PasswordDigest::make(password));
-    return connectAsOwner(user.trimmed());
+    return openSession(user.trimmed(), OracleConnection::Rights::ThroughRole);
 }
 
 std::unique_ptr<OracleConnection> createServer(const QString &directory, const QString &user, QString *password)

@@ -21,11 +21,14 @@ public:
     // written to the credentials file. Returns what was generated.
     static Credentials create(const QString &directory, const QString &user);
 
-    // Opens a session of user; throws db::Error (ORA-01017) when the user or password is wrong.
+    // Opens a session of user; throws db::Error (ORA-01017) when the user or password is wrong. The
+    // session reaches the suite's schemas once it has enabled the NORVA_USER role. An unknown user
+    // takes the same password check as a wrong password.
     // A stored digest of an older kind is replaced by an Argon2id one once the password matched
     // (the same holds for the role's digest at SET ROLE).
     std::unique_ptr<OracleConnection> connect(const QString &user, const QString &password) const;
-    // A session of user without a password check, for the server's own tools (norvadb, tests).
+    // A session of user without a password check, for the server's own tools (norvadb, tests); it
+    // reaches everything without a role.
     std::unique_ptr<OracleConnection> connectAsOwner(const QString &user) const;
 
     // Adds a user, or replaces the password of an existing one.
@@ -42,6 +45,7 @@ public:
 private:
     explicit Server(const QString &directory) : folder(directory) {}
     QString settingsFile() const;
+    std::unique_ptr<OracleConnection> openSession(const QString &user, OracleConnection::Rights rights) const;
     bool checkRole(const QString &role, const QString &password, QString &error) const;
 
     QString folder;

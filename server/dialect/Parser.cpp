@@ -453,12 +453,16 @@ ParsedStatement Parser::run()
         return parsed;
     }
     if (head.isWord("SET")) {
-        // SET ROLE role IDENTIFIED BY password; the password may start with a digit, so what
-        // follows BY is taken whole.
+        // SET ROLE role IDENTIFIED BY password (the password may start with a digit, so what
+        // follows BY is taken whole), or SET ROLE NONE.
         QList<int> words;
         for (int index = whole.begin; index < whole.end; ++index)
             if (!tokens[index].isBlank() && !tokens[index].isSymbol(";"))
                 words.append(index);
+        if (words.size() == 3 && tokens[words[1]].isWord("ROLE") && tokens[words[2]].isWord("NONE")) {
+            parsed.kind = ParsedStatement::Kind::SetRole; // no role: the enabled one is disabled
+            return parsed;
+        }
         if (words.size() < 6 || !tokens[words[1]].isWord("ROLE") || !tokens[words[3]].isWord("IDENTIFIED")
             || !tokens[words[4]].isWord("BY"))
             invalid(QStringLiteral("ORA-00922: missing or invalid option"));

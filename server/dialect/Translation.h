@@ -56,7 +56,7 @@ struct Translation {
     QSet<QString> dateColumns;
     // Names written in double quotes, which keep their case in result column names.
     QSet<QString> quotedNames;
-    // SET ROLE: the role and the password as written (folded unless quoted).
+    // SET ROLE: the role and the password as written (folded unless quoted); no role for SET ROLE NONE.
     QString role;
     QString rolePassword;
     // The server's message when the text is refused (ORA-00900, …); empty when it translated.

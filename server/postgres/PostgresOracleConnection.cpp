@@ -110,6 +110,12 @@ QString PostgresOracleConnection::sessionUser() const
 
 void PostgresOracleConnection::setRole(const QString &role, const QString &password)
 {
+    if (role.isEmpty()) {
+        runStatement(*link, QStringLiteral("SET ROLE NONE"));
+        enabledRole.clear();
+        rolePassword.clear();
+        return;
+    }
     if (role.compare(roleName, Qt::CaseInsensitive) != 0)
         throw db::Error(QStringLiteral("ORA-01919: role '%1' does not exist").arg(role.toUpper()));
     std::unique_ptr<db::Statement> check =

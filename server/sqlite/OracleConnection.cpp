@@ -15,7 +15,7 @@
 namespace server {
 
 OracleConnection::OracleConnection(const QString &directory, const QString &user, double clockOffsetHours,
-                                   RoleCheck roleCheck)
+                                   RoleCheck roleCheck, Rights access)
     : folder(directory), database(openSqliteDatabase(QStringLiteral(":memory:"))), pool(std::make_shared<StatementPool>()),
       roleCheck(std::move(roleCheck))
 {
@@ -46,12 +46,14 @@ OracleConnection::OracleConnection(const QString &directory, const QString &user
     registerDialectFunctions(handle, &session);
     objects = std::make_unique<ServerObjects>(handle, session);
     objects->registerFunctions();
+    rights = std::make_unique<SessionRights>(handle, access == Rights::Owner);
 }
 
 OracleConnection::~OracleConnection()
 {
     objects.reset(); // its statements go before the database closes
     pool.reset();
+    rights.reset();
 }
 
 std::unique_ptr<db::Statement> OracleConnection::prepare(const QString &sql)
@@ -61,7 +63,11 @@ std::unique_ptr<db::Statement> OracleConnection::prepare(const QString &sql)
 
 std::unique_ptr<db::Statement> OracleConnection::prepareText(const QString &text, const Translation *result)
 {
-    auto statement = std::make_unique<SqliteStatement>(database.get(), text, ResultShape{}, oracleErrorText, pool);
+    // A step of a block comes without a translation of its own.
+    const bool block = result == nullptr;
+    const SessionRights *access = rights.get();
+    auto errorText = [access, block](int code, const QString &message) { return access->errorText(code, message, block); };
+    auto statement = std::make_unique<SqliteStatement>(database.get(), text, ResultShape{}, errorText, pool);
     if (!result)
         return statement;
     ResultShape shape;
@@ -89,20 +95,28 @@ void OracleConnection::runAsUnit(int, const std::function<void()> &run)
 
 std::unique_ptr<db::Connection> OracleConnection::openSibling()
 {
-    auto sibling = std::make_unique<OracleConnection>(folder, session.user, session.clockOffsetHours, roleCheck);
+    auto sibling = std::make_unique<OracleConnection>(folder, session.user, session.clockOffsetHours, roleCheck,
+                                                      rights->owner() ? Rights::Owner : Rights::ThroughRole);
     Session &copy = sibling->session;
     copy.company = session.company;
     copy.nls = session.nls;
     copy.enabledRole = session.enabledRole;
+    sibling->rights->roleChanged(!copy.enabledRole.isEmpty());
     return sibling;
 }
 
 void OracleConnection::setRole(const QString &role, const QString &password)
 {
+    if (role.isEmpty()) {
+        session.enabledRole.clear();
+        rights->roleChanged(false);
+        return;
+    }
     QString error;
     if (!roleCheck || !roleCheck(role, password, error))
         throw db::Error(error.isEmpty() ? QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(role) : error);
     session.enabledRole = role;
+    rights->roleChanged(true);
 }
 
 } // namespace server

@@ -4,6 +4,7 @@
 #include "server/dialect/DialectTarget.h"
 #include "server/sqlite/ServerObjects.h"
 #include "server/sqlite/Session.h"
+#include "server/sqlite/SessionRights.h"
 #include "server/sqlite/SqliteHandles.h"
 
 #include <functional>
@@ -21,19 +22,25 @@ class OracleConnection : public db::Connection, private OracleBackend {
 public:
     using RoleCheck = std::function<bool(const QString &role, const QString &password, QString &error)>;
 
+    // Who a session is: the server's owner (its own tools) reaches everything; a user reaches the
+    // suite's schemas only through the NORVA_USER role (see SessionRights.h).
+    enum class Rights { Owner, ThroughRole };
+
     // Opens the session on the schema files of directory for user (already authenticated).
-    OracleConnection(const QString &directory, const QString &user, double clockOffsetHours, RoleCheck roleCheck);
+    OracleConnection(const QString &directory, const QString &user, double clockOffsetHours, RoleCheck roleCheck,
+                     Rights rights = Rights::Owner);
     ~OracleConnection() override;
 
     std::unique_ptr<db::Statement> prepare(const QString &sql) override;
     QString sessionUser() const override { return session.user; }
-    // A session on the same schema files as the same user, with this one's company, NLS settings,
-    // enabled role and clock; its own private tables start empty.
+    // A session on the same schema files as the same user, with this one's rights, company, NLS
+    // settings, enabled role and clock; its own private tables start empty.
     std::unique_ptr<db::Connection> openSibling() override;
 
     Session &state() { return session; }
     sqlite3 *handle() const { return database.get(); }
     // Enables the role when the password is the role's; throws db::Error (ORA-01979, ORA-01919).
+    // An empty role (SET ROLE NONE) disables the enabled one.
     void setRole(const QString &role, const QString &password) override;
 
 private:
@@ -48,6 +55,7 @@ private:
     Session session;
     std::unique_ptr<ServerObjects> objects;
     RoleCheck roleCheck;
+    std::unique_ptr<SessionRights> rights;
 };
 
 } // namespace server

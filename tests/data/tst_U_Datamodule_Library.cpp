@@ -167,7 +167,13 @@ void DataModuleTest::wrongRolePasswordStopsTheSetUp()
         QVERIFY(!error.message().contains(QStringLiteral("WRONG0PASSWORD")));
     }
     QVERIFY(module.Database1.connected()); // the connection stays open
-    QCOMPARE(EmpresaAtual(), 0);           // the company statement never ran
+    // Without the role the session reaches none of the suite's routines.
+    try {
+        EmpresaAtual();
+        QFAIL("the company routine should be out of reach without the role");
+    } catch (const db::Error &error) {
+        QCOMPARE(error.message(), QStringLiteral("ORA-00904: \"NORVA.PKG_NORVA.GET_EMPRESA\": invalid identifier"));
+    }
 
     qputenv("NORVA_ROLE_PASSWORD", "X' or 1=1 --");
     TDataModule_Library other;
@@ -181,7 +187,7 @@ void DataModuleTest::attachingRunsNoSetUpStatement()
     TDataModule_Library module;
     module.Database1.setParams(db::StringList{QStringLiteral("DEFAULT COMPANY=3")});
     module.Database1.attachHandle(host.get());
-    QCOMPARE(EmpresaAtual(), 0);
+    QVERIFY(!host->state().company.has_value());
     QVERIFY(host->state().enabledRole.isEmpty());
     module.Database1.close();
     QVERIFY(host->prepare(QStringLiteral("select 1 from dual"))->step()); // let go, not closed

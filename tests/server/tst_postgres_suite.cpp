@@ -333,6 +333,16 @@ private slots:
         } catch (const db::Error &error) {
             QCOMPARE(error.message(), QStringLiteral("ORA-01979: missing or invalid password for role 'NORVA_USER'"));
         }
+        // SET ROLE NONE gives the rights back; the role can be enabled again.
+        execute(*session, QStringLiteral("SET ROLE NONE"));
+        try {
+            firstValue(*session, QStringLiteral("select count(*) from norva_fis.empresa"));
+            QFAIL("without the role the tables are out of reach");
+        } catch (const db::Error &error) {
+            QVERIFY2(error.message().startsWith(u"ORA-01031"), qPrintable(error.message()));
+        }
+        execute(*session, QStringLiteral("set role norva_user identified by ") + credentials.rolePassword);
+        QCOMPARE(firstValue(*session, QStringLiteral("select count(*) from norva_fis.empresa")), QStringLiteral("3"));
     }
 
     void unreachableServersAreExplained_data()

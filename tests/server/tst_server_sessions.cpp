@@ -5,6 +5,7 @@
 #include "server/sqlite/OracleConnection.h"
 #include "server/Server.h"
 #include "server/SuiteServer.h"
+#include "tests/support/ErrorOf.h"
 
 #include <QFile>
 #include <QSettings>
@@ -190,6 +191,50 @@ private slots:
         QCOMPARE(errorOf(*fixture.session, QStringLiteral("set role norva_user identified by ") + credentials.rolePassword.toLower()),
                  QString());
         QCOMPARE(fixture.session->state().enabledRole, QStringLiteral("NORVA_USER"));
+    }
+
+    // A user's session reaches the suite's schemas through the role only, and SET ROLE NONE takes
+    // them away again; what every user has stays reachable throughout.
+    void rightsComeWithTheRole_data()
+    {
+        QTest::addColumn<QString>("sql");
+        QTest::addColumn<QString>("withoutRole");
+        const QString noTable = QStringLiteral("ORA-00942: table or view does not exist");
+        QTest::newRow("read") << "select count(*) from norva_mat.material" << noTable;
+        QTest::newRow("read in a subquery") << "select 1 from dual where exists (select 1 from norva_fis.empresa)" << noTable;
+        QTest::newRow("insert") << "insert into norva_mat.familia select codigo_familia + 1000, nome from norva_mat.familia where 1 = 0" << noTable;
+        QTest::newRow("update") << "update norva_mat.familia set nome = 'x' where codigo_familia = 0" << noTable;
+        QTest::newRow("delete") << "delete from norva_fis.empresa where codigo_empresa = 0" << noTable;
+        QTest::newRow("function") << "select norva.permissao_empresa(1) from dual"
+                                  << "ORA-00904: \"NORVA.PERMISSAO_EMPRESA\": invalid identifier";
+        QTest::newRow("procedure of a block") << "BEGIN NORVA.PKG_NORVA.SET_EMPRESA(1); END;"
+                                              << "ORA-06550: PLS-00201: identifier 'NORVA.PKG_NORVA.SET_EMPRESA' must be declared";
+        QTest::newRow("write of a block") << "BEGIN DELETE NORVA_MAT.FAMILIA WHERE CODIGO_FAMILIA = 0; END;" << noTable;
+        QTest::newRow("dual and built-ins") << "select nvl(null, 2), upper('a') from dual" << QString();
+        QTest::newRow("private rows") << "insert into norva.norva_session (name, c_value, n_value) values ('X', 'a', 1)"
+                                      << QString();
+    }
+
+    void rightsComeWithTheRole()
+    {
+        QFETCH(QString, sql);
+        QFETCH(QString, withoutRole);
+        const server::Credentials credentials = server::Server::readCredentials(folder());
+        auto user = server::Server::open(folder()).connect(credentials.user, credentials.password);
+        QCOMPARE(errorOf(*user, sql), withoutRole);
+        // The sibling a read-ahead opens has the same rights as its session.
+        QCOMPARE(errorOf(*user->openSibling(), sql), withoutRole);
+
+        QCOMPARE(errorOf(*user, QStringLiteral("SET ROLE NORVA_USER IDENTIFIED BY ") + credentials.rolePassword), QString());
+        auto prepared = user->prepare(sql);
+        QCOMPARE(errorOf(*user, sql), QString());
+        QCOMPARE(errorOf(*user->openSibling(), sql), QString());
+
+        QCOMPARE(errorOf(*user, QStringLiteral("set role none")), QString());
+        QVERIFY(user->state().enabledRole.isEmpty());
+        QCOMPARE(errorOf(*user, sql), withoutRole);
+        // A statement prepared while the role was enabled is held to the rights of its next run.
+        QCOMPARE(support::errorOf([&] { while (prepared->step()) {} }), withoutRole);
     }
 
     void sessionsKeepTheirOwnState()

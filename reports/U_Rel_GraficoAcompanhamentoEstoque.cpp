@@ -1,4 +1,5 @@
 #include "reports/U_Rel_GraficoAcompanhamentoEstoque.h"
+#include "platform/db/Clock.h"
 
 #include "data/U_Datamodule_Library.h"
 #include "data/U_NORVA.h"
@@ -153,7 +154,7 @@ void TF_Rel_GraficoAcompanhamentoEstoque::Exibir(bool Modal)
     // The form is destroyed afterwards in every case, also when the clock read or the showing fails.
     try {
         const double server = DataHoraServidor().days();
-        const double local = db::DateTime::fromQDateTime(QDateTime::currentDateTime()).days();
+        const double local = db::DateTime::fromQDateTime(db::Clock::now()).days();
         if (server - 0.125 > local || server + 0.125 < local)
             ui::messageDialog(QStringLiteral("Data/hora do servidor é muito diferente do computador local."),
                               ui::DialogType::Warning, ui::DialogButton::OK);

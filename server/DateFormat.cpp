@@ -1,4 +1,5 @@
 #include "server/DateFormat.h"
+#include "platform/db/Clock.h"
 
 #include "server/DateArithmetic.h"
 
@@ -350,7 +351,7 @@ bool parseDate(const QString &text, const QString &format, const NlsSettings &nl
         return false;
     }
     if (year < 0)
-        year = QDate::currentDate().year();
+        year = db::Clock::today().year();
     if (hasMeridian)
         hour = hour % 12 + (pm ? 12 : 0);
     if (year < 1 || year > 9999) {

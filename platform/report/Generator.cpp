@@ -1,4 +1,5 @@
 #include "platform/report/Generator.h"
+#include "platform/db/Clock.h"
 
 #include "platform/report/PagePainter.h"
 
@@ -300,7 +301,7 @@ PageItem Generator::evaluate(const Element &element, const QRectF &boxMm) const
             } else if constexpr (std::is_same_v<Kind, SystemVariable>) {
                 const QString text = content.kind == SystemVariable::Kind::PageNumber
                                          ? QString::number(pageNumber)
-                                         : db::formatDateTime(db::DateTime::fromQDate(QDate::currentDate()),
+                                         : db::formatDateTime(db::DateTime::fromQDate(db::Clock::today()),
                                                               db::FormatSettings::current().shortDateFormat);
                 return TextItem{element.name, boxMm, text, content.font, content.alignment, true, Qt::white};
             } else if constexpr (std::is_same_v<Kind, Chart>) {

@@ -2,6 +2,7 @@
 // for. A server is a folder (the embedded server) or a postgresql:// address. It never prints a
 // password: generated ones go to a credentials file readable only by its owner.
 #include "platform/cli/CommandLine.h"
+#include "platform/db/Clock.h"
 #include "platform/db/Error.h"
 #include "platform/db/ParameterScanner.h"
 #include "server/ConsoleText.h"
@@ -110,7 +111,7 @@ int create(const QStringList &arguments)
     if (demo) {
         int shown = -1;
         // The movements reach the day before today, so the last complete months have figures.
-        server::addSuiteDemoData(serverName, credentials, seed, QDate::currentDate().addDays(-1), [&](int percent) {
+        server::addSuiteDemoData(serverName, credentials, seed, db::Clock::today().addDays(-1), [&](int percent) {
             if (percent / 10 != shown / 10) {
                 shown = percent;
                 out << QStringLiteral("Gerando dados de demonstração: %1%").arg(percent) << Qt::endl;

@@ -1,5 +1,6 @@
 #include "server/sqlite/Session.h"
 
+#include "platform/db/Clock.h"
 #include "platform/db/DateTime.h"
 
 #include <QDateTime>
@@ -8,7 +9,7 @@ namespace server {
 
 double Session::now() const
 {
-    const QDateTime clock = QDateTime::currentDateTime().addMSecs(qint64(clockOffsetHours * 3600.0 * 1000.0));
+    const QDateTime clock = db::Clock::now().addMSecs(qint64(clockOffsetHours * 3600.0 * 1000.0));
     return db::DateTime::fromQDateTime(clock).days();
 }
 

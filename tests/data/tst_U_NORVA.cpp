@@ -1,4 +1,5 @@
 #include "data/U_NORVA.h"
+#include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/db/Error.h"
 #include "tests/support/TestServer.h"
@@ -99,17 +100,15 @@ void NorvaRoutinesTest::readsTheCurrentCompany()
 
 void NorvaRoutinesTest::readsTheServersClock()
 {
-    const QDateTime before = QDateTime::currentDateTime();
-    const QDateTime server = DataHoraServidor().toQDateTime();
-    QVERIFY(qAbs(before.secsTo(server)) <= 2);
-    QVERIFY(server.time().msecsSinceStartOfDay() > 0 || before.time().hour() == 0);
+    // The server's clock is the local one plus its offset, cut to the second.
+    const db::FixedClock clock(QDateTime(QDate(2026, 12, 15), QTime(10, 30, 15, 600)));
+    QCOMPARE(DataHoraServidor().toQDateTime(), QDateTime(QDate(2026, 12, 15), QTime(10, 30, 15)));
 
     server::Server::open(norva->directory()).setClockOffsetHours(5);
     auto later = norva->connectAgain();
     database->detach();
     database->attachHandle(later.get());
-    const qint64 ahead = QDateTime::currentDateTime().secsTo(DataHoraServidor().toQDateTime());
-    QVERIFY2(qAbs(ahead - 5 * 3600) <= 2, qPrintable(QString::number(ahead)));
+    QCOMPARE(DataHoraServidor().toQDateTime(), QDateTime(QDate(2026, 12, 15), QTime(15, 30, 15)));
     database->detach();
 }
 

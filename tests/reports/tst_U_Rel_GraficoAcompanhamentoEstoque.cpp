@@ -3,6 +3,7 @@
 #include "framework/search/C_PesquisaGlobal5.h"
 #include "framework/search/C_PesquisaGlobal5Report.h"
 #include "library/LibraryShell.h"
+#include "platform/db/Clock.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogSeam.h"
@@ -76,6 +77,9 @@ private:
     void setPeriod(const QString &from, const QString &to);
     void setLogo(const QColor &color);
 
+    // Local and server clocks read one fixed moment (the server's plus its offset), so that the
+    // clock check and the dates compare exactly, whatever the machine's speed.
+    db::FixedClock clock{QDateTime(QDate(2026, 12, 15), QTime(10, 0))};
     std::unique_ptr<support::TestServer> norva;
     std::unique_ptr<support::FormatScope> format;
     TF_Rel_GraficoAcompanhamentoEstoque *form = nullptr;
@@ -195,19 +199,15 @@ void GraficoTest::opensWithTheSessionsCompanyAndTheServersDate()
     QCOMPARE(form->cb_Empresa->keyValue(), db::Variant(1.0));
     QCOMPARE(form->cb_Empresa->currentText(), QStringLiteral("( 1) Alfa Metais"));
     QCOMPARE(form->cb_Empresa->count(), 2); // only the companies the user may see
-    const QDate today = QDate::currentDate();
-    QCOMPARE(form->Edit_Data_Inicial->date().date(), today);
-    QCOMPARE(form->Edit_Data_Final->date().date(), today);
+    QCOMPARE(form->Edit_Data_Inicial->date().date(), QDate(2026, 12, 15));
+    QCOMPARE(form->Edit_Data_Final->date().date(), QDate(2026, 12, 15));
     QCOMPARE(form->EdtAlmoxarifado->text(), QStringLiteral("0"));
     QCOMPARE(form->lbAlmoxarifado->caption(), QStringLiteral("<Todos>"));
     QCOMPARE(form->caption(), QStringLiteral("Gráfico Acompanhamento Estoque"));
     // Running at once: this month's report, one point per material dated the month's last day.
     const std::vector<Page> pages = preview();
     QCOMPARE(pages.size(), size_t(3)); // materials 10, 20 and 123 of company 1
-    const QDate lastDay(today.year(), today.month(), today.daysInMonth());
-    const QString label = QStringList{"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"}
-                              [today.month() - 1] + QLatin1Char('/') + lastDay.toString(QStringLiteral("yy"));
-    QCOMPARE(pages[0].chart()->data.categories, QStringList{label});
+    QCOMPARE(pages[0].chart()->data.categories, QStringList{QStringLiteral("DEZ/26")});
 }
 
 void GraficoTest::pagePerMaterialWithItsSeries()
@@ -589,10 +589,9 @@ void GraficoTest::datesComeFromTheServersClock()
     library::dbSync(later.get());
     form->free();
     form = openForm();
-    const QDate serverDay = QDateTime::currentDateTime().addSecs(-30 * 3600).date();
-    QVERIFY(serverDay != QDate::currentDate());
-    QCOMPARE(form->Edit_Data_Inicial->date().date(), serverDay);
-    QCOMPARE(form->Edit_Data_Final->date().date(), serverDay);
+    // 15/12/2026 10:00 less 30 hours.
+    QCOMPARE(form->Edit_Data_Inicial->date().date(), QDate(2026, 12, 14));
+    QCOMPARE(form->Edit_Data_Final->date().date(), QDate(2026, 12, 14));
     form->free();
     form = nullptr;
     library::dbSync(&norva->session());

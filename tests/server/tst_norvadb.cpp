@@ -34,6 +34,12 @@ private:
     }
 
 private slots:
+    void initTestCase()
+    {
+        // The programs run here read the same fixed day as the test: no midnight between them.
+        qputenv("NORVA_FIXED_CLOCK", "2026-12-15T10:00:00");
+    }
+
     void valuesAsTheConsoleWritesThem_data()
     {
         QTest::addColumn<Variant>("value");
@@ -191,7 +197,7 @@ private slots:
         const QString folder = directory.filePath(QStringLiteral("yesterday"));
         QCOMPARE(norvadb({"create", folder, "--demo"}).exitCode, 0);
         const Run last = norvadb({"sql", folder, "select to_char(max(data), 'DD/MM/YYYY') ultimo from norva_mat.movimento_estoque"});
-        QCOMPARE(last.out, QStringLiteral("ULTIMO\n%1\n").arg(QDate::currentDate().addDays(-1).toString(QStringLiteral("dd/MM/yyyy"))));
+        QCOMPARE(last.out, QStringLiteral("ULTIMO\n14/12/2026\n"));
 
         // A demo of another size: the materials it shares with the default one are the same.
         const QString small = directory.filePath(QStringLiteral("small"));

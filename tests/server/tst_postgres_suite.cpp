@@ -86,6 +86,9 @@ private slots:
     {
         NORVA_REQUIRE_POSTGRES(cluster);
         QVERIFY(work.isValid());
+        // Both demo servers end on the same day, whenever they are made: the programs run here
+        // read this fixed clock.
+        qputenv("NORVA_FIXED_CLOCK", "2026-12-15T10:00:00");
         // The generated passwords go under a configuration folder of the test's own.
         qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toUtf8());
         qputenv("PGPASSWORD", cluster.adminPassword().toUtf8());
@@ -163,7 +166,7 @@ private slots:
     {
         auto postgres = suiteSession();
         auto embeddedSession = server::connectAsTool(embedded, QString());
-        const QDate lastDay = QDate::currentDate().addDays(-1);
+        const QDate lastDay(2026, 12, 14); // the day before the fixed clock's
         const QDate first(lastDay.year() - 1, lastDay.month(), 1);
         // The first material the report would print for company 1.
         const ResultRows positions = fetchAll(*embeddedSession, statements::stockPositions(),
@@ -230,7 +233,7 @@ private slots:
     // The host renders the same pages from either server.
     void hostRendersAlikeOnBothServers()
     {
-        const QDate lastDay = QDate::currentDate().addDays(-1);
+        const QDate lastDay(2026, 12, 14); // the day before the fixed clock's
         const QString from = QDate(lastDay.year(), lastDay.month(), 1).addMonths(-5).toString(QStringLiteral("dd/MM/yyyy"));
         const QString to = lastDay.toString(QStringLiteral("dd/MM/yyyy"));
         QStringList outputs;

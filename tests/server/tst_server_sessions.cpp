@@ -1,6 +1,7 @@
 // Logins, roles, session state, blocks and the server's error texts.
 #include "ServerFixture.h"
 
+#include "platform/db/Clock.h"
 #include "platform/db/Error.h"
 #include "server/sqlite/OracleConnection.h"
 #include "server/Server.h"
@@ -295,9 +296,9 @@ private slots:
         server.setClockOffsetHours(5);
         auto later = server.connectAsOwner(QStringLiteral("NORVA"));
         server.setClockOffsetHours(0);
-        const double serverNow = fetchAll(*later, QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")).rows[0][0].toDateTime().days();
-        const double localNow = db::DateTime::fromQDateTime(QDateTime::currentDateTime()).days();
-        QVERIFY(qAbs(serverNow - localNow - 5.0 / 24) < 5.0 / 86400);
+        const db::FixedClock fixed(QDateTime(QDate(2026, 12, 15), QTime(22, 0)));
+        QCOMPARE(fetchAll(*later, QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL")).rows[0][0].toDateTime().toQDateTime(),
+                 QDateTime(QDate(2026, 12, 16), QTime(3, 0)));
     }
 
     void driverOpensSessions()

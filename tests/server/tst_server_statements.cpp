@@ -1,6 +1,7 @@
 // Every statement text the module sends, unchanged, against a small fixture.
 #include "ModuleStatements.h"
 #include "ServerFixture.h"
+#include "platform/db/Clock.h"
 
 #include "platform/db/Error.h"
 #include "server/sqlite/OracleConnection.h"
@@ -169,11 +170,12 @@ private slots:
         execute(connection, QStringLiteral("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(:empresa); END;"), {{"empresa", 2.0}});
         QCOMPARE(rowTexts(fetchAll(connection, QStringLiteral("select NORVA.PKG_NORVA.Get_Empresa EMPRESA from dual"))),
                  QStringList({"2"}));
+        const QDateTime fixedMoment(QDate(2026, 12, 15), QTime(10, 30, 15, 600));
+        const db::FixedClock fixed(fixedMoment);
         const ResultRows clock = fetchAll(connection, QStringLiteral("SELECT SYSDATE \"Data\" FROM DUAL"));
         QCOMPARE(clock.columns, QStringList({"Data"}));
         QCOMPARE(clock.rows.at(0).at(0).kind(), Variant::Kind::DateTime);
-        const double difference = clock.rows[0][0].toDateTime().days() - db::DateTime::fromQDateTime(QDateTime::currentDateTime()).days();
-        QVERIFY(qAbs(difference) < 5.0 / 86400);
+        QCOMPARE(clock.rows[0][0].toDateTime().toQDateTime(), fixedMoment.addMSecs(-fixedMoment.time().msec()));
     }
 
     void handOverRows()

@@ -10,6 +10,7 @@
 #include "platform/db/PostgresValues.h"
 
 #include <QtTest>
+#include <ctime>
 #include <cmath>
 
 Q_DECLARE_METATYPE(db::Variant)
@@ -33,6 +34,7 @@ private slots:
 
     void readsValues_data();
     void readsValues();
+    void readsZonedTimestamps_data();
     void readsZonedTimestamps();
     void bindsValues_data();
     void bindsValues();
@@ -191,16 +193,40 @@ void PostgresPartsTest::readsValues()
     QVERIFY2(read == value, qPrintable(read.toString() + QStringLiteral(" != ") + value.toString()));
 }
 
+void PostgresPartsTest::readsZonedTimestamps_data()
+{
+    // 09:00 three hours behind UTC and 17:30 five and a half hours ahead are both 12:00 UTC: the
+    // value is what the machine's local clock shows at that instant.
+    QTest::addColumn<QByteArray>("zone");
+    QTest::addColumn<QDateTime>("local");
+    QTest::newRow("UTC") << QByteArray("UTC") << QDateTime(QDate(2026, 12, 15), QTime(12, 0));
+    QTest::newRow("São Paulo") << QByteArray("America/Sao_Paulo") << QDateTime(QDate(2026, 12, 15), QTime(9, 0));
+    QTest::newRow("fourteen hours ahead, the next day") << QByteArray("Pacific/Kiritimati")
+                                                        << QDateTime(QDate(2026, 12, 16), QTime(2, 0));
+    QTest::newRow("eleven hours behind") << QByteArray("Pacific/Pago_Pago") << QDateTime(QDate(2026, 12, 15), QTime(1, 0));
+}
+
 void PostgresPartsTest::readsZonedTimestamps()
 {
-    // 09:00 three hours behind UTC is 12:00 UTC: what the local clock shows for it is expected.
-    const QDateTime instant(QDate(2026, 12, 15), QTime(12, 0), QTimeZone(0));
-    const db::Variant expected(db::DateTime::fromQDateTime(instant.toLocalTime()));
+    QFETCH(QByteArray, zone);
+    QFETCH(QDateTime, local);
+    const QByteArray previous = qgetenv("TZ");
+    const bool hadZone = qEnvironmentVariableIsSet("TZ");
+    qputenv("TZ", zone);
+    tzset();
+    const db::Variant expected(db::DateTime::fromQDateTime(local));
     const QByteArray text("2026-12-15 09:00:00-03");
-    QCOMPARE(db::postgresValueFromText(text.constData(), int(text.size()), db::Variant::Kind::DateTime), expected);
+    const db::Variant read = db::postgresValueFromText(text.constData(), int(text.size()), db::Variant::Kind::DateTime);
     const QByteArray withMinutes("2026-12-15 17:30:00+05:30");
-    QCOMPARE(db::postgresValueFromText(withMinutes.constData(), int(withMinutes.size()), db::Variant::Kind::DateTime),
-             expected);
+    const db::Variant readWithMinutes =
+        db::postgresValueFromText(withMinutes.constData(), int(withMinutes.size()), db::Variant::Kind::DateTime);
+    if (hadZone)
+        qputenv("TZ", previous);
+    else
+        qunsetenv("TZ");
+    tzset();
+    QCOMPARE(read, expected);
+    QCOMPARE(readWithMinutes, expected);
 }
 
 void PostgresPartsTest::bindsValues_data()

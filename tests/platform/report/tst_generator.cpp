@@ -1,3 +1,4 @@
+#include "platform/db/Clock.h"
 #include "platform/report/Devices.h"
 #include "tests/platform/report/ReportFixture.h"
 #include "tests/support/FormatScope.h"
@@ -12,6 +13,8 @@ using namespace report;
 // order of events, display formats, system variables, the outline and the PDF device.
 class GeneratorTest : public QObject {
     Q_OBJECT
+    // The day the pages are printed on, the same whenever the test runs.
+    db::FixedClock clock{QDateTime(QDate(2026, 12, 15), QTime(10, 0))};
 private slots:
     void init() { fixture = std::make_unique<ReportFixture>(); }
     void cleanup() { fixture.reset(); }
@@ -94,7 +97,7 @@ void GeneratorTest::formatsNumbersAndSystemVariables()
     const std::vector<Page> pages = fixture->runAll();
     QTEST(pages[1].text(QStringLiteral("saldo"))->text, "saldo");
     QCOMPARE(pages[1].text(QStringLiteral("pagina"))->text, QStringLiteral("2"));
-    QCOMPARE(pages[1].text(QStringLiteral("emissao"))->text, QDate::currentDate().toString(QStringLiteral("dd/MM/yyyy")));
+    QCOMPARE(pages[1].text(QStringLiteral("emissao"))->text, QStringLiteral("15/12/2026"));
     const TextItem *title = pages[1].text(QStringLiteral("titulo"));
     QCOMPARE(title->boxMm, QRectF(6.35 + 200, 6.35 + 5, 77, 5));
     // The footer sits at the bottom margin: 210 - 6.35 - 5.292, plus the element's top.

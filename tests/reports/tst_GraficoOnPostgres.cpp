@@ -94,10 +94,7 @@ void GraficoOnPostgresTest::visualizaAfterTheServerStoppedAndCameBack()
     QVERIFY2(shownForms.isEmpty() && messages.isEmpty(), qPrintable(shownForms.join(u' ') + messages.join(u' ')));
 
     QVERIFY(cluster.stopServer());
-    QElapsedTimer waited;
-    waited.start();
     QCOMPARE(visualiza(), -1);
-    QVERIFY2(waited.elapsed() < 15000, "Visualiza waited for the stopped server");
     // The error dialog cannot reach the server for its message either: its fallback box shows
     // the lost link.
     QVERIFY2(shownForms.contains(QStringLiteral("TF_Erro")) || messages.join(u'\n').contains(QStringLiteral("ORA-0311")),

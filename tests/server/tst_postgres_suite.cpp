@@ -21,6 +21,7 @@ class TestPostgresSuite : public QObject {
 
 private:
     support::PostgresCluster cluster;
+    support::HeldPort silentPort; // nothing answers there
     QTemporaryDir work;
     QString address;                 // of the suite's database, as its administrator
     QString embedded;                // an embedded demo server with the same seed and day
@@ -230,7 +231,9 @@ private slots:
         QCOMPARE(rowTextsOf(run(material, family)), rowTextsOf(sameMaterial));
     }
 
-    // The host renders the same pages from either server.
+    // The host renders the same pages from either server. One warehouse: the series is ordered by
+    // material and month only, so for a material kept in several warehouses each server may give
+    // a month's rows in an order of its own.
     void hostRendersAlikeOnBothServers()
     {
         const QDate lastDay(2026, 12, 14); // the day before the fixed clock's
@@ -241,12 +244,28 @@ private slots:
             const QString pdf = work.filePath(QStringLiteral("grafico%1.pdf").arg(outputs.size()));
             const Run run = host({QStringLiteral("render"), QStringLiteral("--server"), serverName, QStringLiteral("--pdf"), pdf,
                                   QStringLiteral("--from"), from, QStringLiteral("--to"), to, QStringLiteral("--family"),
-                                  QStringLiteral("1")});
+                                  QStringLiteral("1"), QStringLiteral("--warehouse"), QStringLiteral("11")});
             QVERIFY2(run.exitCode == 0, qPrintable(run.err));
             outputs << run.out.section(u' ', 0, 0);
         }
         QCOMPARE(outputs[0], outputs[1]);
         QVERIFY(outputs[0].toInt() > 0);
+        // Page for page the same texts: titles, materials, figures and the charts' labels.
+        QStringList texts;
+        for (int index = 0; index < 2; ++index) {
+            QProcess reader;
+            reader.start(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), work.filePath(QStringLiteral("grafico%1.pdf").arg(index)),
+                                                       QStringLiteral("-")});
+            QVERIFY2(reader.waitForFinished(120000) && reader.exitCode() == 0, "pdftotext (poppler-utils) failed");
+            texts << QString::fromUtf8(reader.readAllStandardOutput());
+        }
+        QCOMPARE(texts[0].count(u'\f'), outputs[0].toInt());
+        const QStringList postgresPages = texts[0].split(u'\f');
+        const QStringList embeddedPages = texts[1].split(u'\f');
+        QCOMPARE(postgresPages.size(), embeddedPages.size());
+        for (int page = 0; page < postgresPages.size(); ++page)
+            QVERIFY2(postgresPages[page] == embeddedPages[page],
+                     qPrintable(QStringLiteral("page %1:\n%2\n---\n%3").arg(page + 1).arg(postgresPages[page], embeddedPages[page])));
     }
 
     // What belongs to a session stays with it: two sessions at once on one server.
@@ -350,6 +369,7 @@ private slots:
 
     void unreachableServersAreExplained_data()
     {
+        QVERIFY(silentPort.port() != 0);
         QTest::addColumn<QString>("serverName");
         QTest::addColumn<QString>("password");
         QTest::addColumn<QString>("message");
@@ -357,7 +377,7 @@ private slots:
         QTest::newRow("wrong password") << address << "Errada123" << "Usuário ou senha inválidos no servidor postgresql://norva_admin@127.0.0.1:";
         QTest::newRow("missing database") << cluster.address(QStringLiteral("nao_existe"), QStringLiteral("norva_admin")) << ""
                                           << "não foi encontrado";
-        QTest::newRow("nothing listening") << QStringLiteral("postgresql://norva@127.0.0.1:%1/estoque").arg(port == 1 ? 2 : 1)
+        QTest::newRow("nothing listening") << QStringLiteral("postgresql://norva@127.0.0.1:%1/estoque").arg(silentPort.port())
                                            << "x" << "Nenhum servidor respondeu em postgresql://norva@127.0.0.1:";
         QTest::newRow("bad port") << QStringLiteral("postgresql://norva@127.0.0.1:porta/estoque") << "x" << "porta inválida";
         QTest::newRow("password in the address") << QStringLiteral("postgresql://norva:Segredo9@127.0.0.1:%1/estoque").arg(port)

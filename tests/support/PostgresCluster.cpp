@@ -35,26 +35,6 @@ const char *const watchdogScript =
     "fi\n"
     "rm -rf \"$1\"\n";
 
-// A port on 127.0.0.1 that nothing listens on now (another process may still take it before the
-// server does: start() then tries another).
-int freePort()
-{
-    const int probe = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    if (probe < 0)
-        return 0;
-    sockaddr_in address{};
-    address.sin_family = AF_INET;
-    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-    address.sin_port = 0;
-    socklen_t size = sizeof address;
-    int port = 0;
-    if (::bind(probe, reinterpret_cast<sockaddr *>(&address), sizeof address) == 0
-        && ::getsockname(probe, reinterpret_cast<sockaddr *>(&address), &size) == 0)
-        port = ntohs(address.sin_port);
-    ::close(probe);
-    return port;
-}
-
 } // namespace
 
 QString PostgresCluster::binaryFolder()
@@ -255,8 +235,11 @@ bool PostgresCluster::startServerAgain()
 
 bool PostgresCluster::start()
 {
+    // The port stays held by the cluster until it goes, also while the server is stopped, so that
+    // no other test's server takes it before a restart.
     for (int attempt = 0; attempt < 5; ++attempt) {
-        serverPort = freePort();
+        portHold = std::make_unique<HeldPort>();
+        serverPort = portHold->port();
         if (serverPort == 0)
             continue;
         if (startOnPort(serverPort))

@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/PostgresConnection.h"
+#include "tests/support/HeldPort.h"
 
 #include <QString>
 #include <memory>
@@ -42,7 +43,8 @@ public:
     // Stops the server (its sessions are cut), keeping the cluster; false with failure() set when
     // pg_ctl fails.
     bool stopServer();
-    // Starts the stopped server again on the same port; false with failure() set when it fails.
+    // Starts the stopped server again on the same port, which the cluster holds while it lives;
+    // false with failure() set when it fails.
     bool startServerAgain();
 
     // The folder the PostgreSQL binaries are taken from.
@@ -61,6 +63,7 @@ private:
     QString folder;
     QString password;
     int serverPort = 0;
+    std::unique_ptr<HeldPort> portHold;
     bool asRoot = false;
     uid_t ownerUid = 0;
     gid_t ownerGid = 0;

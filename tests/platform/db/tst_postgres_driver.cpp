@@ -6,6 +6,7 @@
 #include "platform/db/Query.h"
 #include "server/postgres/PostgresOracleErrors.h"
 #include "tests/support/ErrorOf.h"
+#include "tests/support/HeldPort.h"
 #include "tests/support/PostgresCluster.h"
 
 #include <QtTest>
@@ -197,6 +198,8 @@ void PostgresDriverTest::carriesEveryValueKindBothWays()
 
 void PostgresDriverTest::reportsColumnNamesAndKinds()
 {
+    // The server's day is read between two readings of the local one: midnight may fall between.
+    const QDate before = QDate::currentDate();
     const auto statement = session->prepare(QStringLiteral(
         "select id, nome as \"Nome Misto\", qtd Quantidade, current_date as hoje, now() as agora, "
         "localtimestamp as local, 1.5::real as real, true as sim, 'x'::bytea as dados, 7::bigint as grande, "
@@ -213,8 +216,11 @@ void PostgresDriverTest::reportsColumnNamesAndKinds()
         QCOMPARE(statement->columnKind(column), kinds[size_t(column)]);
     }
     QVERIFY(statement->step());
+    const QDate after = QDate::currentDate();
     QCOMPARE(statement->value(9), db::Variant(7.0));
-    QCOMPARE(statement->value(3), db::Variant(db::DateTime::fromQDate(QDate::currentDate())));
+    const db::Variant today = statement->value(3);
+    QVERIFY2(today == db::Variant(db::DateTime::fromQDate(before)) || today == db::Variant(db::DateTime::fromQDate(after)),
+             qPrintable(today.toString()));
     QVERIFY(errorOf([&] { statement->columnName(11); }).startsWith(u"ORA-01007"));
     QCOMPARE(session->sessionUser(), QStringLiteral("NORVA_ADMIN"));
 }
@@ -462,9 +468,11 @@ void PostgresDriverTest::wordsErrorsAsTold()
         QCOMPARE(error.code(), QStringLiteral("28P01")); // invalid_password
     }
     try {
-        db::PostgresConnection nobody(db::parsePostgresAddress(QStringLiteral("postgresql://norva_admin@127.0.0.1:1/postgres")),
-                                      {}, cluster->adminPassword(), wording);
-        QFAIL("nothing listens on port 1");
+        const support::HeldPort silent;
+        db::PostgresConnection nobody(
+            db::parsePostgresAddress(QStringLiteral("postgresql://norva_admin@127.0.0.1:%1/postgres").arg(silent.port())), {},
+            cluster->adminPassword(), wording);
+        QFAIL("nothing listens on a held port");
     } catch (const db::Error &error) {
         QCOMPARE(error.message(), QStringLiteral("login refused"));
         QCOMPARE(error.code(), QStringLiteral("08001")); // no server answered with a state
@@ -512,8 +520,10 @@ void PostgresDriverTest::refusesLoginsClearly()
     QVERIFY(missing.contains(u"banco_que_nao_existe"));
     QVERIFY(!missing.contains(cluster->adminPassword()));
 
-    // Nothing listens on port 1 of this machine.
-    const QString nobody = open(QStringLiteral("postgresql://norva_admin@127.0.0.1:1/postgres"), cluster->adminPassword());
+    // Nothing listens on a held port.
+    const support::HeldPort silent;
+    const QString nobody =
+        open(QStringLiteral("postgresql://norva_admin@127.0.0.1:%1/postgres").arg(silent.port()), cluster->adminPassword());
     QVERIFY2(nobody.startsWith(u"ORA-12541: "), qPrintable(nobody));
     QVERIFY(!nobody.contains(cluster->adminPassword()));
 

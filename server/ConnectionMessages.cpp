@@ -4,21 +4,10 @@
 
 namespace server {
 
-QString shownServerName(const QString &serverName)
-{
-    if (!db::isPostgresAddress(serverName))
-        return serverName;
-    try {
-        return db::parsePostgresAddress(serverName).toString();
-    } catch (...) {
-        return QStringLiteral("(endereço inválido)");
-    }
-}
-
 QString connectionFailureText(const QString &serverName, const QString &serverText)
 {
     const bool address = db::isPostgresAddress(serverName);
-    const QString name = shownServerName(serverName);
+    const QString name = db::shownServerName(serverName);
     QString sentence;
     if (serverText.startsWith(u"ORA-01017"))
         sentence = QStringLiteral("Usuário ou senha inválidos no servidor %1.").arg(name);
@@ -33,6 +22,9 @@ QString connectionFailureText(const QString &serverName, const QString &serverTe
                                   "endereço e a porta estão certos.").arg(name);
     else if (serverText.startsWith(u"ORA-03113") || serverText.startsWith(u"ORA-03114"))
         sentence = QStringLiteral("A conexão com o servidor %1 foi perdida: verifique se ele está em execução.").arg(name);
+    else if (serverText.startsWith(u"ORA-01578"))
+        sentence = QStringLiteral("Os arquivos do servidor %1 estão danificados: verifique-os com \"norvadb check\" e "
+                                  "restaure a cópia de segurança mais recente.").arg(name);
     else if (serverText.startsWith(u"ORA-00018") || serverText.startsWith(u"ORA-01033"))
         sentence = QStringLiteral("O servidor %1 não aceita conexões agora: tente novamente em instantes.").arg(name);
     if (sentence.isEmpty())

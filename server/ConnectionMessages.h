@@ -1,11 +1,9 @@
 #pragma once
+#include "platform/db/PostgresAddress.h"
+
 #include <QString>
 
 namespace server {
-
-// The server as messages name it: an address in its canonical form (it never holds a password),
-// a folder as given.
-QString shownServerName(const QString &serverName);
 
 // The message the suite's tools show when reaching the server named (a folder or an address)
 // failed with the server's text: a sentence in Portuguese saying what is wrong and what to check,

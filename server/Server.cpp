@@ -2,6 +2,7 @@
 
 #include "platform/db/Error.h"
 #include "server/sqlite/DialectFunctions.h"
+#include "server/sqlite/OracleErrors.h"
 #include "server/Passwords.h"
 #include "server/Schema.h"
 #include "server/dialect/SqlLiteral.h"
@@ -241,7 +242,10 @@ std::unique_ptr<OracleConnection> Server::connect(const QString &user, const QSt
                            &prepared, nullptr);
         SqliteStatementHandle statement(prepared);
         sqlite3_bind_text(prepared, 1, name.constData(), int(name.size()), SQLITE_TRANSIENT);
-        if (sqlite3_step(prepared) != SQLITE_ROW) {
+        const int stepped = sqlite3_step(prepared);
+        if (stepped != SQLITE_ROW && stepped != SQLITE_DONE)
+            throw db::Error(oracleErrorText(stepped, QString::fromUtf8(sqlite3_errmsg(database.get()))));
+        if (stepped != SQLITE_ROW) {
             // The same work as a wrong password, so that the time taken tells no one which users exist.
             unknownUserDigest().matches(password);
             throw db::Error(denied);
@@ -256,6 +260,43 @@ std::unique_ptr<OracleConnection> Server::connect(const QString &user, const QSt
     if (digest.needsRehash())
         upgradeUserDigest(database.get(), name, digest, PasswordDigest::make(password));
     return openSession(user.trimmed(), OracleConnection::Rights::ThroughRole);
+}
+
+QStringList Server::integrityProblems(const QString &directory)
+{
+    QStringList problems;
+    int count = 0;
+    const SchemaFile *schemas = schemaFiles(count);
+    for (int index = 0; index < count; ++index) {
+        const QString fileName = QString::fromLatin1(schemas[index].fileName);
+        const QString path = QDir(directory).filePath(fileName);
+        if (!QFileInfo::exists(path)) {
+            problems << QStringLiteral("%1: o arquivo não existe").arg(fileName);
+            continue;
+        }
+        sqlite3 *opened = nullptr;
+        const QByteArray file = path.toUtf8();
+        const int openedCode = sqlite3_open_v2(file.constData(), &opened, SQLITE_OPEN_READONLY, nullptr);
+        SqliteDatabaseHandle database(opened);
+        if (openedCode == SQLITE_OK)
+            registerDeterministicDialectFunctions(opened); // the expression indexes call them
+        sqlite3_stmt *prepared = nullptr;
+        if (openedCode != SQLITE_OK
+            || sqlite3_prepare_v2(opened, "PRAGMA integrity_check", -1, &prepared, nullptr) != SQLITE_OK) {
+            problems << QStringLiteral("%1: %2").arg(fileName, QString::fromUtf8(sqlite3_errmsg(opened)));
+            continue;
+        }
+        SqliteStatementHandle statement(prepared);
+        int stepped = SQLITE_ROW;
+        while ((stepped = sqlite3_step(prepared)) == SQLITE_ROW) {
+            const QString line = QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(prepared, 0)));
+            if (line != u"ok")
+                problems << QStringLiteral("%1: %2").arg(fileName, line);
+        }
+        if (stepped != SQLITE_DONE)
+            problems << QStringLiteral("%1: %2").arg(fileName, QString::fromUtf8(sqlite3_errmsg(opened)));
+    }
+    return problems;
 }
 
 std::unique_ptr<OracleConnection> createServer(const QString &directory, const QString &user, QString *password)

@@ -37,6 +37,10 @@ public:
     void setClockOffsetHours(double hours) const;
     double clockOffsetHours() const;
 
+    // SQLite's integrity check of every schema file of directory: one line per problem found,
+    // "FILE: problem" (a missing or unreadable file is a problem too); empty when all are sound.
+    static QStringList integrityProblems(const QString &directory);
+
     const QString &directory() const { return folder; }
     static QString credentialsFile(const QString &directory);
     // The credentials written at creation; empty fields when the file is missing.

@@ -1,13 +1,17 @@
 #include "framework/errors/U_Erro.h"
 
 #include "framework/errors/ErrorPictures.h"
+#include "framework/errors/ServerFailure.h"
 #include "framework/errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "framework/forms/C_Form5.h"
+#include "platform/db/Database.h"
+#include "platform/db/Error.h"
 #include "platform/db/Query.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Clipboard.h"
 #include "platform/ui/ControlMenuShortcuts.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 
 TF_Erro *F_Erro = nullptr;
@@ -23,6 +27,21 @@ void runBlock(const QStringList &pieces)
     query.setDatabaseName(QStringLiteral("Data_Base"));
     query.setSql(pieces.join(QString()));
     query.execSQL();
+}
+
+// The module's server as the user configured it: the live connection's name, or the name its
+// parameters give when it never opened.
+QString configuredServerName()
+{
+    db::Database *database = db::Database::find(QStringLiteral("Data_Base"));
+    if (!database)
+        return {};
+    if (database->connected()) {
+        const QString name = database->connection().serverName();
+        if (!name.isEmpty())
+            return name;
+    }
+    return database->params().value(QStringLiteral("SERVER NAME"));
 }
 
 } // namespace
@@ -127,16 +146,34 @@ void TF_Erro::processarContabilizacao()
         F_ProcessarContabilizacaoInconsistencia = nullptr;
         form->release();
     }
-    runBlock({QStringLiteral("BEGIN"), QStringLiteral("  NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"),
-              QStringLiteral("  DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;"), QStringLiteral("END;")});
+    try {
+        runBlock({QStringLiteral("BEGIN"), QStringLiteral("  NORVA_FIS.PKG_INCONSISTENCIA_CONTABIL.zera_inconsistencia;"),
+                  QStringLiteral("  DELETE NORVA_FIS.INCONSISTENCIA_CONTABILIZACAO;"), QStringLiteral("END;")});
+    } catch (...) {
+        if (!failure)
+            throw;
+        // Both failures reach the user: the report's first, then the clean-up's.
+        throw db::Error(ui::Application::exceptionText(failure) + QStringLiteral("\nAo limpar as inconsistências: ")
+                        + ui::Application::exceptionText(std::current_exception()));
+    }
     if (failure)
         std::rethrow_exception(failure);
 }
 
 void TF_Erro::mostrarMensagem(const QString &text)
 {
+    if (showing) {
+        // An error while this dialog is up (raised from its own modal loop) gets a dialog of its
+        // own: each closes with its own OK.
+        TF_Erro nested;
+        nested.mostrarMensagem(text);
+        return;
+    }
     sMensagemTecnica = text;
-    {
+    const ServerFailure failure = serverFailureOf(text);
+    if (failure != ServerFailure::Other) {
+        Memo1->setPlainText(serverFailureMessage(failure, configuredServerName()));
+    } else {
         db::Query query;
         query.setDatabaseName(QStringLiteral("Data_Base"));
         query.setSql(QStringLiteral("select norva.pkg_erro.mensagem_erro(:1) mensagem from dual"));
@@ -147,6 +184,8 @@ void TF_Erro::mostrarMensagem(const QString &text)
         Memo1->setPlainText(message);
     }
     Memo1->setFocus();
+    showing = true;
+    const auto shown = qScopeGuard([this] { showing = false; });
     showModal();
 }
 

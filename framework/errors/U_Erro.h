@@ -33,9 +33,12 @@ public:
     // the server record the posting's inconsistencies, shows them in the inconsistency report when
     // there are any, releases the report and has the server clear them, also when the report
     // failed. Otherwise: keeps the text as the technical message, asks the server for the user's
-    // message (norva.pkg_erro.mensagem_erro) and shows it modally. Catches nothing: a failure of
-    // the server's statements or of the report leaves the handler after the clean-up, and then no
-    // dialog was shown.
+    // message (norva.pkg_erro.mensagem_erro) and shows it modally; for a server that does not
+    // answer or whose files are damaged it shows the module's own message instead (see
+    // ServerFailure.h), since the server cannot give one then. An error raised while the dialog
+    // is up shows in a dialog of its own. Catches nothing: a failure of the server's statements or
+    // of the report leaves the handler after the clean-up (with the clean-up's own failure added
+    // to the report's), and then no dialog was shown.
     void Translate(QObject *Sender, std::exception_ptr E);
     // Closes the dialog with the result OK.
     void SpeedButton1Click(QObject *Sender);
@@ -50,6 +53,7 @@ private:
     void mostrarMensagem(const QString &text);
 
     QString sMensagemTecnica;
+    bool showing = false; // its modal loop runs
 };
 
 // The only instance, created at start-up and freed by LibExit.

@@ -47,6 +47,9 @@ public:
     virtual std::unique_ptr<Statement> prepare(const QString &sql) = 0;
     // The session's user name as the server reports it.
     virtual QString sessionUser() const = 0;
+    // The server as the user configured it (a folder, an address), for messages; it never holds a
+    // password. Empty when the driver cannot tell.
+    virtual QString serverName() const { return {}; }
     // A new session on the same server as the same user, with what this session has set (its
     // enabled role, NLS settings, current company) but none of its statements or private rows.
     // It may be handed to another thread, which then alone uses it. nullptr when the driver cannot

@@ -119,4 +119,15 @@ QString PostgresAddress::toString() const
     return text;
 }
 
+QString shownServerName(const QString &serverName)
+{
+    if (!isPostgresAddress(serverName))
+        return serverName;
+    try {
+        return parsePostgresAddress(serverName).toString();
+    } catch (...) {
+        return QStringLiteral("(endereço inválido)");
+    }
+}
+
 } // namespace db

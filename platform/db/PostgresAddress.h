@@ -33,4 +33,8 @@ NORVA_DB_EXPORT bool isPostgresAddress(const QString &text);
 // password (in the user part or as a "password" option): the error text never repeats it.
 NORVA_DB_EXPORT PostgresAddress parsePostgresAddress(const QString &text);
 
+// A server as messages name it: an address in its canonical form (nothing secret in it; an
+// address that does not read, which might hold a password, is not repeated), a folder as given.
+NORVA_DB_EXPORT QString shownServerName(const QString &serverName);
+
 } // namespace db

@@ -136,6 +136,7 @@ ModalResult Form::showModal()
     show();
     activateWindow();
     QEventLoop loop;
+    QEventLoop *const outer = modalLoop; // a form shown again from within its own modal loop
     modalLoop = &loop;
     QPointer<Form> self(this);
     if (const auto &answerer = DialogSeam::modalAnswerer()) {
@@ -153,7 +154,7 @@ ModalResult Form::showModal()
         loop.exec(QEventLoop::DialogExec);
     if (!self)
         return ModalResult::Cancel;
-    modalLoop = nullptr;
+    modalLoop = outer;
     hide();
     setWindowModality(Qt::NonModal);
     return result;

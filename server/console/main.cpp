@@ -5,9 +5,11 @@
 #include "platform/db/Clock.h"
 #include "platform/db/Error.h"
 #include "platform/db/ParameterScanner.h"
+#include "platform/db/PostgresAddress.h"
 #include "server/ConsoleText.h"
 #include "server/DemoData.h"
 #include "server/ConnectionMessages.h"
+#include "server/Server.h"
 #include "server/SuiteServer.h"
 
 #include <QCoreApplication>
@@ -34,6 +36,10 @@ const char *usage =
     "      Em caso de erro, a mensagem do servidor vai para a saída de erro e o código de saída é 1.\n"
     "\n"
     "      Um comando que comece por \"-\" vai depois de \"--\", que encerra as opções.\n"
+    "\n"
+    "  norvadb check SERVIDOR\n"
+    "      Verifica a integridade dos arquivos de um servidor embutido (um diretório): mostra cada\n"
+    "      problema encontrado e sai com código 1; sem problemas, uma linha de resumo e código 0.\n"
     "\n"
     "  SERVIDOR é um diretório (o servidor embutido; as senhas ficam em DIR/credentials.ini) ou um\n"
     "  endereço postgresql://USUARIO@HOST:PORTA/BANCO de um PostgreSQL 15 com orafce. Com um endereço,\n"
@@ -118,11 +124,13 @@ int create(const QStringList &arguments)
             }
         }, materials);
     }
-    out << QStringLiteral("Servidor criado em %1 para o usuário %2.").arg(server::shownServerName(serverName), credentials.user)
+    out << QStringLiteral("Servidor criado em %1 para o usuário %2.").arg(db::shownServerName(serverName), credentials.user)
         << Qt::endl;
     out << QStringLiteral("As senhas estão em %1 (legível só pelo dono).").arg(server::credentialsLocation(serverName)) << Qt::endl;
     return 0;
 }
+
+void writeResults(db::Connection &session, const QStringList &statements, const QList<QPair<QString, db::Variant>> &binds);
 
 int runStatements(const QStringList &arguments)
 {
@@ -153,12 +161,23 @@ int runStatements(const QStringList &arguments)
     } catch (const db::Error &error) {
         return fail(server::connectionFailureText(serverName, error.message()));
     }
+    try {
+        writeResults(*session, statements, binds);
+    } catch (const db::Error &error) {
+        return fail(server::connectionFailureText(serverName, error.message()));
+    }
+    return 0;
+}
+
+// Runs each statement on session and writes what it gives; throws db::Error with the server's text.
+void writeResults(db::Connection &session, const QStringList &statements, const QList<QPair<QString, db::Variant>> &binds)
+{
     QTextStream out(stdout);
     for (int position = 0; position < statements.size(); ++position) {
         const QString &sql = statements[position];
         if (position > 0)
             out << Qt::endl;
-        auto statement = session->prepare(sql);
+        auto statement = session.prepare(sql);
         const QStringList names = db::distinctParameterNames(sql);
         for (const auto &bind : binds)
             if (names.contains(bind.first, Qt::CaseInsensitive))
@@ -179,6 +198,26 @@ int runStatements(const QStringList &arguments)
         if (columns == 0)
             out << QStringLiteral("Linhas alteradas: %1").arg(statement->rowsAffected()) << Qt::endl;
     }
+}
+
+int check(const QStringList &arguments)
+{
+    if (arguments.size() != 1 || arguments[0].startsWith(u'-'))
+        return fail(QStringLiteral("Informe o servidor a verificar.\n\n") + QString::fromUtf8(usage));
+    const QString &serverName = arguments[0];
+    if (db::isPostgresAddress(serverName))
+        return fail(QStringLiteral("check verifica os arquivos de um servidor embutido; o PostgreSQL verifica os seus "
+                                   "(veja pg_amcheck)."));
+    const QStringList problems = server::Server::integrityProblems(serverName);
+    QTextStream out(stdout);
+    for (const QString &problem : problems)
+        out << problem << Qt::endl;
+    if (!problems.isEmpty()) {
+        QTextStream(stderr) << QStringLiteral("%1 problema(s) encontrado(s) em %2.").arg(problems.size()).arg(serverName)
+                            << Qt::endl;
+        return 1;
+    }
+    out << QStringLiteral("Servidor %1 íntegro: os arquivos dos esquemas passaram na verificação.").arg(serverName) << Qt::endl;
     return 0;
 }
 
@@ -206,6 +245,8 @@ int main(int argc, char *argv[])
         }
         if (arguments[0] == u"sql")
             return runStatements(arguments.mid(1));
+        if (arguments[0] == u"check")
+            return check(arguments.mid(1));
     } catch (const db::Error &error) {
         return fail(error.message());
     } catch (const std::exception &error) {

@@ -103,6 +103,11 @@ std::unique_ptr<db::Connection> PostgresOracleConnection::openSibling()
     return sibling;
 }
 
+QString PostgresOracleConnection::serverName() const
+{
+    return address.toString();
+}
+
 QString PostgresOracleConnection::sessionUser() const
 {
     return link->sessionUser();

@@ -38,8 +38,12 @@ OracleConnection::OracleConnection(const QString &directory, const QString &user
         const QByteArray file = path.toUtf8();
         sqlite3_bind_text(attach, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
         sqlite3_bind_text(attach, 2, schemas[index].name, -1, SQLITE_STATIC);
-        if (sqlite3_step(attach) != SQLITE_DONE)
-            throw db::Error(QStringLiteral("ORA-01034: ORACLE not available (%1)").arg(QString::fromUtf8(sqlite3_errmsg(handle))));
+        if (const int attached = sqlite3_step(attach); attached != SQLITE_DONE) {
+            const QString reason = QString::fromUtf8(sqlite3_errmsg(handle));
+            const int kind = sqlite3_errcode(handle) & 0xff;
+            throw db::Error(kind == SQLITE_CORRUPT || kind == SQLITE_NOTADB ? oracleErrorText(kind, reason)
+                                                                             : QStringLiteral("ORA-01034: ORACLE not available (%1)").arg(reason));
+        }
     }
     executeSqlite(handle, "CREATE TABLE main.DUAL(DUMMY VARCHAR2(1)); INSERT INTO main.DUAL VALUES ('X')");
     executeSqlite(handle, sessionTablesDdl().constData());

@@ -33,6 +33,7 @@ public:
 
     std::unique_ptr<db::Statement> prepare(const QString &sql) override;
     QString sessionUser() const override { return session.user; }
+    QString serverName() const override { return folder; }
     // A session on the same schema files as the same user, with this one's rights, company, NLS
     // settings, enabled role and clock; its own private tables start empty.
     std::unique_ptr<db::Connection> openSibling() override;

@@ -6,6 +6,8 @@
 #include "server/Server.h"
 
 #include <QFileInfo>
+#include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -189,6 +191,39 @@ private slots:
         const QStringList later = summary(QStringLiteral("demo4"), 5, QDate(2026, 12, 14));
         QCOMPARE(later.value(0).section(u'|', 5, 6), QStringLiteral("01/01/2024|14/12/2026"));
         QCOMPARE(later.value(0).section(u'|', 0, 4), first.value(0).section(u'|', 0, 4));
+    }
+
+    // check runs SQLite's integrity check on every schema file; a damaged server is named as such,
+    // in Portuguese, by check and by the statements run on it.
+    void checkFindsDamagedFiles()
+    {
+        const QString folder = directory.filePath(QStringLiteral("check"));
+        QCOMPARE(norvadb({"create", folder, "--demo", "--materials", "30"}).exitCode, 0);
+        const Run sound = norvadb({"check", folder});
+        QCOMPARE(sound.exitCode, 0);
+        QCOMPARE(sound.out, QString::fromUtf8("Servidor %1 íntegro: os arquivos dos esquemas passaram na verificação.\n").arg(folder));
+
+        // Pages of the movements' file overwritten, past its header and first pages.
+        QFile file(QDir(folder).filePath(QStringLiteral("norva_mat.db")));
+        QVERIFY(file.size() > 64 * 1024);
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.seek(file.size() / 2);
+        file.write(QByteArray(16 * 1024, '\x5a'));
+        file.close();
+        const Run damaged = norvadb({"check", folder});
+        QCOMPARE(damaged.exitCode, 1);
+        QVERIFY2(damaged.out.startsWith(QStringLiteral("norva_mat.db: ")), qPrintable(damaged.out));
+        QVERIFY2(damaged.err.contains(QStringLiteral("problema(s) encontrado(s)")), qPrintable(damaged.err));
+
+        // A file that is not a database at all: the statements' message says the files are damaged.
+        QVERIFY(file.open(QIODevice::ReadWrite));
+        file.write(QByteArray(100, '\x5a'));
+        file.close();
+        QCOMPARE(norvadb({"check", folder}).exitCode, 1);
+        const Run query = norvadb({"sql", folder, "select count(*) from norva_mat.material"});
+        QCOMPARE(query.exitCode, 1);
+        QVERIFY2(query.err.startsWith(QString::fromUtf8("Os arquivos do servidor %1 estão danificados").arg(folder)), qPrintable(query.err));
+        QVERIFY2(query.err.contains(QStringLiteral("ORA-01578")), qPrintable(query.err));
     }
 
     // The console makes a demo server whose movements end the day before it was made.

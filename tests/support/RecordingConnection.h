@@ -20,6 +20,7 @@ public:
 
     std::unique_ptr<db::Statement> prepare(const QString &sql) override;
     QString sessionUser() const override { return target.sessionUser(); }
+    QString serverName() const override { return target.serverName(); }
     std::unique_ptr<db::Connection> openSibling() override;
 
     void offerSiblings(bool offer) { siblingsOffered = offer; }

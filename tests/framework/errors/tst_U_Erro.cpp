@@ -1,4 +1,5 @@
 #include "framework/errors/U_Erro.h"
+#include "framework/errors/ServerFailure.h"
 #include "framework/errors/U_ProcessarContabilizacaoInconsistencia.h"
 #include "library/LibraryShell.h"
 #include "platform/db/Error.h"
@@ -38,6 +39,12 @@ private slots:
     void accountingPath();
     void accountingReportFailing();
     void serverUnreachable();
+    void serverFailuresExplainedByTheModule_data();
+    void serverFailuresExplainedByTheModule();
+    void serverFailureMessageNamesTheServer_data();
+    void serverFailureMessageNamesTheServer();
+    void nestedErrorsEachClose();
+    void accountingCleanUpFailingKeepsBothFailures();
     void emptyMessageIsNullAndGivesTheGeneralOne();
 
 private:
@@ -262,6 +269,105 @@ void ErroTest::serverUnreachable()
     QVERIFY(boxes[0].text.contains(QString::fromUtf8("não foi possível obter do servidor a mensagem")));
     QCOMPARE(boxes[0].technicalText, QStringLiteral("Erro original: ORA-01722: invalid number\r\n"
                                                     "Falha ao obter a mensagem: ORA-03113: end-of-file on communication channel"));
+}
+
+// When the server cannot be reached or its files are damaged, it cannot give its message either:
+// the dialog says so in the module's own words, without asking the server, and keeps the
+// technical text for support.
+void ErroTest::serverFailuresExplainedByTheModule_data()
+{
+    QTest::addColumn<QString>("error");
+    QTest::addColumn<QString>("firstLine");
+    const QString unreachable = QString::fromUtf8("O servidor de banco de dados (%1) não responde.");
+    QTest::newRow("link lost") << "ORA-03113: end-of-file on communication channel" << unreachable;
+    QTest::newRow("not connected") << "ORA-03114: not connected to ORACLE" << unreachable;
+    QTest::newRow("name not resolved") << "ORA-12154: TNS:could not resolve the connect identifier specified" << unreachable;
+    QTest::newRow("nothing listens") << "ORA-12541: TNS:no listener (connection refused)" << unreachable;
+    QTest::newRow("timed out") << "ORA-12170: TNS:Connect timeout occurred" << unreachable;
+    QTest::newRow("server down") << "ORA-01034: ORACLE not available" << unreachable;
+    QTest::newRow("damaged files") << "ORA-01578: ORACLE data block corrupted (database disk image is malformed)"
+                                   << QString::fromUtf8("Os arquivos do servidor de banco de dados (%1) estão danificados.");
+}
+
+void ErroTest::serverFailuresExplainedByTheModule()
+{
+    QFETCH(QString, error);
+    QFETCH(QString, firstLine);
+    link->failWhen(QString(), error); // the server answers nothing else either
+    QString memo;
+    ui::DialogSeam::setModalAnswerer([&](ui::Form &form) {
+        shownForms << form.objectName();
+        memo = F_Erro->Memo1->toPlainText();
+        F_Erro->Copiarinformaestcnicas1->trigger();
+        F_Erro->SpeedButton1->performClick();
+    });
+    raise(error);
+    QVERIFY(boxes.isEmpty());
+    QCOMPARE(shownForms, QStringList{QStringLiteral("F_Erro")});
+    QCOMPARE(memo.section(u'\n', 0, 0), firstLine.arg(norva->directory()));
+    QVERIFY2(memo.contains(QStringLiteral("suporte")), qPrintable(memo));
+    QVERIFY(link->statements().isEmpty()); // no lookup was tried
+    QCOMPARE(F_Erro->mensagemTecnica(), error);
+    QVERIFY(ui::clipboardText().contains(error));
+}
+
+void ErroTest::serverFailureMessageNamesTheServer_data()
+{
+    QTest::addColumn<QString>("configured");
+    QTest::addColumn<QString>("firstLine");
+    QTest::newRow("folder") << "/srv/norva" << QString::fromUtf8("O servidor de banco de dados (/srv/norva) não responde.");
+    QTest::newRow("address") << "postgresql://norva@db1:5432/erp"
+                             << QString::fromUtf8("O servidor de banco de dados (postgresql://norva@db1:5432/erp) não responde.");
+    // A name that is not a valid address might hold a password: it is never repeated.
+    QTest::newRow("address with a password") << "postgresql://norva:Segredo9@db1/erp"
+                                             << QString::fromUtf8("O servidor de banco de dados ((endereço inválido)) não responde.");
+    QTest::newRow("unknown") << "" << QString::fromUtf8("O servidor de banco de dados não responde.");
+}
+
+void ErroTest::serverFailureMessageNamesTheServer()
+{
+    QFETCH(QString, configured);
+    QFETCH(QString, firstLine);
+    const QString message = serverFailureMessage(ServerFailure::Unreachable, configured);
+    QCOMPARE(message.section(u'\n', 0, 0), firstLine);
+    QVERIFY(!message.contains(QStringLiteral("Segredo9")));
+    QCOMPARE(serverFailureOf(QStringLiteral("ORA-00942: table or view does not exist")), ServerFailure::Other);
+}
+
+// An error raised while the dialog is up (here by its own answerer) shows in a dialog of its own,
+// and each closes with its OK.
+void ErroTest::nestedErrorsEachClose()
+{
+    QStringList memos;
+    int depth = 0;
+    ui::DialogSeam::setModalAnswerer([&](ui::Form &form) {
+        auto &dialog = static_cast<TF_Erro &>(form);
+        memos << dialog.Memo1->toPlainText();
+        if (++depth == 1)
+            raise(QStringLiteral("ORA-00942: table or view does not exist"));
+        dialog.SpeedButton1->performClick();
+    });
+    raise(QStringLiteral("ORA-00942: segunda"));
+    QCOMPARE(memos.size(), 2);
+    QCOMPARE(memos[0], QStringLiteral("Tabela inexistente.\nInforme o suporte."));
+    QCOMPARE(memos[1], QStringLiteral("Tabela inexistente.\nInforme o suporte."));
+    QVERIFY(!F_Erro->isVisible());
+    QVERIFY(boxes.isEmpty());
+}
+
+// The report failed and then the clean-up failed too: the user's box carries both failures.
+void ErroTest::accountingCleanUpFailingKeepsBothFailures()
+{
+    failPosting(QStringLiteral("NF 9"));
+    link->failWhen(QStringLiteral("inconsistencia_contabilizacao"), QStringLiteral("ORA-00942: table or view does not exist"));
+    ui::DialogSeam::setModalAnswerer([&](ui::Form &form) { shownForms << form.objectName(); });
+    raise(QStringLiteral("ORA-20100: CTB_ONLINE"));
+    QVERIFY(shownForms.isEmpty());
+    QCOMPARE(boxes.size(), 1);
+    QVERIFY(boxes[0].technicalText.contains(QStringLiteral("ORA-20100: CTB_ONLINE")));
+    // The report's failure, then the clean-up's.
+    QCOMPARE(boxes[0].technicalText.count(QStringLiteral("ORA-00942")), 2);
+    QVERIFY(boxes[0].technicalText.contains(QString::fromUtf8("Ao limpar as inconsistências: ORA-00942")));
 }
 
 // The server keeps no empty texts: a message stored as '' is NULL, and the dialog shows the

@@ -115,6 +115,13 @@ void writeMaterial(sheet::Worksheet &target, const GraficoMaterial &material)
     }
     fit.apply(target);
     target.freezeRows(1);
+    const QString title = wholeNumber(material.codigo) + QStringLiteral(" - ") + material.nome;
+    // Printed as one landscape page: the table with both charts beside it, the title above.
+    sheet::PageSetup page;
+    page.landscape = true;
+    page.fitToOnePage = true;
+    page.header = title;
+    target.setPageSetup(page);
     if (row == 0)
         return;
     sheet::ColumnLineChart chart;
@@ -126,7 +133,7 @@ void writeMaterial(sheet::Worksheet &target, const GraficoMaterial &material)
     chart.columnSeriesTitle = QStringLiteral("Saldo Estoque");
     chart.lineSeriesTitle = QStringLiteral("Consumo");
     chart.categoryAxisTitle = QStringLiteral("Mês");
-    chart.chartTitle = wholeNumber(material.codigo) + QStringLiteral(" - ") + material.nome;
+    chart.chartTitle = title;
     chart.columnColour = 0x8080FF;
     chart.lineColour = 0xFF0000;
     chart.anchorRow = 1;

@@ -94,6 +94,12 @@ void writeSummary(sheet::Worksheet &resumo, const GraficoCabecalho &cabecalho, c
     }
     fit.apply(resumo);
     resumo.freezeRows(summaryHeaderRow + 1);
+    // Printed one page wide, as many pages down as the materials take.
+    sheet::PageSetup page;
+    page.a4Paper = true;
+    page.pagesWide = 1;
+    page.header = QStringLiteral("Gráfico Acompanhamento de Estoque");
+    resumo.setPageSetup(page);
 }
 
 void writeMaterial(sheet::Worksheet &target, const GraficoMaterial &material)
@@ -119,7 +125,9 @@ void writeMaterial(sheet::Worksheet &target, const GraficoMaterial &material)
     // Printed as one landscape page: the table with both charts beside it, the title above.
     sheet::PageSetup page;
     page.landscape = true;
-    page.fitToOnePage = true;
+    page.a4Paper = true;
+    page.pagesWide = 1;
+    page.pagesTall = 1;
     page.header = title;
     target.setPageSetup(page);
     if (row == 0)

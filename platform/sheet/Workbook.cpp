@@ -6,6 +6,7 @@
 #include <QLocale>
 #include <QRandomGenerator>
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -363,11 +364,13 @@ private:
         const PageSetup &page = sheet.pageSetup();
         if (page.landscape)
             worksheet_set_landscape(target);
+        if (page.a4Paper)
+            worksheet_set_paper(target, 9);
         // No print area is written: the applications print the cells and the charts over them
         // without one, and this library writes a sheet named by a number unquoted in it ("1001!"),
         // which is not a valid reference.
-        if (page.fitToOnePage)
-            worksheet_fit_to_pages(target, 1, 1);
+        if (page.pagesWide > 0 || page.pagesTall > 0)
+            worksheet_fit_to_pages(target, uint16_t(std::clamp(page.pagesWide, 0, 32767)), uint16_t(std::clamp(page.pagesTall, 0, 32767)));
         if (!page.header.isEmpty()) {
             // "&C" centres what follows; a literal "&" is written twice.
             constexpr int headerLimit = 255;

@@ -45,11 +45,16 @@ struct ColumnLineChart {
 };
 
 // How a sheet prints. The default is the spreadsheet application's own: portrait, at full size,
-// no header.
+// no header, on the printer's paper.
 struct PageSetup {
     bool landscape = false;
-    // The sheet's cells and charts scaled together onto one printed page.
-    bool fitToOnePage = false;
+    // A4 paper. Otherwise the file names no paper, which readers take as Letter once any other
+    // page setting is written.
+    bool a4Paper = false;
+    // The sheet's cells and charts scaled together to fit this many pages across and down (0: as
+    // many as it takes); both 0: printed at full size.
+    int pagesWide = 0;
+    int pagesTall = 0;
     // Printed centred at the top of every page; empty for none. Cut to fit the file format's limit
     // of 255 characters.
     QString header;

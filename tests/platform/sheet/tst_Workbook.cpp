@@ -346,28 +346,33 @@ void WorkbookTest::pageIsSetUpForPrinting()
     material.writeText(0, 0, QStringLiteral("Mês"));
     sheet::PageSetup page;
     page.landscape = true;
-    page.fitToOnePage = true;
+    page.a4Paper = true;
+    page.pagesWide = 1;
+    page.pagesTall = 1;
     page.header = QStringLiteral("1001 - Porca & Arruela");
     material.setPageSetup(page);
     book.addSheet(QStringLiteral("Comum")).writeText(0, 0, QStringLiteral("x"));
-    sheet::PageSetup long_;
-    long_.header = QString(300, QLatin1Char('a'));
-    book.addSheet(QStringLiteral("Longo")).setPageSetup(long_);
+    sheet::PageSetup summary;
+    summary.pagesWide = 1; // as many pages down as it takes
+    summary.header = QString(300, QLatin1Char('a'));
+    book.addSheet(QStringLiteral("Resumo")).setPageSetup(summary);
     const QString path = folder.filePath(QStringLiteral("pagina.xlsx"));
     book.save(path);
 
     const QString first = readWorkbookPart(path, QStringLiteral("xl/worksheets/sheet1.xml"));
     QVERIFY2(first.contains(QStringLiteral("<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>")), qPrintable(first));
     // One page wide and one page tall are the format's defaults, written as fitToPage alone.
-    QVERIFY2(first.contains(QStringLiteral("<pageSetup orientation=\"landscape\"/>")), qPrintable(first));
+    QVERIFY2(first.contains(QStringLiteral("<pageSetup paperSize=\"9\" orientation=\"landscape\"/>")), qPrintable(first));
     QVERIFY2(first.contains(QStringLiteral("<headerFooter><oddHeader>&amp;C1001 - Porca &amp;&amp; Arruela</oddHeader></headerFooter>")),
              qPrintable(first));
     const QString plain = readWorkbookPart(path, QStringLiteral("xl/worksheets/sheet2.xml"));
     QVERIFY(plain.contains(QStringLiteral("<c r=\"A1\"")));
     QVERIFY(!plain.contains(QStringLiteral("pageSetup")) && !plain.contains(QStringLiteral("pageSetUpPr"))
             && !plain.contains(QStringLiteral("headerFooter")));
-    // The format holds 255 characters of header, "&C" included.
     const QString cut = readWorkbookPart(path, QStringLiteral("xl/worksheets/sheet3.xml"));
+    QVERIFY2(cut.contains(QStringLiteral("<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>")), qPrintable(cut));
+    QVERIFY2(cut.contains(QStringLiteral("<pageSetup fitToHeight=\"0\" orientation=\"portrait\"/>")), qPrintable(cut));
+    // The format holds 255 characters of header, "&C" included.
     QVERIFY2(cut.contains(QStringLiteral("<oddHeader>&amp;C") + QString(253, QLatin1Char('a')) + QStringLiteral("</oddHeader>")),
              qPrintable(cut));
 }

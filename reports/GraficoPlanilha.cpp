@@ -94,6 +94,12 @@ void writeSummary(sheet::Worksheet &resumo, const GraficoCabecalho &cabecalho, c
     }
     fit.apply(resumo);
     resumo.freezeRows(summaryHeaderRow + 1);
+    // Printed one page wide, as many pages down as the materials take.
+    sheet::PageSetup page;
+    page.a4Paper = true;
+    page.pagesWide = 1;
+    page.header = QStringLiteral("Gráfico Acompanhamento de Estoque");
+    resumo.setPageSetup(page);
 }
 
 void writeMaterial(sheet::Worksheet &target, const GraficoMaterial &material)
@@ -115,6 +121,15 @@ void writeMaterial(sheet::Worksheet &target, const GraficoMaterial &material)
     }
     fit.apply(target);
     target.freezeRows(1);
+    const QString title = wholeNumber(material.codigo) + QStringLiteral(" - ") + material.nome;
+    // Printed as one landscape page: the table with both charts beside it, the title above.
+    sheet::PageSetup page;
+    page.landscape = true;
+    page.a4Paper = true;
+    page.pagesWide = 1;
+    page.pagesTall = 1;
+    page.header = title;
+    target.setPageSetup(page);
     if (row == 0)
         return;
     sheet::ColumnLineChart chart;
@@ -126,7 +141,7 @@ void writeMaterial(sheet::Worksheet &target, const GraficoMaterial &material)
     chart.columnSeriesTitle = QStringLiteral("Saldo Estoque");
     chart.lineSeriesTitle = QStringLiteral("Consumo");
     chart.categoryAxisTitle = QStringLiteral("Mês");
-    chart.chartTitle = wholeNumber(material.codigo) + QStringLiteral(" - ") + material.nome;
+    chart.chartTitle = title;
     chart.columnColour = 0x8080FF;
     chart.lineColour = 0xFF0000;
     chart.anchorRow = 1;

@@ -35,11 +35,12 @@ struct GraficoCabecalho {
 };
 
 // The chart report as a workbook: a first sheet "Resumo" with the filters above a table of one row
-// per material (code, name, DMM, safety stock as numbers; header row frozen), then one sheet per
-// material named by its code ("code (2)" and so on when a material comes back), with month, the
-// month's date as a date cell, balance and consumption as numbers (header row frozen), and a
-// column chart of the balance with the consumption as a line ("Saldo Estoque", "Consumo", "Mês").
-// Column widths fit the longest text of each column.
+// per material (code, name, DMM, safety stock as numbers; header row frozen), printed one A4 page
+// wide under the report's title; then one sheet per material named by its code ("code (2)" and so
+// on when a material comes back), with month, the month's date as a date cell, balance and
+// consumption as numbers (header row frozen), and a column chart of the balance with the
+// consumption as a line ("Saldo Estoque", "Consumo", "Mês"), printed on one landscape A4 page with
+// "code - name" in the page header. Column widths fit the longest text of each column.
 sheet::Workbook graficoWorkbook(const GraficoCabecalho &cabecalho, const std::vector<GraficoMaterial> &materiais);
 
 // Collects the materials and their series while the report form's report runs, from the report's

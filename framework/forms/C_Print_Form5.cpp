@@ -18,6 +18,7 @@
 #include <QApplication>
 #include <QMessageBox>
 #include <QPushButton>
+#include <cmath>
 
 
 TF_Print_Form5 *F_Print_Form5 = nullptr;
@@ -133,14 +134,37 @@ void writeByKind(sheet::Worksheet &target, int row, int column, const db::Field 
     }
 }
 
-// A field's value into a cell by its text: a number when the whole text reads as one, else a date
-// when it reads as one, else the text.
+// Whether text reads whole as a number under the module's number settings, and which. The
+// library's reader takes a point as a decimal separator whatever the settings; where the settings'
+// decimal separator is another, a point is no part of a number ("1.234" stays a text).
+bool readsAsNumber(const QString &text, double &number)
+{
+    const db::FormatSettings &settings = db::FormatSettings::current();
+    if (settings.decimalSeparator != QLatin1Char('.') && text.contains(QLatin1Char('.')))
+        return false;
+    return db::parseNumber(text, number, settings);
+}
+
+// A field's value into a cell by its text: a number when the whole text reads as one under the
+// module's number settings, else a date when it reads as one, else the text. A number or date-time
+// field's text always reads so: its own value is written, with every digit its text would round
+// off. Null leaves the cell empty.
 void writeByText(sheet::Worksheet &target, int row, int column, const db::Field &field)
 {
+    if (field.isNull())
+        return;
+    if (field.kind() == db::Variant::Kind::Number && std::isfinite(field.asFloat())) {
+        target.writeNumber(row, column, field.asFloat());
+        return;
+    }
+    if (field.kind() == db::Variant::Kind::DateTime) {
+        target.writeDateTime(row, column, field.asDateTime().days());
+        return;
+    }
     const QString text = field.asString();
     double number = 0;
     db::DateTime date;
-    if (db::parseNumber(text, number))
+    if (readsAsNumber(text, number))
         target.writeNumber(row, column, number);
     else if (db::parseDateTime(text, date))
         target.writeDateTime(row, column, date.days());
@@ -284,6 +308,9 @@ void TF_Print_Form5::exportar_excel2(db::Query &Q_Registro, const QString &camin
                              ui::DialogButtons(ui::DialogButton::Yes) | ui::DialogButton::No)
             == ui::ModalResult::Yes)
             abrir_planilha(XLS.fileName());
+    } catch (const sheet::Error &error) {
+        // The writer knows why: a limit of the file format, a full disk, a folder it cannot write.
+        ui::messageDialog(QStringLiteral("Erro ao Gerar Arquivo!\r\n") + error.message(), ui::DialogType::Information, ui::DialogButton::OK);
     } catch (...) {
         ui::messageDialog(QStringLiteral("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice."),
                           ui::DialogType::Information, ui::DialogButton::OK);

@@ -67,14 +67,17 @@ public:
     // the fields' display names in row 1, then one row per record; numbers as numbers, date-times
     // as dates, nulls of those as 0, anything else as its display text. Adds one empty sheet to
     // XLS, saves it to caminho (replaced without a question), then offers to open it. Any failure
-    // shows the "Erro ao Gerar Arquivo!" message instead and returns normally. Leaves Q_Registro
-    // after its last record.
+    // shows the "Erro ao Gerar Arquivo!" message instead and returns normally; a failure of the
+    // workbook (a limit of the file format, a full disk, a folder that cannot be written) adds the
+    // writer's reason, and leaves no file. Leaves Q_Registro after its last record.
     void exportar_excel2(db::Query &Q_Registro, const QString &caminho);
     // Writes the first NumeroTotalColunas fields (0: all) of every row of Q_Registro into a new
     // workbook at caminho, after asking whether to replace an existing file (No: nothing happens).
     // The header row is written with the first record, so no records give an empty sheet. A
-    // field's text that reads whole as a number (library number settings) gives a number, else one
-    // that reads as a date gives a date, else the text; column widths only grow to fit. The wait
+    // field's text that reads whole as a number under the module's number settings gives a number
+    // (a point is no decimal separator under comma settings: "1.234" stays a text), else one that
+    // reads as a date gives a date, else the text; a number or date-time field gives its own value,
+    // with all its digits. Column widths only grow to fit. The wait
     // cursor shows meanwhile and is restored also on failure; failures travel to the caller. Ends
     // with "Relatório exportado com sucesso".
     void exportar_excel(db::Query &Q_Registro, const QString &caminho, int NumeroTotalColunas);

@@ -3,13 +3,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QTemporaryFile>
+#include <QLocale>
+#include <QRandomGenerator>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
-#include <memory>
+#include <cstring>
+#include <fcntl.h>
 #include <set>
 #include <sys/stat.h>
+#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace sheet {
@@ -49,6 +54,7 @@ void Worksheet::clear()
     widths.clear();
     frozen = 0;
     chartList.clear();
+    page = PageSetup();
 }
 
 double Worksheet::columnWidth(int column) const
@@ -75,6 +81,12 @@ namespace {
     throw Error(message.toUtf8().toStdString());
 }
 
+// A count as the messages show it: "1.048.576".
+QString counted(qint64 number)
+{
+    return QLocale(QLocale::Portuguese, QLocale::Brazil).toString(number);
+}
+
 void checkNames(const std::deque<Worksheet> &sheets, const QString &path)
 {
     std::set<QString> seen;
@@ -91,136 +103,376 @@ void checkNames(const std::deque<Worksheet> &sheets, const QString &path)
     }
 }
 
-struct WorkbookHandle {
-    lxw_workbook *book = nullptr;
-    ~WorkbookHandle()
-    {
-        // A workbook that was not closed still owns its memory; closing writes (and then the
-        // temporary file is removed by its owner).
-        if (book != nullptr)
-            workbook_close(book);
-    }
-};
-
-lxw_format *dateFormat(lxw_workbook *book, const char *pattern)
+// Why a file could not be written, from the system's error number, as the end of a Portuguese
+// sentence; folder is the folder the file goes into.
+QString storageFault(int error, const QString &folder)
 {
-    lxw_format *format = workbook_add_format(book);
-    format_set_num_format(format, pattern);
-    return format;
+    const QString where = QDir::toNativeSeparators(folder);
+    switch (error) {
+    case ENOSPC:
+        return QStringLiteral("o disco está cheio");
+    case EDQUOT:
+        return QStringLiteral("a cota de disco do usuário está cheia");
+    case EFBIG:
+        return QStringLiteral("não há espaço para um arquivo deste tamanho (limite de tamanho de arquivo do disco ou do sistema)");
+    case EACCES:
+    case EPERM:
+        return QStringLiteral("não há permissão para gravar na pasta %1").arg(where);
+    case EROFS:
+        return QStringLiteral("a pasta %1 está num disco somente de leitura").arg(where);
+    case ENOENT:
+        return QStringLiteral("a pasta %1 não existe").arg(where);
+    case ENOTDIR:
+        return QStringLiteral("%1 não é uma pasta").arg(where);
+    case EISDIR:
+        return QStringLiteral("já existe uma pasta com este nome");
+    case ENAMETOOLONG:
+        return QStringLiteral("o nome do arquivo é longo demais");
+    case EIO:
+        return QStringLiteral("houve um erro de leitura ou gravação no disco");
+    default:
+        return QStringLiteral("erro do sistema %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
+    }
+}
+
+[[noreturn]] void failToStore(const QString &path, int error, const QString &folder)
+{
+    fail(QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(path, storageFault(error, folder)));
+}
+
+// The spreadsheet column name of a column counted from 0: "A", "Z", "AA".
+QString columnName(int column)
+{
+    QString letters;
+    for (int rest = column + 1; rest > 0; rest = (rest - 1) / 26)
+        letters.prepend(QChar(u'A' + (rest - 1) % 26));
+    return letters;
 }
 
 // "$A$1" for row 0, column 0.
 QString cellReference(int row, int column)
 {
-    QString letters;
-    for (int rest = column + 1; rest > 0; rest = (rest - 1) / 26)
-        letters.prepend(QChar(u'A' + (rest - 1) % 26));
-    return QStringLiteral("$%1$%2").arg(letters).arg(row + 1);
+    return QStringLiteral("$%1$%2").arg(columnName(column)).arg(row + 1);
 }
 
-void writeChart(lxw_workbook *book, lxw_worksheet *target, const Worksheet &sheet, const ColumnLineChart &layout)
-{
-    // Ranges as formulas with the sheet name always quoted: a name such as "1001" must be quoted
-    // for a spreadsheet application to read the reference.
-    QString quoted = sheet.name();
-    quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
-    quoted = QLatin1Char('\'') + quoted + QLatin1Char('\'');
-    auto range = [&](int column) {
-        return (QLatin1Char('=') + quoted + QLatin1Char('!') + cellReference(layout.firstRow, column) + QLatin1Char(':')
-                + cellReference(layout.lastRow, column))
-            .toUtf8();
-    };
-    lxw_chart *columns = workbook_add_chart(book, LXW_CHART_COLUMN);
-    auto addSeries = [&](lxw_chart *chart, int valueColumn, const QString &title) {
-        lxw_chart_series *series = chart_add_series(chart, range(layout.categoryColumn).constData(), range(valueColumn).constData());
-        chart_series_set_name(series, title.toUtf8().constData());
-        return series;
-    };
-    lxw_chart_series *bars = addSeries(columns, layout.columnSeriesColumn, layout.columnSeriesTitle);
-    lxw_chart_fill fill{};
-    fill.color = layout.columnColour;
-    chart_series_set_fill(bars, &fill);
+// Writes one sheet through the writer's library, checking every position against the file
+// format's limits first and every call's outcome after; any failure throws Error naming the
+// sheet, the place and the limit or the library's complaint.
+class SheetWriter {
+public:
+    SheetWriter(lxw_workbook *book, const Worksheet &sheet, const QString &path) : book(book), sheet(sheet), path(path) {}
 
-    lxw_chart *line = workbook_add_chart(book, LXW_CHART_LINE);
-    lxw_chart_series *consumption = addSeries(line, layout.lineSeriesColumn, layout.lineSeriesTitle);
-    lxw_chart_line stroke{};
-    stroke.color = layout.lineColour;
-    stroke.width = 2;
-    chart_series_set_line(consumption, &stroke);
-    chart_series_set_marker_type(consumption, LXW_CHART_MARKER_CIRCLE);
-    chart_series_set_marker_size(consumption, 5);
-    lxw_chart_fill markerFill{};
-    markerFill.color = layout.lineColour;
-    chart_series_set_marker_fill(consumption, &markerFill);
-    chart_series_set_marker_line(consumption, &stroke);
-    // This writer's library cannot combine two chart types in one plot area: the line chart
-    // stands right under the column chart, on the same categories, with the same titles.
-    for (lxw_chart *chart : {columns, line}) {
-        if (!layout.chartTitle.isEmpty())
-            chart_title_set_name(chart, layout.chartTitle.toUtf8().constData());
-        else
-            chart_title_off(chart);
-        chart_axis_set_name(chart->x_axis, layout.categoryAxisTitle.toUtf8().constData());
-        chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
+    // The place (row, column) must lie inside the sheet; what names it in a message.
+    void checkPlace(int row, int column, const QString &what) const
+    {
+        if (row < 0 || column < 0)
+            fail(QStringLiteral("Posição inválida (linha %1, coluna %2) %3 na planilha \"%4\" ao gravar %5")
+                     .arg(row + 1)
+                     .arg(column + 1)
+                     .arg(what, sheet.name(), path));
+        if (row >= Worksheet::maxRows)
+            fail(QStringLiteral("A planilha \"%1\" passa do limite de %2 linhas por planilha: %3 na linha %4, ao gravar %5")
+                     .arg(sheet.name(), counted(Worksheet::maxRows), what, counted(qint64(row) + 1), path));
+        if (column >= Worksheet::maxColumns)
+            fail(QStringLiteral("A planilha \"%1\" passa do limite de %2 colunas por planilha: %3 na coluna %4, ao gravar %5")
+                     .arg(sheet.name(), counted(Worksheet::maxColumns), what, counted(qint64(column) + 1), path));
     }
 
-    lxw_chart_options options{};
-    options.x_scale = layout.widthScale;
-    options.y_scale = layout.heightScale;
-    worksheet_insert_chart_opt(target, lxw_row_t(layout.anchorRow), lxw_col_t(layout.anchorColumn), columns, &options);
-    // The default chart is 288 pixels high, 15 default rows of 20 pixels (less one pixel each).
-    const int rowsPerChart = int(std::ceil(15.0 * layout.heightScale)) + 1;
-    worksheet_insert_chart_opt(target, lxw_row_t(layout.anchorRow + rowsPerChart), lxw_col_t(layout.anchorColumn), line, &options);
-}
+    // A library call's outcome; what names the thing written.
+    void check(lxw_error result, const QString &what) const
+    {
+        if (result == LXW_NO_ERROR)
+            return;
+        QString reason;
+        switch (result) {
+        case LXW_ERROR_WORKSHEET_INDEX_OUT_OF_RANGE:
+            reason = QStringLiteral("passa do limite de %1 linhas ou %2 colunas por planilha")
+                         .arg(counted(Worksheet::maxRows), counted(Worksheet::maxColumns));
+            break;
+        case LXW_ERROR_MAX_STRING_LENGTH_EXCEEDED:
+            reason = QStringLiteral("passa do limite de %1 caracteres por célula").arg(counted(Worksheet::maxTextLength));
+            break;
+        case LXW_ERROR_255_STRING_LENGTH_EXCEEDED:
+            reason = QStringLiteral("passa do limite de 255 caracteres");
+            break;
+        case LXW_ERROR_MEMORY_MALLOC_FAILED:
+            reason = QStringLiteral("não há memória suficiente");
+            break;
+        default:
+            reason = QStringLiteral("foi recusado pela biblioteca de planilhas (%1)").arg(QString::fromUtf8(lxw_strerror(result)));
+            break;
+        }
+        fail(QStringLiteral("Não foi possível gravar o arquivo %1: %2 na planilha \"%3\" %4.").arg(path, what, sheet.name(), reason));
+    }
 
-// The workbook's formats, one per number format text, made as cells ask for them.
-class Formats {
-public:
-    explicit Formats(lxw_workbook *book) : book(book) {}
-    lxw_format *number(const QString &pattern)
+    void write(lxw_format *date, lxw_format *dateTime, std::map<QString, lxw_format *> &numberFormats)
+    {
+        target = workbook_add_worksheet(book, sheet.name().toUtf8().constData());
+        if (target == nullptr)
+            fail(QStringLiteral("Não foi possível criar a planilha \"%1\" ao gravar %2").arg(sheet.name(), path));
+        for (const auto &[position, cell] : sheet.cells())
+            writeCell(position.first, position.second, cell, date, dateTime, numberFormats);
+        for (const auto &[column, width] : sheet.columnWidths()) {
+            checkPlace(0, column, QStringLiteral("a largura de coluna"));
+            check(worksheet_set_column(target, lxw_col_t(column), lxw_col_t(column), width, nullptr), QStringLiteral("a largura de coluna"));
+        }
+        if (sheet.frozenRows() > 0) {
+            checkPlace(sheet.frozenRows(), 0, QStringLiteral("o painel congelado"));
+            worksheet_freeze_panes(target, lxw_row_t(sheet.frozenRows()), 0);
+        }
+        for (const ColumnLineChart &chart : sheet.charts())
+            writeChart(chart);
+        writePageSetup();
+    }
+
+private:
+    static QString cellName(int row, int column) { return QStringLiteral("a célula %1%2").arg(columnName(column)).arg(row + 1); }
+
+    lxw_format *numberFormat(const QString &pattern, std::map<QString, lxw_format *> &made)
     {
         if (pattern.isEmpty())
             return nullptr;
         lxw_format *&format = made[pattern];
         if (format == nullptr) {
             format = workbook_add_format(book);
+            if (format == nullptr)
+                check(LXW_ERROR_MEMORY_MALLOC_FAILED, QStringLiteral("o formato de número"));
             format_set_num_format(format, pattern.toUtf8().constData());
         }
         return format;
     }
 
-private:
-    lxw_workbook *book;
-    std::map<QString, lxw_format *> made;
-};
-
-void writeSheet(lxw_workbook *book, const Worksheet &sheet, lxw_format *date, lxw_format *dateTime, Formats &formats)
-{
-    lxw_worksheet *target = workbook_add_worksheet(book, sheet.name().toUtf8().constData());
-    if (target == nullptr)
-        fail(QStringLiteral("Não foi possível criar a planilha \"%1\"").arg(sheet.name()));
-    for (const auto &[position, cell] : sheet.cells()) {
-        const auto row = lxw_row_t(position.first);
-        const auto column = lxw_col_t(position.second);
+    void writeCell(int row, int column, const Cell &cell, lxw_format *date, lxw_format *dateTime, std::map<QString, lxw_format *> &made)
+    {
+        checkPlace(row, column, QStringLiteral("uma célula"));
+        const auto at = lxw_row_t(row);
+        const auto on = lxw_col_t(column);
         switch (cell.kind) {
         case Cell::Kind::Number:
         case Cell::Kind::Integer:
-            worksheet_write_number(target, row, column, cell.number, formats.number(cell.numberFormat));
-            break;
         case Cell::Kind::DateTime:
-            worksheet_write_number(target, row, column, cell.number, cell.number == std::floor(cell.number) ? date : dateTime);
+            // A spreadsheet cannot hold "not a number" or an infinity: the file would be damaged.
+            if (!std::isfinite(cell.number))
+                fail(QStringLiteral("Não foi possível gravar o arquivo %1: %2 na planilha \"%3\" não tem um número válido.")
+                         .arg(path, cellName(row, column), sheet.name()));
             break;
         case Cell::Kind::Text:
-            worksheet_write_string(target, row, column, cell.text.toUtf8().constData(), nullptr);
+            if (cell.text.size() > Worksheet::maxTextLength)
+                fail(QStringLiteral("Não foi possível gravar o arquivo %1: o texto da célula %2%3 na planilha \"%4\" tem %5 caracteres e "
+                                    "passa do limite de %6 caracteres por célula.")
+                         .arg(path, columnName(column))
+                         .arg(row + 1)
+                         .arg(sheet.name(), counted(cell.text.size()), counted(Worksheet::maxTextLength)));
             break;
         }
+        lxw_error result = LXW_NO_ERROR;
+        switch (cell.kind) {
+        case Cell::Kind::Number:
+        case Cell::Kind::Integer:
+            result = worksheet_write_number(target, at, on, cell.number, numberFormat(cell.numberFormat, made));
+            break;
+        case Cell::Kind::DateTime:
+            result = worksheet_write_number(target, at, on, cell.number, cell.number == std::floor(cell.number) ? date : dateTime);
+            break;
+        case Cell::Kind::Text:
+            result = worksheet_write_string(target, at, on, cell.text.toUtf8().constData(), nullptr);
+            break;
+        }
+        check(result, cellName(row, column));
     }
-    for (const auto &[column, width] : sheet.columnWidths())
-        worksheet_set_column(target, lxw_col_t(column), lxw_col_t(column), width, nullptr);
-    if (sheet.frozenRows() > 0)
-        worksheet_freeze_panes(target, lxw_row_t(sheet.frozenRows()), 0);
-    for (const ColumnLineChart &chart : sheet.charts())
-        writeChart(book, target, sheet, chart);
+
+    // The line chart stands this many default rows under the column chart's anchor.
+    static int rowsPerChart(const ColumnLineChart &layout)
+    {
+        // The default chart is 288 pixels high, 15 default rows of 20 pixels (less one pixel each).
+        return int(std::ceil(15.0 * layout.heightScale)) + 1;
+    }
+
+    void writeChart(const ColumnLineChart &layout)
+    {
+        const QString what = QStringLiteral("o gráfico");
+        for (const int column : {layout.categoryColumn, layout.columnSeriesColumn, layout.lineSeriesColumn}) {
+            checkPlace(layout.firstRow, column, what);
+            checkPlace(layout.lastRow, column, what);
+        }
+        checkPlace(layout.anchorRow, layout.anchorColumn, what);
+        checkPlace(layout.anchorRow + rowsPerChart(layout), layout.anchorColumn, what);
+
+        // Ranges as formulas with the sheet name always quoted: a name such as "1001" must be
+        // quoted for a spreadsheet application to read the reference.
+        QString quoted = sheet.name();
+        quoted.replace(QLatin1Char('\''), QStringLiteral("''"));
+        quoted = QLatin1Char('\'') + quoted + QLatin1Char('\'');
+        auto range = [&](int column) {
+            return (QLatin1Char('=') + quoted + QLatin1Char('!') + cellReference(layout.firstRow, column) + QLatin1Char(':')
+                    + cellReference(layout.lastRow, column))
+                .toUtf8();
+        };
+        auto newChart = [&](uint8_t type) {
+            lxw_chart *chart = workbook_add_chart(book, type);
+            if (chart == nullptr)
+                check(LXW_ERROR_MEMORY_MALLOC_FAILED, what);
+            return chart;
+        };
+        auto addSeries = [&](lxw_chart *chart, int valueColumn, const QString &title) {
+            lxw_chart_series *series = chart_add_series(chart, range(layout.categoryColumn).constData(), range(valueColumn).constData());
+            if (series == nullptr)
+                check(LXW_ERROR_MEMORY_MALLOC_FAILED, what);
+            chart_series_set_name(series, title.toUtf8().constData());
+            return series;
+        };
+        lxw_chart *columns = newChart(LXW_CHART_COLUMN);
+        lxw_chart_series *bars = addSeries(columns, layout.columnSeriesColumn, layout.columnSeriesTitle);
+        lxw_chart_fill fill{};
+        fill.color = layout.columnColour;
+        chart_series_set_fill(bars, &fill);
+
+        lxw_chart *line = newChart(LXW_CHART_LINE);
+        lxw_chart_series *consumption = addSeries(line, layout.lineSeriesColumn, layout.lineSeriesTitle);
+        lxw_chart_line stroke{};
+        stroke.color = layout.lineColour;
+        stroke.width = 2;
+        chart_series_set_line(consumption, &stroke);
+        chart_series_set_marker_type(consumption, LXW_CHART_MARKER_CIRCLE);
+        chart_series_set_marker_size(consumption, 5);
+        lxw_chart_fill markerFill{};
+        markerFill.color = layout.lineColour;
+        chart_series_set_marker_fill(consumption, &markerFill);
+        chart_series_set_marker_line(consumption, &stroke);
+        // This writer's library cannot combine two chart types in one plot area: the line chart
+        // stands right under the column chart, on the same categories, with the same titles.
+        for (lxw_chart *chart : {columns, line}) {
+            if (!layout.chartTitle.isEmpty())
+                chart_title_set_name(chart, layout.chartTitle.toUtf8().constData());
+            else
+                chart_title_off(chart);
+            chart_axis_set_name(chart->x_axis, layout.categoryAxisTitle.toUtf8().constData());
+            chart_legend_set_position(chart, LXW_CHART_LEGEND_BOTTOM);
+        }
+
+        lxw_chart_options options{};
+        options.x_scale = layout.widthScale;
+        options.y_scale = layout.heightScale;
+        check(worksheet_insert_chart_opt(target, lxw_row_t(layout.anchorRow), lxw_col_t(layout.anchorColumn), columns, &options), what);
+        check(worksheet_insert_chart_opt(target, lxw_row_t(layout.anchorRow + rowsPerChart(layout)), lxw_col_t(layout.anchorColumn), line,
+                                         &options),
+              what);
+    }
+
+    void writePageSetup()
+    {
+        const PageSetup &page = sheet.pageSetup();
+        if (page.landscape)
+            worksheet_set_landscape(target);
+        if (page.a4Paper)
+            worksheet_set_paper(target, 9);
+        // No print area is written: the applications print the cells and the charts over them
+        // without one, and this library writes a sheet named by a number unquoted in it ("1001!"),
+        // which is not a valid reference.
+        if (page.pagesWide > 0 || page.pagesTall > 0)
+            worksheet_fit_to_pages(target, uint16_t(std::clamp(page.pagesWide, 0, 32767)), uint16_t(std::clamp(page.pagesTall, 0, 32767)));
+        if (!page.header.isEmpty()) {
+            // "&C" centres what follows; a literal "&" is written twice.
+            constexpr int headerLimit = 255;
+            QString text = page.header;
+            text.replace(QLatin1Char('&'), QStringLiteral("&&"));
+            QString header = QStringLiteral("&C") + text;
+            if (header.size() > headerLimit) {
+                header.truncate(headerLimit);
+                if (header.endsWith(QLatin1Char('&')) && !header.endsWith(QStringLiteral("&&")))
+                    header.chop(1); // half of a doubled "&" would start a control code
+                if (header.back().isHighSurrogate())
+                    header.chop(1);
+            }
+            check(worksheet_set_header(target, header.toUtf8().constData()), QStringLiteral("o cabeçalho da página"));
+        }
+    }
+
+    lxw_workbook *book;
+    const Worksheet &sheet;
+    const QString &path;
+    lxw_worksheet *target = nullptr;
+};
+
+// A workbook abandoned before it was closed: its memory is released without writing the file.
+struct WorkbookHandle {
+    lxw_workbook *book = nullptr;
+    ~WorkbookHandle()
+    {
+        if (book != nullptr)
+            lxw_workbook_free(book);
+    }
+};
+
+lxw_format *dateFormat(lxw_workbook *book, const char *pattern)
+{
+    lxw_format *format = workbook_add_format(book);
+    if (format != nullptr)
+        format_set_num_format(format, pattern);
+    return format;
+}
+
+// A new file beside the target, removed when this ends unless kept.
+class TemporaryFile {
+public:
+    // Creates the file in folder with a name that starts with prefix. Created with the mode a new
+    // file gets (the system applies the file creation mask or the folder's default permissions),
+    // so that nobody has to read the process's mask; throws Error naming path when it cannot.
+    TemporaryFile(const QString &folder, const QString &prefix, const QString &path)
+    {
+        static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+        for (int attempt = 0; attempt < 100; ++attempt) {
+            QString candidate = folder + QStringLiteral("/.") + prefix + QLatin1Char('.');
+            for (int index = 0; index < 6; ++index)
+                candidate += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
+            const QByteArray encoded = QFile::encodeName(candidate);
+            descriptor = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+            if (descriptor >= 0) {
+                name = encoded;
+                return;
+            }
+            if (errno != EEXIST)
+                failToStore(path, errno, folder);
+        }
+        failToStore(path, EEXIST, folder);
+    }
+    ~TemporaryFile()
+    {
+        if (descriptor >= 0)
+            ::close(descriptor);
+        if (!kept)
+            ::unlink(name.constData());
+    }
+    TemporaryFile(const TemporaryFile &) = delete;
+    TemporaryFile &operator=(const TemporaryFile &) = delete;
+
+    const QByteArray &fileName() const { return name; }
+    // Gives the file the permission bits mode (the file it replaces keeps its own this way).
+    void setMode(mode_t mode) const { ::fchmod(descriptor, mode); }
+    // Closes the descriptor this object opened; the file stays.
+    void close()
+    {
+        ::close(descriptor);
+        descriptor = -1;
+    }
+    void keep() { kept = true; }
+
+private:
+    QByteArray name;
+    int descriptor = -1;
+    bool kept = false;
+};
+
+// Waits until the file's content is on the disk: a disk that reports a lack of space late (a
+// network folder) does so here. Returns 0 or the system's error number.
+int flushToDisk(const QByteArray &name)
+{
+    const int descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
+    if (descriptor < 0)
+        return errno;
+    const int result = ::fsync(descriptor) == 0 ? 0 : errno;
+    ::close(descriptor);
+    return result;
 }
 
 } // namespace
@@ -229,46 +481,46 @@ void Workbook::save(const QString &path) const
 {
     checkNames(sheetList, path);
     const QFileInfo target(path);
+    const QString folder = target.absolutePath();
+    const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
     // Written beside the target under a temporary name and renamed over it once complete, so that
     // a failure leaves neither a partial file nor a damaged earlier one.
-    QTemporaryFile temporary(target.absolutePath() + QStringLiteral("/.") + target.fileName() + QStringLiteral(".XXXXXX"));
-    if (!temporary.open())
-        fail(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, temporary.errorString()));
+    TemporaryFile temporary(folder, target.fileName(), path);
+    // The workbook gets the permissions of the file it replaces, or those of any new file.
+    struct stat existing {};
+    if (::stat(targetName.constData(), &existing) == 0)
+        temporary.setMode(existing.st_mode & 07777);
     temporary.close();
-    const QByteArray temporaryName = QFile::encodeName(temporary.fileName());
 
     lxw_workbook_options options{};
     options.constant_memory = LXW_FALSE;
-    const QByteArray folder = QFile::encodeName(QDir::tempPath());
-    options.tmpdir = const_cast<char *>(folder.constData());
+    const QByteArray scratch = QFile::encodeName(QDir::tempPath());
+    options.tmpdir = const_cast<char *>(scratch.constData());
     WorkbookHandle handle;
-    handle.book = workbook_new_opt(temporaryName.constData(), &options);
+    handle.book = workbook_new_opt(temporary.fileName().constData(), &options);
     if (handle.book == nullptr)
-        fail(QStringLiteral("Não foi possível gravar o arquivo %1").arg(path));
+        fail(QStringLiteral("Não foi possível gravar o arquivo %1: não há memória suficiente.").arg(path));
     lxw_format *date = dateFormat(handle.book, "dd/mm/yyyy");
     lxw_format *dateTime = dateFormat(handle.book, "dd/mm/yyyy hh:mm:ss");
-    Formats formats(handle.book);
+    std::map<QString, lxw_format *> numberFormats;
     for (const Worksheet &each : sheetList)
-        writeSheet(handle.book, each, date, dateTime, formats);
+        SheetWriter(handle.book, each, path).write(date, dateTime, numberFormats);
+    errno = 0;
     const lxw_error result = workbook_close(handle.book);
+    const int closeError = errno;
     handle.book = nullptr;
-    if (result != LXW_NO_ERROR)
-        fail(QStringLiteral("Não foi possível gravar o arquivo %1: %2").arg(path, QString::fromUtf8(lxw_strerror(result))));
-    // The temporary file is private to its owner; the workbook gets the permissions of the file it
-    // replaces, or those a new file gets under the process's file creation mask.
-    mode_t mode = 0666;
-    struct stat existing {};
-    if (::stat(QFile::encodeName(target.absoluteFilePath()).constData(), &existing) == 0) {
-        mode = existing.st_mode & 07777;
-    } else {
-        const mode_t mask = ::umask(0);
-        ::umask(mask);
-        mode &= ~mask;
+    if (result != LXW_NO_ERROR) {
+        // The library leaves the system's reason in errno when a file operation failed.
+        if (closeError != 0)
+            failToStore(path, closeError, folder);
+        fail(QStringLiteral("Não foi possível gravar o arquivo %1: a biblioteca de planilhas falhou (%2).")
+                 .arg(path, QString::fromUtf8(lxw_strerror(result))));
     }
-    ::chmod(temporaryName.constData(), mode);
-    if (std::rename(temporaryName.constData(), QFile::encodeName(target.absoluteFilePath()).constData()) != 0)
-        fail(QStringLiteral("Não foi possível gravar o arquivo %1").arg(path));
-    temporary.setAutoRemove(false);
+    if (const int error = flushToDisk(temporary.fileName()))
+        failToStore(path, error, folder);
+    if (std::rename(temporary.fileName().constData(), targetName.constData()) != 0)
+        failToStore(path, errno, folder);
+    temporary.keep();
 }
 
 } // namespace sheet

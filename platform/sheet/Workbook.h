@@ -44,11 +44,32 @@ struct ColumnLineChart {
     double widthScale = 1, heightScale = 1; // of the application's default chart size
 };
 
+// How a sheet prints. The default is the spreadsheet application's own: portrait, at full size,
+// no header, on the printer's paper.
+struct PageSetup {
+    bool landscape = false;
+    // A4 paper. Otherwise the file names no paper, which readers take as Letter once any other
+    // page setting is written.
+    bool a4Paper = false;
+    // The sheet's cells and charts scaled together to fit this many pages across and down (0: as
+    // many as it takes); both 0: printed at full size.
+    int pagesWide = 0;
+    int pagesTall = 0;
+    // Printed centred at the top of every page; empty for none. Cut to fit the file format's limit
+    // of 255 characters.
+    QString header;
+};
+
 // A named sheet of cells. Rows and columns count from 0.
 class Worksheet {
 public:
     // The width a column has until one is set, in character units.
     static constexpr double defaultColumnWidth = 8.43;
+    // What a sheet of the file format holds: rows and columns per sheet, characters per text cell
+    // (UTF-16 code units, as spreadsheet applications count them).
+    static constexpr int maxRows = 1048576;
+    static constexpr int maxColumns = 16384;
+    static constexpr int maxTextLength = 32767;
 
     explicit Worksheet(QString sheetName) : title(std::move(sheetName)) {}
 
@@ -64,7 +85,7 @@ public:
     // The cell at row and column; nullptr when it is empty.
     const Cell *cell(int row, int column) const;
     const std::map<std::pair<int, int>, Cell> &cells() const { return content; }
-    // Removes every cell, width, frozen pane and chart; keeps the name.
+    // Removes every cell, width, frozen pane, chart and page setting; keeps the name.
     void clear();
 
     void setColumnWidth(int column, double characters) { widths[column] = characters; }
@@ -78,12 +99,16 @@ public:
     void addChart(const ColumnLineChart &chart) { chartList.push_back(chart); }
     const std::vector<ColumnLineChart> &charts() const { return chartList; }
 
+    void setPageSetup(const PageSetup &setup) { page = setup; }
+    const PageSetup &pageSetup() const { return page; }
+
 private:
     QString title;
     std::map<std::pair<int, int>, Cell> content;
     std::map<int, double> widths;
     int frozen = 0;
     std::vector<ColumnLineChart> chartList;
+    PageSetup page;
 };
 
 // A workbook kept in memory: an ordered list of named sheets, written as an Office Open XML
@@ -104,11 +129,18 @@ public:
     const QString &fileName() const { return file; }
     void setFileName(const QString &name) { file = name; }
 
-    // Writes every sheet, in order, with its cells, widths, frozen rows and charts, into the file
-    // path, creating or replacing it. Throws Error with a Portuguese message naming path when a
-    // sheet name is not valid in a workbook (empty, over 31 characters, one of []:*?/\ , or the
-    // same as another's, regardless of case) or the file cannot be written; a failed save leaves
-    // no partial file behind.
+    // Writes every sheet, in order, with its cells, widths, frozen rows, charts and page setup,
+    // into the file path, creating or replacing it. The file is complete before it takes path's
+    // place: a failed save leaves no partial file behind and an earlier file at path untouched. A
+    // new file gets the permissions any new file gets in its folder (the process's file creation
+    // mask is read by creating the file, never changed); a replaced file's permissions are kept.
+    // Throws Error with a Portuguese message naming path when:
+    // - a sheet name is not valid in a workbook (empty, over 31 characters, one of []:*?/\ , or
+    //   the same as another's, regardless of case);
+    // - a cell, width, frozen row or chart lies past the last row (maxRows) or column
+    //   (maxColumns), or a text is longer than maxTextLength; the message names the limit;
+    // - the file cannot be written; the message says why (a full disk, a folder without write
+    //   permission, a missing folder, ...).
     void save(const QString &path) const;
 
 private:

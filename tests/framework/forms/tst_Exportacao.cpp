@@ -54,8 +54,12 @@ private slots:
     void excel2SheetsAccumulateOnOneForm();
     void excel2OnAnEmptyQueryWritesTheHeaderAlone();
     void excel2ReportsAnyFailure();
+    void excel2ReportsALimitInsteadOfSuccess();
     void excel2OffersToOpenTheFile();
     void excelReadsCellKindsFromTheText();
+    void excelReadsNumbersUnderTheSettings_data();
+    void excelReadsNumbersUnderTheSettings();
+    void excelWritesANumberFieldsOwnValue();
     void excelExportsTheFirstFields_data();
     void excelExportsTheFirstFields();
     void excelOnAnEmptyQueryWritesAnEmptySheet();
@@ -161,9 +165,26 @@ void ExportacaoTest::excel2ReportsAnyFailure()
     const QString file = folder.filePath(QStringLiteral("sem pasta/rel.xlsx"));
     form->exportar_excel2(*fixture->materials, file);
     QCOMPARE(asked.size(), 1);
-    QCOMPARE(asked[0].text, QStringLiteral("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice."));
+    QCOMPARE(asked[0].text, QStringLiteral("Erro ao Gerar Arquivo!\r\nNão foi possível gravar o arquivo %1: a pasta %2 não existe.")
+                                .arg(file, folder.filePath(QStringLiteral("sem pasta"))));
     QCOMPARE(asked[0].type, ui::DialogType::Information);
     QVERIFY(!QFileInfo::exists(file));
+}
+
+void ExportacaoTest::excel2ReportsALimitInsteadOfSuccess()
+{
+    fixture->connection->execute(QStringLiteral("create table longo (codigo number, texto varchar(40000));"
+                                                "insert into longo values (1, '%1');")
+                                     .arg(QString(32768, QLatin1Char('x'))));
+    auto longText = fixture->query(QStringLiteral("select codigo, texto from longo"));
+    const QString file = folder.filePath(QStringLiteral("longo.xlsx"));
+    form->exportar_excel2(*longText, file);
+    QCOMPARE(asked.size(), 1); // no "Exportação concluída!"
+    QCOMPARE(asked[0].text, QStringLiteral("Erro ao Gerar Arquivo!\r\nNão foi possível gravar o arquivo %1: o texto da célula B2 na planilha "
+                                           "\"Relatório\" tem 32.768 caracteres e passa do limite de 32.767 caracteres por célula.")
+                                .arg(file));
+    QVERIFY(!QFileInfo::exists(file));
+    QVERIFY(QDir(folder.path()).entryList(QDir::Files | QDir::Hidden).filter(QStringLiteral("longo")).isEmpty()); // no temporary file
 }
 
 void ExportacaoTest::excel2OffersToOpenTheFile()
@@ -205,6 +226,57 @@ void ExportacaoTest::excelReadsCellKindsFromTheText()
     QCOMPARE(widths.value("C").toDouble(), 20.7109375);
     QCOMPARE(widths.value("D").toDouble(), 20.7109375);
     QCOMPARE(widths.size(), 3);
+}
+
+void ExportacaoTest::excelReadsNumbersUnderTheSettings_data()
+{
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("thousands");
+    QTest::addColumn<QString>("text");
+    QTest::addColumn<QString>("type"); // as read back: "number", "integer" or "text"
+    QTest::addColumn<double>("number");
+    QTest::newRow("comma: a point is no decimal separator") << "," << "." << "1.234" << "text" << 0.0;
+    QTest::newRow("comma: grouped thousands stay text") << "," << "." << "1.234,5" << "text" << 0.0;
+    QTest::newRow("comma: a comma fraction") << "," << "." << "1,5" << "number" << 1.5;
+    QTest::newRow("comma: negative") << "," << "." << "-2,25" << "number" << -2.25;
+    QTest::newRow("comma: whole") << "," << "." << "12" << "integer" << 12.0;
+    QTest::newRow("point: a point fraction") << "." << "," << "1.234" << "number" << 1.234;
+    QTest::newRow("point: a comma is no decimal separator") << "." << "," << "1,5" << "text" << 0.0;
+    QTest::newRow("point: grouped thousands stay text") << "." << "," << "1,234.5" << "text" << 0.0;
+}
+
+void ExportacaoTest::excelReadsNumbersUnderTheSettings()
+{
+    QFETCH(QString, decimal);
+    QFETCH(QString, thousands);
+    QFETCH(QString, text);
+    QFETCH(QString, type);
+    support::FormatScope settings(decimal.at(0), thousands.at(0));
+    fixture->connection->execute(QStringLiteral("create table numero (texto varchar(20)); insert into numero values ('%1');").arg(text));
+    auto numbers = fixture->query(QStringLiteral("select texto from numero"));
+    const QString file = folder.filePath(QStringLiteral("numero.xlsx"));
+    QFile::remove(file);
+    form->exportar_excel(*numbers, file, 0);
+    const QJsonObject cell = cellAt(sheetNamed(readWorkbook(file), QStringLiteral("Sheet1")), "A2");
+    QCOMPARE(cell.value("type").toString(), type);
+    if (type == QLatin1String("text")) {
+        QCOMPARE(cell.value("value").toString(), text); // the field's own text
+    } else {
+        QFETCH(double, number);
+        QCOMPARE(cell.value("value").toDouble(), number);
+    }
+}
+
+void ExportacaoTest::excelWritesANumberFieldsOwnValue()
+{
+    support::FormatScope brazilian = support::FormatScope::brazilian();
+    // Two thirds: its text "0,666666666666667" holds fifteen digits, the number seventeen.
+    fixture->connection->execute(QStringLiteral("create table fracao (valor number); insert into fracao values (0.6666666666666666);"));
+    auto fraction = fixture->query(QStringLiteral("select valor from fracao"));
+    const QString file = folder.filePath(QStringLiteral("fracao.xlsx"));
+    form->exportar_excel(*fraction, file, 0);
+    const double written = cellAt(sheetNamed(readWorkbook(file), QStringLiteral("Sheet1")), "A2").value("value").toDouble();
+    QVERIFY2(written == 2.0 / 3.0, qPrintable(QString::number(written, 'g', 17)));
 }
 
 void ExportacaoTest::excelExportsTheFirstFields_data()

@@ -138,3 +138,22 @@ inline QStringList sheetNames(const QJsonObject &book)
         names << sheet.toObject().value(QStringLiteral("name")).toString();
     return names;
 }
+
+// The text of one part of the workbook's package, such as "xl/worksheets/sheet1.xml", read with
+// Python's zipfile; empty (and a warning) when the file or the part cannot be read. For what the
+// reader above does not show: page setup, header, print area, cells far down or to the right.
+inline QString readWorkbookPart(const QString &path, const QString &part)
+{
+    QProcess reader;
+    reader.start(QStringLiteral("/usr/bin/python3"),
+                 {QStringLiteral("-c"),
+                  QStringLiteral("import sys, zipfile\n"
+                                 "sys.stdout.buffer.write(zipfile.ZipFile(sys.argv[1]).read(sys.argv[2]))\n"),
+                  path, part});
+    const bool finished = reader.waitForFinished(60000);
+    if (!finished || reader.exitStatus() != QProcess::NormalExit || reader.exitCode() != 0) {
+        qWarning("leitura de %s em %s falhou: %s", qPrintable(part), qPrintable(path), reader.readAllStandardError().constData());
+        return {};
+    }
+    return QString::fromUtf8(reader.readAllStandardOutput());
+}

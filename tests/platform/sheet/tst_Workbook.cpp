@@ -1,11 +1,68 @@
 #include "platform/sheet/OfficeOpener.h"
 #include "platform/sheet/Workbook.h"
+#include "tests/platform/report/FileSizeLimit.h"
 #include "tests/platform/sheet/WorkbookReader.h"
 
 #include <QJsonArray>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <atomic>
+#include <cmath>
+#include <functional>
 #include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+namespace {
+std::atomic<int> maskChanges{0};
+}
+
+// Every change of the process's file creation mask made by this program's own code (the writer
+// under test is linked in statically) passes here and is counted: another thread may be creating
+// files while a workbook is saved, and must never see the mask changed under it.
+extern "C" mode_t umask(mode_t mask) noexcept
+{
+    ++maskChanges;
+    return mode_t(::syscall(SYS_umask, mask));
+}
+
+namespace {
+
+using Fill = std::function<void(sheet::Worksheet &)>;
+
+void writeFile(const QString &path, const QByteArray &content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+QByteArray contentOf(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(sem arquivo)");
+}
+
+// Every name in folder, hidden ones (a temporary file) included.
+QStringList namesIn(const QString &folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The message of the Error that saving book to path throws; empty when the save succeeds.
+QString saveFailure(const sheet::Workbook &book, const QString &path)
+{
+    try {
+        book.save(path);
+    } catch (const sheet::Error &error) {
+        return error.message();
+    }
+    return QString();
+}
+
+} // namespace
+
+Q_DECLARE_METATYPE(Fill)
 
 // The workbook writer, read back with openpyxl: cell kinds, sheets and names, widths, frozen rows,
 // charts, failures; and the file address the office opener hands over.
@@ -20,6 +77,15 @@ private slots:
     void aMissingFolderFailsWithoutAFile();
     void replacesAnExistingFile();
     void permissionsFollowTheMaskOrTheReplacedFile();
+    void savingLeavesTheFileCreationMaskAlone();
+    void contentPastALimitFailsAndKeepsTheOldFile_data();
+    void contentPastALimitFailsAndKeepsTheOldFile();
+    void theLastRowColumnAndLongestTextAreWritten();
+    void pageIsSetUpForPrinting();
+    void aFullDiskIsNamedAndKeepsTheOldFile_data();
+    void aFullDiskIsNamedAndKeepsTheOldFile();
+    void aFolderThatCannotBeWrittenIsNamed_data();
+    void aFolderThatCannotBeWrittenIsNamed();
     void fileAddressEncodesEveryCharacter_data();
     void fileAddressEncodesEveryCharacter();
     void libreOfficeIsStartedWithAnArgumentList();
@@ -198,6 +264,186 @@ void WorkbookTest::permissionsFollowTheMaskOrTheReplacedFile()
     QCOMPARE(::stat(QFile::encodeName(fresh).constData(), &status), 0);
     QCOMPARE(status.st_mode & 0777, mode_t(0640)); // the replaced file's own
     ::umask(previous);
+}
+
+void WorkbookTest::savingLeavesTheFileCreationMaskAlone()
+{
+    sheet::Workbook book;
+    book.sheet(0).writeInteger(0, 0, 1);
+    const QString path = folder.filePath(QStringLiteral("mask.xlsx"));
+    const int before = maskChanges;
+    book.save(path); // a new file
+    book.save(path); // a replaced one
+    QCOMPARE(maskChanges - before, 0);
+}
+
+void WorkbookTest::contentPastALimitFailsAndKeepsTheOldFile_data()
+{
+    QTest::addColumn<Fill>("fill");
+    QTest::addColumn<QString>("limit");
+    const QString rows = QStringLiteral("limite de 1.048.576 linhas");
+    const QString columns = QStringLiteral("limite de 16.384 colunas");
+    const QString characters = QStringLiteral("limite de 32.767 caracteres");
+    QTest::newRow("a cell past the last row") << Fill([](sheet::Worksheet &s) { s.writeNumber(1048576, 0, 1); }) << rows;
+    QTest::newRow("a cell past the last column") << Fill([](sheet::Worksheet &s) { s.writeText(0, 16384, QStringLiteral("x")); }) << columns;
+    QTest::newRow("a text of 32.768 characters") << Fill([](sheet::Worksheet &s) { s.writeText(3, 1, QString(32768, QLatin1Char('x'))); })
+                                                 << characters;
+    // Spreadsheet applications count UTF-16 code units: 32.766 letters and one emoji are 32.768.
+    QTest::newRow("32.767 code points, 32.768 code units")
+        << Fill([](sheet::Worksheet &s) { s.writeText(0, 0, QString(32766, QLatin1Char('x')) + QStringLiteral("\U0001F600")); })
+        << characters;
+    QTest::newRow("a column width past the last column") << Fill([](sheet::Worksheet &s) { s.setColumnWidth(16384, 10); }) << columns;
+    QTest::newRow("rows frozen past the last row") << Fill([](sheet::Worksheet &s) { s.freezeRows(1048576); }) << rows;
+    QTest::newRow("a chart over rows past the last") << Fill([](sheet::Worksheet &s) {
+        sheet::ColumnLineChart chart;
+        chart.firstRow = 1;
+        chart.lastRow = 1048576;
+        s.addChart(chart);
+    }) << rows;
+    QTest::newRow("a number that is not a number") << Fill([](sheet::Worksheet &s) { s.writeNumber(0, 0, std::nan("")); })
+                                                   << QStringLiteral("não tem um número válido");
+}
+
+void WorkbookTest::contentPastALimitFailsAndKeepsTheOldFile()
+{
+    QFETCH(Fill, fill);
+    QFETCH(QString, limit);
+    QTemporaryDir here;
+    const QString path = here.filePath(QStringLiteral("limite.xlsx"));
+    writeFile(path, "antigo");
+    sheet::Workbook book;
+    book.sheet(0).writeText(0, 0, QStringLiteral("primeira"));
+    fill(book.addSheet(QStringLiteral("Dados")));
+    const QString message = saveFailure(book, path);
+    QVERIFY2(message.contains(limit), qPrintable(message));
+    QVERIFY2(message.contains(path) && message.contains(QStringLiteral("\"Dados\"")), qPrintable(message));
+    QCOMPARE(namesIn(here.path()), QStringList({"limite.xlsx"}));
+    QCOMPARE(contentOf(path), QByteArray("antigo"));
+}
+
+void WorkbookTest::theLastRowColumnAndLongestTextAreWritten()
+{
+    sheet::Workbook book;
+    sheet::Worksheet &data = book.sheet(0);
+    data.writeNumber(1048575, 0, 1);
+    data.writeNumber(0, 16383, 2);
+    data.writeText(1, 1, QString(32767, QLatin1Char('x')));
+    const QString path = folder.filePath(QStringLiteral("margens.xlsx"));
+    book.save(path);
+    // Read as XML: a reader that walks every row and column would walk the whole sheet.
+    const QString cells = readWorkbookPart(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    QVERIFY2(cells.contains(QStringLiteral("<c r=\"A1048576\"><v>1</v></c>")), qPrintable(cells.right(300)));
+    QVERIFY2(cells.contains(QStringLiteral("<c r=\"XFD1\"><v>2</v></c>")), qPrintable(cells.left(600)));
+    const QString texts = readWorkbookPart(path, QStringLiteral("xl/sharedStrings.xml"));
+    QVERIFY(texts.contains(QLatin1Char('>') + QString(32767, QLatin1Char('x')) + QLatin1Char('<')));
+}
+
+void WorkbookTest::pageIsSetUpForPrinting()
+{
+    sheet::Workbook book;
+    sheet::Worksheet &material = book.sheet(0);
+    material.setName(QStringLiteral("1001"));
+    material.writeText(0, 0, QStringLiteral("Mês"));
+    sheet::PageSetup page;
+    page.landscape = true;
+    page.a4Paper = true;
+    page.pagesWide = 1;
+    page.pagesTall = 1;
+    page.header = QStringLiteral("1001 - Porca & Arruela");
+    material.setPageSetup(page);
+    book.addSheet(QStringLiteral("Comum")).writeText(0, 0, QStringLiteral("x"));
+    sheet::PageSetup summary;
+    summary.pagesWide = 1; // as many pages down as it takes
+    summary.header = QString(300, QLatin1Char('a'));
+    book.addSheet(QStringLiteral("Resumo")).setPageSetup(summary);
+    const QString path = folder.filePath(QStringLiteral("pagina.xlsx"));
+    book.save(path);
+
+    const QString first = readWorkbookPart(path, QStringLiteral("xl/worksheets/sheet1.xml"));
+    QVERIFY2(first.contains(QStringLiteral("<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>")), qPrintable(first));
+    // One page wide and one page tall are the format's defaults, written as fitToPage alone.
+    QVERIFY2(first.contains(QStringLiteral("<pageSetup paperSize=\"9\" orientation=\"landscape\"/>")), qPrintable(first));
+    QVERIFY2(first.contains(QStringLiteral("<headerFooter><oddHeader>&amp;C1001 - Porca &amp;&amp; Arruela</oddHeader></headerFooter>")),
+             qPrintable(first));
+    const QString plain = readWorkbookPart(path, QStringLiteral("xl/worksheets/sheet2.xml"));
+    QVERIFY(plain.contains(QStringLiteral("<c r=\"A1\"")));
+    QVERIFY(!plain.contains(QStringLiteral("pageSetup")) && !plain.contains(QStringLiteral("pageSetUpPr"))
+            && !plain.contains(QStringLiteral("headerFooter")));
+    const QString cut = readWorkbookPart(path, QStringLiteral("xl/worksheets/sheet3.xml"));
+    QVERIFY2(cut.contains(QStringLiteral("<sheetPr><pageSetUpPr fitToPage=\"1\"/></sheetPr>")), qPrintable(cut));
+    QVERIFY2(cut.contains(QStringLiteral("<pageSetup fitToHeight=\"0\" orientation=\"portrait\"/>")), qPrintable(cut));
+    // The format holds 255 characters of header, "&C" included.
+    QVERIFY2(cut.contains(QStringLiteral("<oddHeader>&amp;C") + QString(253, QLatin1Char('a')) + QStringLiteral("</oddHeader>")),
+             qPrintable(cut));
+}
+
+void WorkbookTest::aFullDiskIsNamedAndKeepsTheOldFile_data()
+{
+    QTest::addColumn<int>("bytes");
+    QTest::newRow("not a byte fits") << 0;
+    QTest::newRow("half the file fits") << 3000;
+}
+
+void WorkbookTest::aFullDiskIsNamedAndKeepsTheOldFile()
+{
+    QFETCH(int, bytes);
+    QTemporaryDir here;
+    const QString path = here.filePath(QStringLiteral("cheio.xlsx"));
+    writeFile(path, "antigo");
+    sheet::Workbook book;
+    for (int row = 0; row < 100; ++row)
+        book.sheet(0).writeText(row, 0, QStringLiteral("linha %1").arg(row)); // some 6 KB of workbook
+    QString message;
+    {
+        const FileSizeLimit full{rlim_t(bytes)};
+        message = saveFailure(book, path);
+    }
+    QVERIFY2(message.startsWith(QStringLiteral("Não foi possível gravar o arquivo ") + path + QStringLiteral(": não há espaço")),
+             qPrintable(message));
+    QCOMPARE(namesIn(here.path()), QStringList({"cheio.xlsx"}));
+    QCOMPARE(contentOf(path), QByteArray("antigo"));
+}
+
+void WorkbookTest::aFolderThatCannotBeWrittenIsNamed_data()
+{
+    QTest::addColumn<QString>("kind");
+    QTest::newRow("a folder without write permission") << "read-only folder";
+    QTest::newRow("a system folder") << "system folder";
+    QTest::newRow("a missing folder") << "missing folder";
+}
+
+void WorkbookTest::aFolderThatCannotBeWrittenIsNamed()
+{
+    QFETCH(QString, kind);
+    QTemporaryDir here;
+    QString target;
+    QStringList reasons;
+    if (kind == QLatin1String("read-only folder")) {
+        if (::geteuid() == 0)
+            QSKIP("root writes into a folder whatever its permissions; the system folder row covers a refused folder as root");
+        QVERIFY(QDir(here.path()).mkdir(QStringLiteral("somente leitura")));
+        target = here.filePath(QStringLiteral("somente leitura"));
+        QVERIFY(::chmod(QFile::encodeName(target).constData(), 0555) == 0);
+        reasons << QStringLiteral("não há permissão para gravar na pasta ") + target;
+    } else if (kind == QLatin1String("system folder")) {
+        // The kernel's sysfs takes no new file from anybody, root included.
+        if (!QFileInfo(QStringLiteral("/sys/kernel")).isDir())
+            QSKIP("no /sys on this system");
+        target = QStringLiteral("/sys");
+        reasons << QStringLiteral("não há permissão para gravar na pasta /sys") << QStringLiteral("a pasta /sys está num disco somente de leitura");
+    } else {
+        target = here.filePath(QStringLiteral("não existe"));
+        reasons << QStringLiteral("a pasta ") + target + QStringLiteral(" não existe");
+    }
+    const QString path = target + QStringLiteral("/planilha.xlsx");
+    sheet::Workbook book;
+    const QString message = saveFailure(book, path);
+    bool named = false;
+    for (const QString &reason : reasons)
+        named = named || message == QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(path, reason);
+    ::chmod(QFile::encodeName(target).constData(), 0755);
+    QVERIFY2(named, qPrintable(message));
+    QVERIFY(!QFileInfo::exists(path));
 }
 
 void WorkbookTest::fileAddressEncodesEveryCharacter_data()

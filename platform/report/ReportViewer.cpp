@@ -1,6 +1,7 @@
 #include "platform/report/ReportViewer.h"
 
 #include <exception>
+#include <utility>
 
 #include "platform/report/Devices.h"
 #include "platform/report/Generator.h"
@@ -208,6 +209,20 @@ int ReportViewer::generate()
 {
     if (attached == nullptr || running)
         return pages.count();
+    printWanted = false;
+    try {
+        layOut();
+    } catch (...) {
+        printWanted = false; // a failed run prints nothing
+        throw;
+    }
+    if (std::exchange(printWanted, false) && finished && attached != nullptr)
+        printPages(*attached, pages, attached->showPrintDialog);
+    return pages.count();
+}
+
+void ReportViewer::layOut()
+{
     pages.clear();
     outlineNodes->clear();
     thumbnailPictures->setPageCount(0);
@@ -253,7 +268,6 @@ int ReportViewer::generate()
         display(std::min(wanted, pages.count()));
     setStatus(pages.empty() ? QStringLiteral("Nenhuma página gerada")
                             : QStringLiteral("Página %1 de %2").arg(shown).arg(pages.count()));
-    return pages.count();
 }
 
 void ReportViewer::pageArrived(Page &&page)
@@ -267,7 +281,13 @@ void ReportViewer::pageArrived(Page &&page)
         display(number);
     }
     if (number == 1 || sinceEvents.elapsed() > 40)
-        setStatus(QStringLiteral("Gerando… página %1").arg(number));
+        setStatus(progressText());
+}
+
+QString ReportViewer::progressText() const
+{
+    return printWanted ? QStringLiteral("Gerando… página %1 (imprime ao terminar)").arg(pages.count())
+                       : QStringLiteral("Gerando… página %1").arg(pages.count());
 }
 
 void ReportViewer::catchUpViews(const std::vector<OutlineNode> &outline)
@@ -406,6 +426,11 @@ void ReportViewer::print()
 {
     if (attached == nullptr)
         return;
+    if (running) {
+        printWanted = true; // printed by generate() from the pages of this run
+        setStatus(progressText());
+        return;
+    }
     if (finished) {
         printPages(*attached, pages, attached->showPrintDialog);
         return;

@@ -76,8 +76,14 @@ public:
     double pixelsPerMm() const;
 
     // Prints the attached report's pages, with the print dialog unless switched off on the report.
-    // Exceptions of the printer and of reading the pages back travel to the caller.
+    // Asked while the report is being generated (a click let in by the window staying responsive),
+    // the print waits for the run and then prints its pages; asking again meanwhile adds nothing,
+    // and a run that fails or is cancelled prints nothing. A second run of the report never starts
+    // under the first. Exceptions of the printer and of reading the pages back travel to the caller
+    // (for a print that waited, the caller of generate()).
     void print();
+    // True while a print asked for during generation waits for the run to end.
+    bool printWaiting() const { return printWanted; }
 
     // Shows the first page (from the page on screen on) that holds text, with the match marked;
     // false when no generated page holds it. A long search tells on the status line how far it got,
@@ -101,8 +107,12 @@ protected:
 private:
     friend class PageCanvas;
     void setStatus(const QString &text);
+    // Lays the attached report out into the viewer; the body of generate().
+    void layOut();
     void display(int number);
     void pageArrived(Page &&page);
+    // The status while pages are laid out: how many so far, and that a print waits for the end.
+    QString progressText() const;
     // Brings the outline and the thumbnail list up to the pages generated; outline is the run's.
     void catchUpViews(const std::vector<OutlineNode> &outline);
     void updateCanvasSize();
@@ -120,6 +130,7 @@ private:
     bool cancelled = false;
     bool running = false;
     bool finished = false;
+    bool printWanted = false;
     QString status;
     Zoom zoomMode = Zoom::PageWidth;
     int percentage = 100;

@@ -3,6 +3,7 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/PrintDialog.h"
+#include "tests/platform/report/PdfPages.h"
 #include "tests/platform/report/ReportFixture.h"
 
 #include <QApplication>
@@ -27,6 +28,8 @@ private slots:
     void shortcutsWorkAnywhere();
     void buttonsShowTheirPictures();
     void statusLineShowsProgressWhileGenerating();
+    void printDuringGenerationWaitsForTheRun_data();
+    void printDuringGenerationWaitsForTheRun();
 
 private:
     // Shows the preview modally; act runs inside the modal loop.
@@ -235,6 +238,50 @@ void PreviewTest::statusLineShowsProgressWhileGenerating()
     QCOMPARE(shownWhileGenerating.size(), 3);
     QCOMPARE(shownWhileGenerating[1], QStringLiteral("Gerando… página 1"));
     QCOMPARE(shownAfter, QStringLiteral("Página 1 de 3"));
+}
+
+void PreviewTest::printDuringGenerationWaitsForTheRun_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("button") << "button";
+    QTest::newRow("menu item") << "menu item";
+    QTest::newRow("Ctrl+P") << "Ctrl+P";
+}
+
+// Imprime asked for while the pages are still laid out, by any way in: the report is generated
+// once, and its pages go to the printer once the run ends.
+void PreviewTest::printDuringGenerationWaitsForTheRun()
+{
+    QFETCH(QString, entry);
+    QTemporaryDir folder;
+    const QString printed = folder.filePath(QStringLiteral("impresso.pdf"));
+    int dialogs = 0;
+    ui::DialogSeam::setSystemDialogAnswerer([&](QObject &dialog) {
+        ++dialogs;
+        static_cast<ui::PrintDialog &>(dialog).printer().setOutputFileName(printed);
+        return true;
+    });
+    int dialogsDuringRun = -1;
+    fixture->onGroupHeader = [&] {
+        TF_Preview *window = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *preview = qobject_cast<TF_Preview *>(widget))
+                window = preview;
+        if (window == nullptr || dialogsDuringRun >= 0 || window->ppViewer1->pageCount() != 1)
+            return;
+        if (entry == QStringLiteral("button"))
+            window->B_Imprime->click();
+        else if (entry == QStringLiteral("menu item"))
+            window->Imprime1->performClick();
+        else
+            QTest::keyClick(window->NumEdit1, Qt::Key_P, Qt::ControlModifier);
+        dialogsDuringRun = dialogs;
+    };
+    showPreview([&](TF_Preview &window) { QCOMPARE(window.ppViewer1->pageCount(), 3); });
+    QCOMPARE(dialogsDuringRun, 0);
+    QCOMPARE(generations(), 1);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(pdfPageCount(printed), 3);
 }
 
 QTEST_MAIN(PreviewTest)

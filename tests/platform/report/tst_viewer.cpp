@@ -1,9 +1,11 @@
 #include "platform/report/Devices.h"
 #include "platform/report/ReportViewer.h"
 #include "tests/platform/report/FileSizeLimit.h"
+#include "tests/platform/report/PdfPages.h"
 #include "tests/platform/report/ReportFixture.h"
 
 #include <QListView>
+#include <QPrinter>
 #include <QScrollArea>
 #include <QTabBar>
 #include <QTabWidget>
@@ -28,6 +30,7 @@ private slots:
     }
     void cleanup()
     {
+        setPrintDialog({});
         viewer.reset();
         fixture.reset();
     }
@@ -44,6 +47,8 @@ private slots:
     void reportDyingFirstLeavesThePagesShown();
     void longReportPagesComeBackAsGenerated();
     void aFullDiskFailsTheRun();
+    void printAskedWhileGeneratingWaitsForTheRun_data();
+    void printAskedWhileGeneratingWaitsForTheRun();
 
 private:
     // The tabs beside the page: outline, thumbnails, text search.
@@ -230,7 +235,10 @@ void ViewerTest::reportDyingFirstLeavesThePagesShown()
     viewer->gotoPage(2);
     QCOMPARE(viewer->absolutePageNo(), 2);
     QCOMPARE(viewer->generate(), 3); // nothing left to generate: the pages stay
-    viewer->print();                 // nothing to print
+    int dialogs = 0;
+    setPrintDialog([&](QPrinter &) { return ++dialogs, false; });
+    viewer->print(); // no report: nothing to print, and no print dialog
+    QCOMPARE(dialogs, 0);
     viewer.reset();
 }
 
@@ -307,6 +315,49 @@ void ViewerTest::aFullDiskFailsTheRun()
     QCOMPARE(viewer->statusText(), QString::fromUtf8("O relatório não pôde ser gerado."));
     QVERIFY(!viewer->complete());
     QVERIFY(!fixture->driver->active()); // the run's queries were closed
+}
+
+void ViewerTest::printAskedWhileGeneratingWaitsForTheRun_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<int>("printedPages");
+    QTest::newRow("run ends") << false << 3;
+    QTest::newRow("run cancelled") << true << 0;
+}
+
+// Print asked for (twice) while pages are still laid out, as a click let in by the responsive
+// window: no second run of the report starts under the first; the pages of the run are printed
+// once it ends, and not at all when it is cancelled.
+void ViewerTest::printAskedWhileGeneratingWaitsForTheRun()
+{
+    QFETCH(bool, cancelled);
+    QFETCH(int, printedPages);
+    QTemporaryDir folder;
+    const QString printed = folder.filePath(QStringLiteral("impresso.pdf"));
+    int dialogs = 0;
+    setPrintDialog([&](QPrinter &printer) {
+        ++dialogs;
+        printer.setOutputFileName(printed);
+        return true;
+    });
+    int dialogsDuringRun = -1;
+    fixture->onGroupHeader = [&] {
+        if (dialogsDuringRun >= 0 || viewer->pageCount() != 1)
+            return;
+        viewer->print();
+        viewer->print();
+        QVERIFY(viewer->printWaiting());
+        QCOMPARE(viewer->statusText(), QStringLiteral("Gerando… página 1 (imprime ao terminar)"));
+        dialogsDuringRun = dialogs;
+        if (cancelled)
+            viewer->cancelGeneration();
+    };
+    viewer->generate();
+    QCOMPARE(dialogsDuringRun, 0);
+    QCOMPARE(fixture->events.count(QStringLiteral("report before")), 1); // one run only
+    QCOMPARE(dialogs, printedPages > 0 ? 1 : 0);
+    QCOMPARE(pdfPageCount(printed), printedPages);
+    QVERIFY(!viewer->printWaiting());
 }
 
 QTEST_MAIN(ViewerTest)

@@ -119,6 +119,8 @@ void pagesFirstOnScreen(benchmark::State &state, int groups)
         QElapsedTimer search;
         search.start();
         viewer.findText(QStringLiteral("texto que nenhuma página tem")); // reads every page
+        while (viewer.searching())
+            QCoreApplication::processEvents();
         state.counters["find_missing_s"] = search.nsecsElapsed() / 1e9;
         state.counters["first_page_s"] = firstPageSeconds;
         state.counters["all_pages_s"] = totalSeconds;

@@ -1,5 +1,6 @@
 #include "platform/report/ReportViewer.h"
 
+#include <algorithm>
 #include <exception>
 #include <utility>
 
@@ -13,11 +14,17 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
+#include <QPushButton>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QTimer>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QSplitter>
@@ -38,7 +45,6 @@ constexpr double screenPixelsPerMm = 96.0 / 25.4;
 class PageCanvas : public QWidget {
 public:
     explicit PageCanvas(ReportViewer &owner) : viewer(owner) { setAttribute(Qt::WA_OpaquePaintEvent); }
-    QString marked;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -56,14 +62,19 @@ protected:
         painter.translate(paper.topLeft());
         painter.setRenderHint(QPainter::Antialiasing);
         paintPage(painter, *current, scale);
-        if (!marked.isEmpty()) {
-            for (const TextItem *text : current->texts()) {
-                if (text->text.contains(marked, Qt::CaseInsensitive)) {
-                    const QRectF box(text->boxMm.left() * scale, text->boxMm.top() * scale,
-                                     text->boxMm.width() * scale, text->boxMm.height() * scale);
-                    painter.fillRect(box, QColor(255, 255, 0, 90));
-                }
-            }
+        // The matches of the search on this page: only their characters, the one shown stronger.
+        const std::vector<TextMatch> &found = viewer.matches();
+        TextMatch probe;
+        probe.page = current->number;
+        const auto onPage = std::equal_range(found.begin(), found.end(), probe,
+                                             [](const TextMatch &a, const TextMatch &b) { return a.page < b.page; });
+        const std::vector<const TextItem *> texts = current->texts();
+        for (auto match = onPage.first; match != onPage.second; ++match) {
+            if (match->item < 0 || match->item >= int(texts.size()))
+                continue;
+            const bool shown = match - found.begin() == viewer.currentMatch();
+            painter.fillRect(textRangeBox(*texts[size_t(match->item)], match->start, match->length, scale),
+                             shown ? QColor(255, 140, 0, 140) : QColor(255, 255, 0, 120));
         }
     }
 
@@ -132,14 +143,31 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
     thumbnails->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     thumbnails->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     side->addTab(thumbnails, QStringLiteral("Miniaturas"));
+    // The text search: the box with its stop button, a line that tells how the search goes, and
+    // the list of matches under them.
     auto *searchPanel = new QWidget(side);
     auto *searchLayout = new QVBoxLayout(searchPanel);
+    auto *searchRow = new QHBoxLayout();
     searchBox = new QLineEdit(searchPanel);
     searchBox->setObjectName(QStringLiteral("FindText"));
     searchBox->setPlaceholderText(QStringLiteral("<FindText>"));
-    searchLayout->addWidget(searchBox);
-    searchLayout->addStretch();
+    searchRow->addWidget(searchBox, 1);
+    stopButton = new QPushButton(QStringLiteral("Parar"), searchPanel);
+    stopButton->setObjectName(QStringLiteral("StopSearch"));
+    stopButton->setEnabled(false);
+    searchRow->addWidget(stopButton);
+    searchLayout->addLayout(searchRow);
+    searchNote = new QLabel(searchPanel);
+    searchNote->setObjectName(QStringLiteral("FindNote"));
+    searchNote->setWordWrap(true);
+    searchLayout->addWidget(searchNote);
+    results = new QListWidget(searchPanel);
+    results->setObjectName(QStringLiteral("FindResults"));
+    results->setUniformItemSizes(true);
+    results->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    searchLayout->addWidget(results, 1);
     side->addTab(searchPanel, QStringLiteral("Localizar"));
+    searchTimer = new QTimer(this);
 
     scroller = new QScrollArea(splitter);
     scroller->setObjectName(QStringLiteral("ScrollBox"));
@@ -159,7 +187,25 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
     connect(outline, &QTreeView::activated, this, goToNode);
     connect(outline, &QTreeView::clicked, this, goToNode);
     connect(thumbnails, &QListView::clicked, this, goToNode);
-    connect(searchBox, &QLineEdit::returnPressed, this, [this] { guarded([this] { findText(searchBox->text()); }); });
+    connect(searchBox, &QLineEdit::returnPressed, this, [this] { guarded([this] { findNext(); }); });
+    auto *findAgain = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    findAgain->setContext(Qt::WindowShortcut);
+    connect(findAgain, &QShortcut::activated, this, [this] { guarded([this] { findNext(); }); });
+    connect(stopButton, &QPushButton::clicked, this, [this] { stopSearch(); });
+    connect(results, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { guarded([this, item] { showMatch(results->row(item)); }); });
+    connect(results, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { guarded([this, item] { showMatch(results->row(item)); }); });
+    connect(searchTimer, &QTimer::timeout, this, [this] {
+        guarded([this] {
+            try {
+                searchSomePages();
+            } catch (...) {
+                runSearch(false);
+                throw;
+            }
+        });
+    });
     // Thumbnails are drawn only for the pages in sight, when they come into sight.
     connect(side, &QTabWidget::currentChanged, this, [this] { guarded([this] { drawVisibleThumbnails(); }); });
     connect(thumbnails->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -177,6 +223,7 @@ template <class Work> void ReportViewer::guarded(Work &&work)
 
 ReportViewer::~ReportViewer()
 {
+    qApp->removeEventFilter(this);
     cancelled = true;
     if (attached != nullptr && attached->screen == this)
         attached->screen = nullptr;
@@ -189,6 +236,7 @@ void ReportViewer::setReport(Report *report)
     attached = report;
     if (attached != nullptr)
         attached->screen = this;
+    forgetSearch();
     pages.clear();
     shown = 0;
     finished = false;
@@ -223,6 +271,7 @@ int ReportViewer::generate()
 
 void ReportViewer::layOut()
 {
+    forgetSearch();
     pages.clear();
     outlineNodes->clear();
     thumbnailPictures->setPageCount(0);
@@ -308,7 +357,6 @@ void ReportViewer::display(int number)
     thumbnailPictures->setPageCount(pages.count());
     const bool changed = number != shown;
     shown = number;
-    canvas->marked = marked;
     updateCanvasSize();
     canvas->update();
     if (!running)
@@ -445,37 +493,173 @@ void ReportViewer::print()
     printToDevices(*attached);
 }
 
-bool ReportViewer::findText(const QString &text)
+void ReportViewer::forgetSearch()
 {
-    marked = text;
-    if (text.isEmpty())
-        return false;
-    const int count = pages.count();
-    const QString before = status;
-    QElapsedTimer sinceProgress;
-    sinceProgress.start();
-    for (int offset = 0; offset < count; ++offset) {
-        const int number = (std::max(shown, 1) - 1 + offset) % count + 1;
-        // Every page is read back from the file: a long report takes seconds, so say how far it got.
-        if (sinceProgress.elapsed() > 100) {
-            setStatus(QStringLiteral("Procurando… página %1 de %2").arg(offset + 1).arg(count));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            sinceProgress.restart();
+    runSearch(false);
+    search.reset();
+    searchedPages = 0;
+    found.clear();
+    current = -1;
+    results->clear();
+    setSearchNote(QString());
+    canvas->update();
+}
+
+namespace {
+
+QString occurrences(size_t count)
+{
+    if (count == 0)
+        return QStringLiteral("nenhuma ocorrência");
+    return count == 1 ? QStringLiteral("1 ocorrência") : QStringLiteral("%1 ocorrências").arg(count);
+}
+
+} // namespace
+
+void ReportViewer::setSearchNote(const QString &text)
+{
+    searchNote->setText(text);
+    searchNote->setVisible(!text.isEmpty());
+}
+
+void ReportViewer::findText(const QString &text)
+{
+    forgetSearch();
+    if (searchBox->text() != text)
+        searchBox->setText(text);
+    if (text.trimmed().isEmpty())
+        return;
+    search.emplace(text);
+    searchFromPage = std::max(shown, 1);
+    setSearchNote(QStringLiteral("Procurando…"));
+    runSearch(true);
+}
+
+bool ReportViewer::searching() const
+{
+    return searchTimer->isActive();
+}
+
+void ReportViewer::findNext()
+{
+    const QString typed = searchBox->text();
+    if (!search.has_value() || search->text() != typed) {
+        findText(typed);
+        return;
+    }
+    if (!searching() && searchedPages < pages.count()) // stopped before the end: goes on from there
+        runSearch(true);
+    if (!found.empty())
+        showMatch(int((size_t(current + 1)) % found.size()));
+}
+
+void ReportViewer::stopSearch()
+{
+    if (!searching())
+        return;
+    runSearch(false);
+    setSearchNote(QStringLiteral("Busca interrompida na página %1 de %2: %3.")
+                      .arg(searchedPages)
+                      .arg(pages.count())
+                      .arg(occurrences(found.size())));
+}
+
+void ReportViewer::searchSomePages()
+{
+    // A few milliseconds of work per turn of the event loop: clicks, keys and paints go on between.
+    QElapsedTimer spent;
+    spent.start();
+    while (spent.elapsed() < 10) {
+        if (searchedPages >= pages.count()) {
+            if (!running) {
+                endSearch();
+                return;
+            }
+            searchTimer->setInterval(50); // the pages still being laid out are searched as they come
+            break;
         }
+        searchTimer->setInterval(0);
+        const int number = ++searchedPages;
         const std::shared_ptr<const Page> searched = pages.page(number);
         if (searched == nullptr)
-            break; // the pages were dropped meanwhile (a new run started)
-        for (const TextItem *item : searched->texts()) {
-            if (item->text.contains(text, Qt::CaseInsensitive)) {
-                display(number);
-                canvas->marked = text;
-                canvas->update();
-                return true;
-            }
+            break;
+        for (const TextMatch &match : search->find(*searched)) {
+            found.push_back(match);
+            results->addItem(QStringLiteral("Página %1: %2").arg(match.page).arg(match.context));
+            if (current < 0 && match.page >= searchFromPage)
+                showMatch(int(found.size()) - 1);
         }
     }
-    setStatus(before);
-    return false;
+    setSearchNote(QStringLiteral("Procurando… página %1 de %2: %3.")
+                      .arg(searchedPages)
+                      .arg(pages.count())
+                      .arg(occurrences(found.size())));
+}
+
+void ReportViewer::endSearch()
+{
+    runSearch(false);
+    if (found.empty()) {
+        const QString none = QStringLiteral("Nenhuma ocorrência de \"%1\".").arg(search->text());
+        setSearchNote(none);
+        setStatus(none);
+        return;
+    }
+    if (current < 0)
+        showMatch(0); // none from the page on screen on: the first of the report
+    setSearchNote(QStringLiteral("%1 de \"%2\".").arg(occurrences(found.size()), search->text()));
+}
+
+void ReportViewer::showMatch(int index)
+{
+    if (index < 0 || index >= int(found.size()))
+        return;
+    current = index;
+    const TextMatch &match = found[size_t(index)];
+    {
+        const QSignalBlocker quiet(results);
+        results->setCurrentRow(index);
+    }
+    display(match.page);
+    canvas->update();
+    // The marked characters in sight.
+    const std::shared_ptr<const Page> page = pages.page(match.page);
+    const std::vector<const TextItem *> texts = page->texts();
+    if (match.item >= 0 && match.item < int(texts.size())) {
+        const QRectF box = textRangeBox(*texts[size_t(match.item)], match.start, match.length, pixelsPerMm());
+        scroller->ensureVisible(int(box.center().x()) + deadSpacePx, int(box.center().y()) + deadSpacePx,
+                                int(box.width() / 2) + 50, int(box.height() / 2) + 50);
+    }
+}
+
+void ReportViewer::runSearch(bool on)
+{
+    // While a search runs, Esc pressed in the viewer is seen first, before the window's own Esc
+    // (closing it): an application filter installed later is asked before those installed earlier.
+    qApp->removeEventFilter(this);
+    stopButton->setEnabled(on);
+    if (on) {
+        qApp->installEventFilter(this);
+        searchTimer->setInterval(0);
+        searchTimer->start();
+    } else {
+        searchTimer->stop();
+    }
+}
+
+bool ReportViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && searching()
+        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
+        auto *receiver = qobject_cast<QWidget *>(watched);
+        if (receiver != nullptr && (receiver == this || isAncestorOf(receiver))) {
+            event->accept();
+            if (event->type() == QEvent::KeyPress)
+                stopSearch();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace report

@@ -7,6 +7,7 @@
 #include "tests/platform/report/ReportFixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -29,6 +30,7 @@ private slots:
     void buttonsShowTheirPictures();
     void statusLineShowsProgressWhileGenerating();
     void printDuringGenerationWaitsForTheRun_data();
+    void escapeStopsASearchBeforeItClosesTheWindow();
     void printDuringGenerationWaitsForTheRun();
 
 private:
@@ -282,6 +284,28 @@ void PreviewTest::printDuringGenerationWaitsForTheRun()
     QCOMPARE(generations(), 1);
     QCOMPARE(dialogs, 1);
     QCOMPARE(pdfPageCount(printed), 3);
+}
+
+// Esc closes the window from anywhere, but while a search runs, Esc in the search panel stops the
+// search first.
+void PreviewTest::escapeStopsASearchBeforeItClosesTheWindow()
+{
+    bool openAfterFirstEscape = false;
+    bool closedBySecondEscape = false;
+    showPreview([&](TF_Preview &window) {
+        auto *box = window.ppViewer1->findChild<QLineEdit *>(QStringLiteral("FindText"));
+        box->setFocus();
+        box->setText(QStringLiteral("estoque"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(window.ppViewer1->searching());
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(!window.ppViewer1->searching());
+        openAfterFirstEscape = window.modalResult() == ui::ModalResult::None;
+        QTest::keyClick(box, Qt::Key_Escape);
+        closedBySecondEscape = window.modalResult() == ui::ModalResult::Cancel;
+    });
+    QVERIFY(openAfterFirstEscape);
+    QVERIFY(closedBySecondEscape);
 }
 
 QTEST_MAIN(PreviewTest)

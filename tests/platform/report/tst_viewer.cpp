@@ -4,7 +4,11 @@
 #include "tests/platform/report/PdfPages.h"
 #include "tests/platform/report/ReportFixture.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
+#include <QPushButton>
 #include <QPrinter>
 #include <QScrollArea>
 #include <QTabBar>
@@ -48,9 +52,31 @@ private slots:
     void longReportPagesComeBackAsGenerated();
     void aFullDiskFailsTheRun();
     void printAskedWhileGeneratingWaitsForTheRun_data();
+    void searchListsEveryMatchAndGoesToThem();
+    void searchWithoutMatchSaysSo();
+    void searchCanBeStopped_data();
+    void searchCanBeStopped();
     void printAskedWhileGeneratingWaitsForTheRun();
 
 private:
+    // The Localizar tab's parts, found by name.
+    template <class Part> Part *searchPart(const char *name) const
+    {
+        return viewer->findChild<Part *>(QString::fromLatin1(name));
+    }
+    // Shows the viewer with its Localizar tab and the focus in the search box, holding text.
+    QLineEdit *openSearch(const QString &text)
+    {
+        viewer->show();
+        sideTabs()->setCurrentIndex(2);
+        viewer->activateWindow();
+        if (!QTest::qWaitForWindowActive(viewer.get()))
+            return nullptr;
+        QLineEdit *box = searchPart<QLineEdit>("FindText");
+        box->setFocus();
+        box->setText(text);
+        return box;
+    }
     // The tabs beside the page: outline, thumbnails, text search.
     QTabWidget *sideTabs() const
     {
@@ -147,9 +173,10 @@ void ViewerTest::outlineAndSearch()
     QCOMPARE(group.data().toString(), QStringLiteral("20"));
     QCOMPARE(outline->rowCount(group), 1);
     QCOMPARE(outline->index(0, 0, group).data().toString(), QStringLiteral("Página 2"));
-    QVERIFY(viewer->findText(QStringLiteral("beto")));
+    viewer->findText(QStringLiteral("beto"));
+    QTRY_VERIFY(!viewer->searching());
     QCOMPARE(viewer->absolutePageNo(), 2);
-    QVERIFY(!viewer->findText(QStringLiteral("inexistente")));
+    QCOMPARE(viewer->matches().size(), size_t(1));
 }
 
 void ViewerTest::cancelStopsTheRun()
@@ -276,7 +303,8 @@ void ViewerTest::longReportPagesComeBackAsGenerated()
     QCOMPARE(viewer->page(2)->chart()->data.categories, QStringList({QStringLiteral("JAN/24")}));
     // Text search reads the pages back; only material 230, on page 23, has ZECA's series.
     viewer->firstPage();
-    QVERIFY(viewer->findText(QStringLiteral("zeca")));
+    viewer->findText(QStringLiteral("zeca"));
+    QTRY_VERIFY(!viewer->searching());
     QCOMPARE(viewer->absolutePageNo(), 23);
     // The outline lists each group with its page under it; a click on the page goes there.
     QTreeView *outline = viewer->outlineView();
@@ -358,6 +386,86 @@ void ViewerTest::printAskedWhileGeneratingWaitsForTheRun()
     QCOMPARE(dialogs, printedPages > 0 ? 1 : 0);
     QCOMPARE(pdfPageCount(printed), printedPages);
     QVERIFY(!viewer->printWaiting());
+}
+
+// Every page holds the title once: three matches listed with their page and words; Enter starts
+// at the page on screen, Enter and F3 go on (round to the first), a click on the list goes there.
+void ViewerTest::searchListsEveryMatchAndGoesToThem()
+{
+    viewer->generate();
+    viewer->gotoPage(2);
+    QLineEdit *box = openSearch(QStringLiteral("estoque"));
+    QVERIFY(box != nullptr);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_VERIFY(!viewer->searching());
+    auto *list = searchPart<QListWidget>("FindResults");
+    QCOMPARE(list->count(), 3);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(list->item(row)->text(), QStringLiteral("Página %1: Gráfico Acompanhamento de Estoque").arg(row + 1));
+    QCOMPARE(searchPart<QLabel>("FindNote")->text(), QStringLiteral("3 ocorrências de \"estoque\"."));
+    QCOMPARE(viewer->absolutePageNo(), 2);
+    QCOMPARE(viewer->currentMatch(), 1);
+    // Only the word is marked: the match is "Estoque" within the title.
+    const TextMatch &match = viewer->matches()[1];
+    QCOMPARE(match.start, 26);
+    QCOMPARE(match.length, 7);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(viewer->absolutePageNo(), 3);
+    QTest::keyClick(box, Qt::Key_F3);
+    QCOMPARE(viewer->absolutePageNo(), 1);
+    QCOMPARE(list->currentRow(), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    QCOMPARE(viewer->absolutePageNo(), 3);
+    QCOMPARE(viewer->currentMatch(), 2);
+}
+
+void ViewerTest::searchWithoutMatchSaysSo()
+{
+    viewer->generate();
+    QLineEdit *box = openSearch(QStringLiteral("parafuso"));
+    QVERIFY(box != nullptr);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_VERIFY(!viewer->searching());
+    QCOMPARE(searchPart<QLabel>("FindNote")->text(), QStringLiteral("Nenhuma ocorrência de \"parafuso\"."));
+    QCOMPARE(viewer->statusText(), QStringLiteral("Nenhuma ocorrência de \"parafuso\"."));
+    QCOMPARE(searchPart<QListWidget>("FindResults")->count(), 0);
+    QCOMPARE(viewer->absolutePageNo(), 1);
+}
+
+void ViewerTest::searchCanBeStopped_data()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("Esc") << true;
+    QTest::newRow("Parar") << false;
+}
+
+// Thirty pages; the search is stopped before the event loop lets it read one, and a search that
+// is stopped is not finished again by the timer.
+void ViewerTest::searchCanBeStopped()
+{
+    QFETCH(bool, byEscape);
+    fixture->connection->execute(QStringLiteral(
+        "insert into estoque with recursive n(x) as (select 40 union all select x + 10 from n where x < 300) select x, 1 from n"));
+    QCOMPARE(viewer->generate(), 30);
+    QLineEdit *box = openSearch(QStringLiteral("estoque"));
+    QVERIFY(box != nullptr);
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(viewer->searching());
+    auto *stop = searchPart<QPushButton>("StopSearch");
+    QVERIFY(stop->isEnabled());
+    if (byEscape)
+        QTest::keyClick(box, Qt::Key_Escape);
+    else
+        stop->click();
+    QVERIFY(!viewer->searching());
+    QVERIFY(!stop->isEnabled());
+    QTest::qWait(50);
+    QCOMPARE(searchPart<QListWidget>("FindResults")->count(), 0);
+    QCOMPARE(searchPart<QLabel>("FindNote")->text(), QStringLiteral("Busca interrompida na página 0 de 30: nenhuma ocorrência."));
+    // Enter with the same text takes the search up again where it stopped.
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_VERIFY(!viewer->searching());
+    QCOMPARE(searchPart<QListWidget>("FindResults")->count(), 30);
 }
 
 QTEST_MAIN(ViewerTest)

@@ -11,6 +11,7 @@
 #include <QPushButton>
 #include <QPrinter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QSignalSpy>
@@ -147,20 +148,34 @@ void ViewerTest::waitsForAPageNotGeneratedYet()
     QCOMPARE(viewer->absolutePageNo(), 3);
 }
 
+// Sizes worked out by hand for the A4 landscape page (297 x 210 mm) at 96 pixels an inch, with 30 px
+// of dead space around it; the fitted settings are judged by what shows: the page fills the room.
 void ViewerTest::zooms()
 {
     viewer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
     viewer->generate();
+    QWidget *canvas = viewer->scrollBox()->widget();
     viewer->setZoomPercentage(100);
     QCOMPARE(viewer->pixelsPerMm(), 96.0 / 25.4);
+    QCOMPARE(canvas->size(), QSize(1122 + 60, 793 + 60)); // 297 mm = 1122.5 px, 210 mm = 793.7 px
     viewer->setZoomPercentage(50);
-    QCOMPARE(viewer->pixelsPerMm(), 48.0 / 25.4);
+    QCOMPARE(canvas->size(), QSize(561 + 60, 396 + 60));
+    viewer->setZoomPercentage(10);
+    QCOMPARE(canvas->size(), QSize(112 + 60, 79 + 60));
+    QWidget *room = viewer->scrollBox()->viewport();
     viewer->setZoomSetting(ReportViewer::Zoom::PageWidth);
-    const double width = viewer->scrollBox()->viewport()->width() - 60;
-    QCOMPARE(viewer->pixelsPerMm(), width / 297.0);
+    QTest::qWait(0);
+    // The page and its dead space as wide as the room: nothing to scroll sideways.
+    QVERIFY2(qAbs(canvas->width() - room->width()) <= 1, qPrintable(QStringLiteral("%1 in %2").arg(canvas->width()).arg(room->width())));
+    QCOMPARE(viewer->scrollBox()->horizontalScrollBar()->maximum(), 0);
     viewer->setZoomSetting(ReportViewer::Zoom::WholePage);
-    const QSize room = viewer->scrollBox()->viewport()->size() - QSize(60, 60);
-    QCOMPARE(viewer->pixelsPerMm(), std::min(room.width() / 297.0, room.height() / 210.0));
+    QTest::qWait(0);
+    // All of the page in sight, as large as the room allows: one side fills it.
+    QVERIFY(canvas->width() <= room->width() && canvas->height() <= room->height());
+    QVERIFY(room->width() - canvas->width() <= 1 || room->height() - canvas->height() <= 1);
+    QCOMPARE(viewer->scrollBox()->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(viewer->scrollBox()->verticalScrollBar()->maximum(), 0);
 }
 
 void ViewerTest::outlineAndSearch()

@@ -15,6 +15,7 @@
 #include <QPrinter>
 #include <cerrno>
 #include <fcntl.h>
+#include <unistd.h>
 #include <stdexcept>
 
 namespace report {
@@ -100,7 +101,11 @@ public:
         const int descriptor = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (descriptor < 0)
             throw std::runtime_error(storageFailureText(errno, fileName).toStdString());
-        file.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle);
+        if (!file.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            ::close(descriptor);
+            QFile::remove(fileName);
+            throw std::runtime_error(storageFailureText(EIO, fileName).toStdString());
+        }
         writer.setResolution(600);
         writer.setPageLayout(layoutFor(report));
         writer.setTitle(report.page.documentName);

@@ -39,6 +39,8 @@ class ReportViewer : public QWidget, public ScreenDevice {
     Q_OBJECT
 public:
     enum class Zoom { PageWidth, WholePage, Percentage };
+    // The room left around the page on screen, in pixels.
+    static constexpr int deadSpacePx = 30;
 
     explicit ReportViewer(QWidget *parent = nullptr);
     ~ReportViewer() override;
@@ -134,6 +136,8 @@ private:
     // Lays the attached report out into the viewer; the body of generate().
     void layOut();
     void display(int number);
+    // Draws the page on screen again (its marks changed).
+    void repaintPage();
     void pageArrived(Page &&page);
     // The status while pages are laid out: how many so far, and that a print waits for the end.
     QString progressText() const;

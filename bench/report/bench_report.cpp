@@ -118,7 +118,17 @@ void pagesFirstOnScreen(benchmark::State &state, int groups)
         }
         QElapsedTimer search;
         search.start();
-        viewer.findText(QStringLiteral("texto que nenhuma página tem")); // reads every page
+        // Reads every page, a few at a time from the event loop: the longest turn is how long a
+        // click or a key may wait meanwhile.
+        double longestTurnSeconds = 0;
+        viewer.findText(QStringLiteral("texto que nenhuma página tem"));
+        while (viewer.searching()) {
+            QElapsedTimer turn;
+            turn.start();
+            QCoreApplication::processEvents();
+            longestTurnSeconds = std::max(longestTurnSeconds, turn.nsecsElapsed() / 1e9);
+        }
+        state.counters["find_longest_turn_ms"] = longestTurnSeconds * 1000;
         state.counters["find_missing_s"] = search.nsecsElapsed() / 1e9;
         state.counters["first_page_s"] = firstPageSeconds;
         state.counters["all_pages_s"] = totalSeconds;

@@ -222,7 +222,7 @@ public:
             // point) to the middle of the box's lower edge.
             const QPointF from = bar ? mark.anchor : mark.anchor - QPointF(0, pointRadius);
             painter.setPen(QPen(bar ? look.bars.color : look.pointColor, 1));
-            painter.drawLine(from, QPointF(std::clamp(from.x(), box.left(), box.right()), box.bottom()));
+            painter.drawLine(callout(from, box));
             painter.setPen(Qt::black);
             painter.setFont(bar ? barFont : lineFont);
             painter.drawText(box, Qt::AlignCenter, bar ? barTexts[int(index)] : lineTexts[int(index - barMarks.size())]);

@@ -1,4 +1,5 @@
 #pragma once
+#include <QLineF>
 #include <QPointF>
 #include <QRectF>
 #include <QSizeF>
@@ -14,13 +15,24 @@ struct Mark {
     double clearancePx = 0.0;
 };
 
-// Places the value marks of a bar series and a line series. A bar's mark sits centred above the
-// bar's top edge, clearancePx above it. A line point's mark sits above its point, at least
-// clearancePx above it, and is moved beside or further above the point when its box would cross
-// the line (the polyline through linePoints) or another mark; when no such place is free it
-// stays centred above. Returns the boxes, bar marks first, in the order given.
+// The least room between two marks' boxes, so that two marks read as two.
+constexpr double markGapPx = 2.0;
+
+// Places the value marks of a bar series and a line series, bar marks first. A mark sits above its
+// anchor (a bar's top edge, a line's point), at least clearancePx above it, at the nearest free
+// place over the anchor (centred, then with its right or left edge over it), a half text height
+// higher in turn, as high as it takes; where no such place is free, wholly beside the centred place
+// (markGapPx away), again rising. Free means clear of the line (the polyline through linePoints),
+// at least markGapPx from every mark placed before, off their callouts, and with its own callout
+// off their boxes. Where no place is free of callouts, the first place clear of the line and of the
+// other marks is taken: a mark never overlaps another. A bar's mark the line does not cross stays
+// centred over its bar. Returns the boxes, bar marks first, in the order given.
 std::vector<QRectF> placeMarks(const std::vector<Mark> &barMarks, const std::vector<Mark> &lineMarks,
                                const std::vector<QPointF> &linePoints);
+
+// The callout of a mark whose box is box: from the point from to the nearest point of the box's
+// lower edge.
+QLineF callout(QPointF from, const QRectF &box);
 
 // True when the segment from start to end passes through box (touching its edge counts).
 bool segmentCrosses(const QRectF &box, QPointF start, QPointF end);

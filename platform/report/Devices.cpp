@@ -5,6 +5,7 @@
 #include "platform/report/PagePainter.h"
 #include "platform/report/PageStore.h"
 #include "platform/report/Report.h"
+#include "platform/report/StorageFailure.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -12,6 +13,9 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <cerrno>
+#include <fcntl.h>
+#include <unistd.h>
 #include <stdexcept>
 
 namespace report {
@@ -73,19 +77,78 @@ protected:
     bool first = true;
 };
 
+// The PDF file, written without a buffer of its own so that the system's error number of the
+// first write that failed is known: the PDF writer tells a failed write only as a failed page.
+class RecordedFile : public QFile {
+public:
+    int failure = 0; // errno of the first failed write; 0 while every write went through
+
+protected:
+    qint64 writeData(const char *data, qint64 length) override
+    {
+        errno = 0;
+        const qint64 written = QFile::writeData(data, length);
+        if (written < length && failure == 0)
+            failure = errno != 0 ? errno : EIO;
+        return written;
+    }
+};
+
 class PdfSink : public PaintedSink {
 public:
-    PdfSink(const QString &fileName, const Report &report) : writer(fileName)
+    PdfSink(const QString &fileName, const Report &report) : name(fileName), writer(&file)
     {
+        const int descriptor = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+        if (descriptor < 0)
+            throw std::runtime_error(storageFailureText(errno, fileName).toStdString());
+        if (!file.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
+            ::close(descriptor);
+            QFile::remove(fileName);
+            throw std::runtime_error(storageFailureText(EIO, fileName).toStdString());
+        }
         writer.setResolution(600);
         writer.setPageLayout(layoutFor(report));
         writer.setTitle(report.page.documentName);
         writer.setCreator(QStringLiteral("NORVA"));
-        begin(&writer, writer.resolution());
+        try {
+            storageChecked([&] { begin(&writer, writer.resolution()); });
+        } catch (...) {
+            abandon();
+            file.close();
+            QFile::remove(fileName); // created above: nothing of it is worth keeping
+            throw;
+        }
     }
     ~PdfSink() override { abandon(); }
+    void addPage(const Page &page) override
+    {
+        storageChecked([&] { PaintedSink::addPage(page); });
+    }
+    void finish() override
+    {
+        storageChecked([&] {
+            PaintedSink::finish();
+            file.close();
+        });
+    }
 
 private:
+    // Runs step; when a write of the file failed on the way, the failure is told by its cause (a
+    // full disk, a folder that cannot be written) in place of the writer's own words.
+    template <class Step> void storageChecked(Step &&step)
+    {
+        try {
+            step();
+        } catch (const std::runtime_error &) {
+            if (file.failure == 0)
+                throw;
+        }
+        if (file.failure != 0)
+            throw std::runtime_error(storageFailureText(file.failure, name).toStdString());
+    }
+
+    QString name;
+    RecordedFile file;
     QPdfWriter writer;
 };
 

@@ -80,6 +80,30 @@ void paintPage(QPainter &painter, const Page &page, double pixelsPerMm)
     }
 }
 
+QRectF textRangeBox(const TextItem &item, int start, int length, double pixelsPerMm)
+{
+    const QRectF box = scaled(item.boxMm, pixelsPerMm);
+    const QFontMetricsF metrics(deviceFont(item.font, pixelsPerMm));
+    const QString &text = item.text;
+    const qsizetype lineStart = start > 0 ? text.lastIndexOf(u'\n', start - 1) + 1 : 0;
+    qsizetype lineEnd = text.indexOf(u'\n', start);
+    if (lineEnd < 0)
+        lineEnd = text.size();
+    const QString line = text.mid(lineStart, lineEnd - lineStart);
+    const qsizetype lineIndex = text.left(lineStart).count(u'\n');
+    const double lineWidth = metrics.horizontalAdvance(line);
+    double left = box.left();
+    if (item.alignment == Alignment::Right)
+        left = box.right() - lineWidth;
+    else if (item.alignment == Alignment::Center)
+        left = box.left() + (box.width() - lineWidth) / 2;
+    const qsizetype from = std::min<qsizetype>(start - lineStart, line.size());
+    const qsizetype to = std::min<qsizetype>(start + length - lineStart, line.size());
+    const double x = left + metrics.horizontalAdvance(line.left(from));
+    const double width = metrics.horizontalAdvance(line.left(to)) - metrics.horizontalAdvance(line.left(from));
+    return QRectF(x, box.top() + lineIndex * metrics.lineSpacing(), width, metrics.height());
+}
+
 namespace {
 // Lines are measured at this resolution, fine enough that rounding of font sizes does not move a
 // break.

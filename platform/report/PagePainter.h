@@ -10,6 +10,11 @@ namespace report {
 // screen, the printer and PDF files.
 void paintPage(QPainter &painter, const Page &page, double pixelsPerMm);
 
+// The box that the characters [start, start + length) of item take where paintPage draws them at
+// pixelsPerMm, in the same device units (same font, alignment and line breaks): for marking a found
+// text and nothing around it. A range that runs past a line break ends at the end of its line.
+QRectF textRangeBox(const TextItem &item, int start, int length, double pixelsPerMm);
+
 // text broken at words (at any character where a word alone is too wide) into lines no wider than
 // widthMm in font, as paintPage draws them; explicit line breaks are kept. Never empty: an empty
 // text is one empty line.

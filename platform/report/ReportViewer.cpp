@@ -1,6 +1,8 @@
 #include "platform/report/ReportViewer.h"
 
+#include <algorithm>
 #include <exception>
+#include <utility>
 
 #include "platform/report/Devices.h"
 #include "platform/report/Generator.h"
@@ -12,11 +14,17 @@
 #include <QApplication>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
+#include <QLabel>
 #include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
+#include <QPushButton>
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QShortcut>
+#include <QTimer>
 #include <QSignalBlocker>
 #include <QTabBar>
 #include <QSplitter>
@@ -28,7 +36,6 @@
 namespace report {
 
 namespace {
-constexpr int deadSpacePx = 30;
 constexpr int thumbnailWidthPx = 150;
 constexpr double screenPixelsPerMm = 96.0 / 25.4;
 } // namespace
@@ -37,7 +44,6 @@ constexpr double screenPixelsPerMm = 96.0 / 25.4;
 class PageCanvas : public QWidget {
 public:
     explicit PageCanvas(ReportViewer &owner) : viewer(owner) { setAttribute(Qt::WA_OpaquePaintEvent); }
-    QString marked;
 
 protected:
     void paintEvent(QPaintEvent *) override
@@ -49,20 +55,25 @@ protected:
         if (current == nullptr)
             return;
         const double scale = viewer.pixelsPerMm();
-        const QRectF paper(deadSpacePx, deadSpacePx, current->widthMm * scale, current->heightMm * scale);
+        const QRectF paper(ReportViewer::deadSpacePx, ReportViewer::deadSpacePx, current->widthMm * scale, current->heightMm * scale);
         painter.fillRect(paper.translated(3, 3), Qt::black);
         painter.fillRect(paper, Qt::white);
         painter.translate(paper.topLeft());
         painter.setRenderHint(QPainter::Antialiasing);
         paintPage(painter, *current, scale);
-        if (!marked.isEmpty()) {
-            for (const TextItem *text : current->texts()) {
-                if (text->text.contains(marked, Qt::CaseInsensitive)) {
-                    const QRectF box(text->boxMm.left() * scale, text->boxMm.top() * scale,
-                                     text->boxMm.width() * scale, text->boxMm.height() * scale);
-                    painter.fillRect(box, QColor(255, 255, 0, 90));
-                }
-            }
+        // The matches of the search on this page: only their characters, the one shown stronger.
+        const std::vector<TextMatch> &found = viewer.matches();
+        TextMatch probe;
+        probe.page = current->number;
+        const auto onPage = std::equal_range(found.begin(), found.end(), probe,
+                                             [](const TextMatch &a, const TextMatch &b) { return a.page < b.page; });
+        const std::vector<const TextItem *> texts = current->texts();
+        for (auto match = onPage.first; match != onPage.second; ++match) {
+            if (match->item < 0 || match->item >= int(texts.size()))
+                continue;
+            const bool shown = match - found.begin() == viewer.currentMatch();
+            painter.fillRect(textRangeBox(*texts[size_t(match->item)], match->start, match->length, scale),
+                             shown ? QColor(255, 140, 0, 140) : QColor(255, 255, 0, 120));
         }
     }
 
@@ -131,14 +142,31 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
     thumbnails->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     thumbnails->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
     side->addTab(thumbnails, QStringLiteral("Miniaturas"));
+    // The text search: the box with its stop button, a line that tells how the search goes, and
+    // the list of matches under them.
     auto *searchPanel = new QWidget(side);
     auto *searchLayout = new QVBoxLayout(searchPanel);
+    auto *searchRow = new QHBoxLayout();
     searchBox = new QLineEdit(searchPanel);
     searchBox->setObjectName(QStringLiteral("FindText"));
     searchBox->setPlaceholderText(QStringLiteral("<FindText>"));
-    searchLayout->addWidget(searchBox);
-    searchLayout->addStretch();
+    searchRow->addWidget(searchBox, 1);
+    stopButton = new QPushButton(QStringLiteral("Parar"), searchPanel);
+    stopButton->setObjectName(QStringLiteral("StopSearch"));
+    stopButton->setEnabled(false);
+    searchRow->addWidget(stopButton);
+    searchLayout->addLayout(searchRow);
+    searchNote = new QLabel(searchPanel);
+    searchNote->setObjectName(QStringLiteral("FindNote"));
+    searchNote->setWordWrap(true);
+    searchLayout->addWidget(searchNote);
+    results = new QListWidget(searchPanel);
+    results->setObjectName(QStringLiteral("FindResults"));
+    results->setUniformItemSizes(true);
+    results->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    searchLayout->addWidget(results, 1);
     side->addTab(searchPanel, QStringLiteral("Localizar"));
+    searchTimer = new QTimer(this);
 
     scroller = new QScrollArea(splitter);
     scroller->setObjectName(QStringLiteral("ScrollBox"));
@@ -158,7 +186,25 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
     connect(outline, &QTreeView::activated, this, goToNode);
     connect(outline, &QTreeView::clicked, this, goToNode);
     connect(thumbnails, &QListView::clicked, this, goToNode);
-    connect(searchBox, &QLineEdit::returnPressed, this, [this] { guarded([this] { findText(searchBox->text()); }); });
+    connect(searchBox, &QLineEdit::returnPressed, this, [this] { guarded([this] { findNext(); }); });
+    auto *findAgain = new QShortcut(QKeySequence(Qt::Key_F3), this);
+    findAgain->setContext(Qt::WindowShortcut);
+    connect(findAgain, &QShortcut::activated, this, [this] { guarded([this] { findNext(); }); });
+    connect(stopButton, &QPushButton::clicked, this, [this] { stopSearch(); });
+    connect(results, &QListWidget::itemClicked, this,
+            [this](QListWidgetItem *item) { guarded([this, item] { showMatch(results->row(item)); }); });
+    connect(results, &QListWidget::itemActivated, this,
+            [this](QListWidgetItem *item) { guarded([this, item] { showMatch(results->row(item)); }); });
+    connect(searchTimer, &QTimer::timeout, this, [this] {
+        guarded([this] {
+            try {
+                searchSomePages();
+            } catch (...) {
+                runSearch(false);
+                throw;
+            }
+        });
+    });
     // Thumbnails are drawn only for the pages in sight, when they come into sight.
     connect(side, &QTabWidget::currentChanged, this, [this] { guarded([this] { drawVisibleThumbnails(); }); });
     connect(thumbnails->verticalScrollBar(), &QScrollBar::valueChanged, this,
@@ -176,6 +222,7 @@ template <class Work> void ReportViewer::guarded(Work &&work)
 
 ReportViewer::~ReportViewer()
 {
+    qApp->removeEventFilter(this);
     cancelled = true;
     if (attached != nullptr && attached->screen == this)
         attached->screen = nullptr;
@@ -188,6 +235,7 @@ void ReportViewer::setReport(Report *report)
     attached = report;
     if (attached != nullptr)
         attached->screen = this;
+    forgetSearch();
     pages.clear();
     shown = 0;
     finished = false;
@@ -208,6 +256,21 @@ int ReportViewer::generate()
 {
     if (attached == nullptr || running)
         return pages.count();
+    printWanted = false;
+    try {
+        layOut();
+    } catch (...) {
+        printWanted = false; // a failed run prints nothing
+        throw;
+    }
+    if (std::exchange(printWanted, false) && finished && attached != nullptr)
+        printPages(*attached, pages, attached->showPrintDialog);
+    return pages.count();
+}
+
+void ReportViewer::layOut()
+{
+    forgetSearch();
     pages.clear();
     outlineNodes->clear();
     thumbnailPictures->setPageCount(0);
@@ -253,7 +316,6 @@ int ReportViewer::generate()
         display(std::min(wanted, pages.count()));
     setStatus(pages.empty() ? QStringLiteral("Nenhuma página gerada")
                             : QStringLiteral("Página %1 de %2").arg(shown).arg(pages.count()));
-    return pages.count();
 }
 
 void ReportViewer::pageArrived(Page &&page)
@@ -267,7 +329,13 @@ void ReportViewer::pageArrived(Page &&page)
         display(number);
     }
     if (number == 1 || sinceEvents.elapsed() > 40)
-        setStatus(QStringLiteral("Gerando… página %1").arg(number));
+        setStatus(progressText());
+}
+
+QString ReportViewer::progressText() const
+{
+    return printWanted ? QStringLiteral("Gerando… página %1 (imprime ao terminar)").arg(pages.count())
+                       : QStringLiteral("Gerando… página %1").arg(pages.count());
 }
 
 void ReportViewer::catchUpViews(const std::vector<OutlineNode> &outline)
@@ -288,7 +356,6 @@ void ReportViewer::display(int number)
     thumbnailPictures->setPageCount(pages.count());
     const bool changed = number != shown;
     shown = number;
-    canvas->marked = marked;
     updateCanvasSize();
     canvas->update();
     if (!running)
@@ -296,6 +363,11 @@ void ReportViewer::display(int number)
     markCurrentThumbnail();
     if (changed)
         emit pageChanged();
+}
+
+void ReportViewer::repaintPage()
+{
+    canvas->update();
 }
 
 void ReportViewer::markCurrentThumbnail()
@@ -406,6 +478,11 @@ void ReportViewer::print()
 {
     if (attached == nullptr)
         return;
+    if (running) {
+        printWanted = true; // printed by generate() from the pages of this run
+        setStatus(progressText());
+        return;
+    }
     if (finished) {
         printPages(*attached, pages, attached->showPrintDialog);
         return;
@@ -418,39 +495,6 @@ void ReportViewer::print()
         ~Restore() { report.deviceType = device; }
     } restore{*attached, device};
     printToDevices(*attached);
-}
-
-bool ReportViewer::findText(const QString &text)
-{
-    marked = text;
-    if (text.isEmpty())
-        return false;
-    const int count = pages.count();
-    const QString before = status;
-    QElapsedTimer sinceProgress;
-    sinceProgress.start();
-    for (int offset = 0; offset < count; ++offset) {
-        const int number = (std::max(shown, 1) - 1 + offset) % count + 1;
-        // Every page is read back from the file: a long report takes seconds, so say how far it got.
-        if (sinceProgress.elapsed() > 100) {
-            setStatus(QStringLiteral("Procurando… página %1 de %2").arg(offset + 1).arg(count));
-            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
-            sinceProgress.restart();
-        }
-        const std::shared_ptr<const Page> searched = pages.page(number);
-        if (searched == nullptr)
-            break; // the pages were dropped meanwhile (a new run started)
-        for (const TextItem *item : searched->texts()) {
-            if (item->text.contains(text, Qt::CaseInsensitive)) {
-                display(number);
-                canvas->marked = text;
-                canvas->update();
-                return true;
-            }
-        }
-    }
-    setStatus(before);
-    return false;
 }
 
 } // namespace report

@@ -2,15 +2,21 @@
 #include "platform/report/Page.h"
 #include "platform/report/PageStore.h"
 #include "platform/report/ScreenDevice.h"
+#include "platform/report/TextSearch.h"
 
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
 #include <memory>
+#include <optional>
 #include <vector>
 
+class QLabel;
 class QLineEdit;
 class QListView;
+class QListWidget;
+class QPushButton;
+class QTimer;
 class QScrollArea;
 class QSplitter;
 class QTabWidget;
@@ -33,6 +39,8 @@ class ReportViewer : public QWidget, public ScreenDevice {
     Q_OBJECT
 public:
     enum class Zoom { PageWidth, WholePage, Percentage };
+    // The room left around the page on screen, in pixels.
+    static constexpr int deadSpacePx = 30;
 
     explicit ReportViewer(QWidget *parent = nullptr);
     ~ReportViewer() override;
@@ -76,14 +84,36 @@ public:
     double pixelsPerMm() const;
 
     // Prints the attached report's pages, with the print dialog unless switched off on the report.
-    // Exceptions of the printer and of reading the pages back travel to the caller.
+    // Asked while the report is being generated (a click let in by the window staying responsive),
+    // the print waits for the run and then prints its pages; asking again meanwhile adds nothing,
+    // and a run that fails or is cancelled prints nothing. A second run of the report never starts
+    // under the first. Exceptions of the printer and of reading the pages back travel to the caller
+    // (for a print that waited, the caller of generate()).
     void print();
+    // True while a print asked for during generation waits for the run to end.
+    bool printWaiting() const { return printWanted; }
 
-    // Shows the first page (from the page on screen on) that holds text, with the match marked;
-    // false when no generated page holds it. A long search tells on the status line how far it got,
-    // and the status comes back when nothing is found. Throws std::runtime_error when a page
-    // cannot be read back.
-    bool findText(const QString &text);
+    // Starts searching the generated pages for text (without regard to case, see TextSearch), some
+    // pages at a time from the event loop, so that the window stays responsive; a search under way
+    // stops first. The matches fill the list under the search box as they are found (page and the
+    // words around), and the first match from the page on screen on is shown with only its
+    // characters marked. A search that ends without a match says "Nenhuma ocorrência de "…"." under
+    // the box and on the status line. Pages laid out while it runs are searched as they come. A
+    // page that cannot be read back ends the search with the reason on the status line.
+    void findText(const QString &text);
+    // Shows the match after the one shown, the first after the last; a search that was stopped goes
+    // on from where it stopped. When the search box holds a text other than the one searched,
+    // searches for it instead. Enter in the box and F3 do this.
+    void findNext();
+    // Stops a search under way; the matches found so far stay. The "Parar" button and Esc in the
+    // viewer do this while a search runs (Esc then does nothing else).
+    void stopSearch();
+    bool searching() const;
+    // The matches found so far, in page order; the one shown, or -1.
+    const std::vector<TextMatch> &matches() const { return found; }
+    int currentMatch() const { return current; }
+    // Shows match index of matches() (a click on the list does this): its page, its place in sight.
+    void showMatch(int index);
 
     QScrollArea *scrollBox() const { return scroller; }
     // The outline: groups at the top with their pages under them; a node's page is its Qt::UserRole.
@@ -97,12 +127,20 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
+    // Esc in the viewer stops a search under way (and does nothing else then).
+    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     friend class PageCanvas;
     void setStatus(const QString &text);
+    // Lays the attached report out into the viewer; the body of generate().
+    void layOut();
     void display(int number);
+    // Draws the page on screen again (its marks changed).
+    void repaintPage();
     void pageArrived(Page &&page);
+    // The status while pages are laid out: how many so far, and that a print waits for the end.
+    QString progressText() const;
     // Brings the outline and the thumbnail list up to the pages generated; outline is the run's.
     void catchUpViews(const std::vector<OutlineNode> &outline);
     void updateCanvasSize();
@@ -112,6 +150,14 @@ private:
     template <class Work> void guarded(Work &&work);
     // Selects the thumbnail of the page on screen and scrolls it into sight.
     void markCurrentThumbnail();
+    // Searches the next pages for a few milliseconds; ends the search when every page is searched.
+    void searchSomePages();
+    void endSearch();
+    // Starts (on) or stops the turns of the search, with the stop button and the Esc filter.
+    void runSearch(bool on);
+    // Drops the search and its matches: the pages they point into are gone.
+    void forgetSearch();
+    void setSearchNote(const QString &text);
 
     Report *attached = nullptr;
     PageStore pages;
@@ -120,10 +166,15 @@ private:
     bool cancelled = false;
     bool running = false;
     bool finished = false;
+    bool printWanted = false;
     QString status;
     Zoom zoomMode = Zoom::PageWidth;
     int percentage = 100;
-    QString marked;
+    std::optional<TextSearch> search;
+    int searchedPages = 0;
+    int searchFromPage = 1; // the first match shown is the first from this page on
+    std::vector<TextMatch> found;
+    int current = -1;
 
     QSplitter *splitter = nullptr;
     QTabWidget *side = nullptr;
@@ -134,6 +185,10 @@ private:
     QListView *thumbnails = nullptr;
     ThumbnailModel *thumbnailPictures = nullptr;
     QLineEdit *searchBox = nullptr;
+    QPushButton *stopButton = nullptr;
+    QLabel *searchNote = nullptr;
+    QListWidget *results = nullptr;
+    QTimer *searchTimer = nullptr;
     QElapsedTimer sinceEvents;
 };
 

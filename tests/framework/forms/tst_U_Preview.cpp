@@ -3,9 +3,11 @@
 #include "platform/ui/Beep.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/PrintDialog.h"
+#include "tests/platform/report/PdfPages.h"
 #include "tests/platform/report/ReportFixture.h"
 
 #include <QApplication>
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -27,6 +29,9 @@ private slots:
     void shortcutsWorkAnywhere();
     void buttonsShowTheirPictures();
     void statusLineShowsProgressWhileGenerating();
+    void printDuringGenerationWaitsForTheRun_data();
+    void escapeStopsASearchBeforeItClosesTheWindow();
+    void printDuringGenerationWaitsForTheRun();
 
 private:
     // Shows the preview modally; act runs inside the modal loop.
@@ -235,6 +240,72 @@ void PreviewTest::statusLineShowsProgressWhileGenerating()
     QCOMPARE(shownWhileGenerating.size(), 3);
     QCOMPARE(shownWhileGenerating[1], QStringLiteral("Gerando… página 1"));
     QCOMPARE(shownAfter, QStringLiteral("Página 1 de 3"));
+}
+
+void PreviewTest::printDuringGenerationWaitsForTheRun_data()
+{
+    QTest::addColumn<QString>("entry");
+    QTest::newRow("button") << "button";
+    QTest::newRow("menu item") << "menu item";
+    QTest::newRow("Ctrl+P") << "Ctrl+P";
+}
+
+// Imprime asked for while the pages are still laid out, by any way in: the report is generated
+// once, and its pages go to the printer once the run ends.
+void PreviewTest::printDuringGenerationWaitsForTheRun()
+{
+    QFETCH(QString, entry);
+    QTemporaryDir folder;
+    const QString printed = folder.filePath(QStringLiteral("impresso.pdf"));
+    int dialogs = 0;
+    ui::DialogSeam::setSystemDialogAnswerer([&](QObject &dialog) {
+        ++dialogs;
+        static_cast<ui::PrintDialog &>(dialog).printer().setOutputFileName(printed);
+        return true;
+    });
+    int dialogsDuringRun = -1;
+    fixture->onGroupHeader = [&] {
+        TF_Preview *window = nullptr;
+        for (QWidget *widget : QApplication::topLevelWidgets())
+            if (auto *preview = qobject_cast<TF_Preview *>(widget))
+                window = preview;
+        if (window == nullptr || dialogsDuringRun >= 0 || window->ppViewer1->pageCount() != 1)
+            return;
+        if (entry == QStringLiteral("button"))
+            window->B_Imprime->click();
+        else if (entry == QStringLiteral("menu item"))
+            window->Imprime1->performClick();
+        else
+            QTest::keyClick(window->NumEdit1, Qt::Key_P, Qt::ControlModifier);
+        dialogsDuringRun = dialogs;
+    };
+    showPreview([&](TF_Preview &window) { QCOMPARE(window.ppViewer1->pageCount(), 3); });
+    QCOMPARE(dialogsDuringRun, 0);
+    QCOMPARE(generations(), 1);
+    QCOMPARE(dialogs, 1);
+    QCOMPARE(pdfPageCount(printed), 3);
+}
+
+// Esc closes the window from anywhere, but while a search runs, Esc in the search panel stops the
+// search first.
+void PreviewTest::escapeStopsASearchBeforeItClosesTheWindow()
+{
+    bool openAfterFirstEscape = false;
+    bool closedBySecondEscape = false;
+    showPreview([&](TF_Preview &window) {
+        auto *box = window.ppViewer1->findChild<QLineEdit *>(QStringLiteral("FindText"));
+        box->setFocus();
+        box->setText(QStringLiteral("estoque"));
+        QTest::keyClick(box, Qt::Key_Return);
+        QVERIFY(window.ppViewer1->searching());
+        QTest::keyClick(box, Qt::Key_Escape);
+        QVERIFY(!window.ppViewer1->searching());
+        openAfterFirstEscape = window.modalResult() == ui::ModalResult::None;
+        QTest::keyClick(box, Qt::Key_Escape);
+        closedBySecondEscape = window.modalResult() == ui::ModalResult::Cancel;
+    });
+    QVERIFY(openAfterFirstEscape);
+    QVERIFY(closedBySecondEscape);
 }
 
 QTEST_MAIN(PreviewTest)

@@ -1,10 +1,17 @@
 #include "platform/report/Devices.h"
 #include "platform/report/ReportViewer.h"
 #include "tests/platform/report/FileSizeLimit.h"
+#include "tests/platform/report/PdfPages.h"
 #include "tests/platform/report/ReportFixture.h"
 
+#include <QLabel>
+#include <QLineEdit>
 #include <QListView>
+#include <QListWidget>
+#include <QPushButton>
+#include <QPrinter>
 #include <QScrollArea>
+#include <QScrollBar>
 #include <QTabBar>
 #include <QTabWidget>
 #include <QSignalSpy>
@@ -28,6 +35,7 @@ private slots:
     }
     void cleanup()
     {
+        setPrintDialog({});
         viewer.reset();
         fixture.reset();
     }
@@ -44,8 +52,32 @@ private slots:
     void reportDyingFirstLeavesThePagesShown();
     void longReportPagesComeBackAsGenerated();
     void aFullDiskFailsTheRun();
+    void printAskedWhileGeneratingWaitsForTheRun_data();
+    void searchListsEveryMatchAndGoesToThem();
+    void searchWithoutMatchSaysSo();
+    void searchCanBeStopped_data();
+    void searchCanBeStopped();
+    void printAskedWhileGeneratingWaitsForTheRun();
 
 private:
+    // The Localizar tab's parts, found by name.
+    template <class Part> Part *searchPart(const char *name) const
+    {
+        return viewer->findChild<Part *>(QString::fromLatin1(name));
+    }
+    // Shows the viewer with its Localizar tab and the focus in the search box, holding text.
+    QLineEdit *openSearch(const QString &text)
+    {
+        viewer->show();
+        sideTabs()->setCurrentIndex(2);
+        viewer->activateWindow();
+        if (!QTest::qWaitForWindowActive(viewer.get()))
+            return nullptr;
+        QLineEdit *box = searchPart<QLineEdit>("FindText");
+        box->setFocus();
+        box->setText(text);
+        return box;
+    }
     // The tabs beside the page: outline, thumbnails, text search.
     QTabWidget *sideTabs() const
     {
@@ -116,20 +148,34 @@ void ViewerTest::waitsForAPageNotGeneratedYet()
     QCOMPARE(viewer->absolutePageNo(), 3);
 }
 
+// Sizes worked out by hand for the A4 landscape page (297 x 210 mm) at 96 pixels an inch, with 30 px
+// of dead space around it; the fitted settings are judged by what shows: the page fills the room.
 void ViewerTest::zooms()
 {
     viewer->show();
+    QVERIFY(QTest::qWaitForWindowExposed(viewer.get()));
     viewer->generate();
+    QWidget *canvas = viewer->scrollBox()->widget();
     viewer->setZoomPercentage(100);
     QCOMPARE(viewer->pixelsPerMm(), 96.0 / 25.4);
+    QCOMPARE(canvas->size(), QSize(1122 + 60, 793 + 60)); // 297 mm = 1122.5 px, 210 mm = 793.7 px
     viewer->setZoomPercentage(50);
-    QCOMPARE(viewer->pixelsPerMm(), 48.0 / 25.4);
+    QCOMPARE(canvas->size(), QSize(561 + 60, 396 + 60));
+    viewer->setZoomPercentage(10);
+    QCOMPARE(canvas->size(), QSize(112 + 60, 79 + 60));
+    QWidget *room = viewer->scrollBox()->viewport();
     viewer->setZoomSetting(ReportViewer::Zoom::PageWidth);
-    const double width = viewer->scrollBox()->viewport()->width() - 60;
-    QCOMPARE(viewer->pixelsPerMm(), width / 297.0);
+    QTest::qWait(0);
+    // The page and its dead space as wide as the room: nothing to scroll sideways.
+    QVERIFY2(qAbs(canvas->width() - room->width()) <= 1, qPrintable(QStringLiteral("%1 in %2").arg(canvas->width()).arg(room->width())));
+    QCOMPARE(viewer->scrollBox()->horizontalScrollBar()->maximum(), 0);
     viewer->setZoomSetting(ReportViewer::Zoom::WholePage);
-    const QSize room = viewer->scrollBox()->viewport()->size() - QSize(60, 60);
-    QCOMPARE(viewer->pixelsPerMm(), std::min(room.width() / 297.0, room.height() / 210.0));
+    QTest::qWait(0);
+    // All of the page in sight, as large as the room allows: one side fills it.
+    QVERIFY(canvas->width() <= room->width() && canvas->height() <= room->height());
+    QVERIFY(room->width() - canvas->width() <= 1 || room->height() - canvas->height() <= 1);
+    QCOMPARE(viewer->scrollBox()->horizontalScrollBar()->maximum(), 0);
+    QCOMPARE(viewer->scrollBox()->verticalScrollBar()->maximum(), 0);
 }
 
 void ViewerTest::outlineAndSearch()
@@ -142,9 +188,10 @@ void ViewerTest::outlineAndSearch()
     QCOMPARE(group.data().toString(), QStringLiteral("20"));
     QCOMPARE(outline->rowCount(group), 1);
     QCOMPARE(outline->index(0, 0, group).data().toString(), QStringLiteral("Página 2"));
-    QVERIFY(viewer->findText(QStringLiteral("beto")));
+    viewer->findText(QStringLiteral("beto"));
+    QTRY_VERIFY(!viewer->searching());
     QCOMPARE(viewer->absolutePageNo(), 2);
-    QVERIFY(!viewer->findText(QStringLiteral("inexistente")));
+    QCOMPARE(viewer->matches().size(), size_t(1));
 }
 
 void ViewerTest::cancelStopsTheRun()
@@ -230,7 +277,10 @@ void ViewerTest::reportDyingFirstLeavesThePagesShown()
     viewer->gotoPage(2);
     QCOMPARE(viewer->absolutePageNo(), 2);
     QCOMPARE(viewer->generate(), 3); // nothing left to generate: the pages stay
-    viewer->print();                 // nothing to print
+    int dialogs = 0;
+    setPrintDialog([&](QPrinter &) { return ++dialogs, false; });
+    viewer->print(); // no report: nothing to print, and no print dialog
+    QCOMPARE(dialogs, 0);
     viewer.reset();
 }
 
@@ -268,7 +318,8 @@ void ViewerTest::longReportPagesComeBackAsGenerated()
     QCOMPARE(viewer->page(2)->chart()->data.categories, QStringList({QStringLiteral("JAN/24")}));
     // Text search reads the pages back; only material 230, on page 23, has ZECA's series.
     viewer->firstPage();
-    QVERIFY(viewer->findText(QStringLiteral("zeca")));
+    viewer->findText(QStringLiteral("zeca"));
+    QTRY_VERIFY(!viewer->searching());
     QCOMPARE(viewer->absolutePageNo(), 23);
     // The outline lists each group with its page under it; a click on the page goes there.
     QTreeView *outline = viewer->outlineView();
@@ -307,6 +358,129 @@ void ViewerTest::aFullDiskFailsTheRun()
     QCOMPARE(viewer->statusText(), QString::fromUtf8("O relatório não pôde ser gerado."));
     QVERIFY(!viewer->complete());
     QVERIFY(!fixture->driver->active()); // the run's queries were closed
+}
+
+void ViewerTest::printAskedWhileGeneratingWaitsForTheRun_data()
+{
+    QTest::addColumn<bool>("cancelled");
+    QTest::addColumn<int>("printedPages");
+    QTest::newRow("run ends") << false << 3;
+    QTest::newRow("run cancelled") << true << 0;
+}
+
+// Print asked for (twice) while pages are still laid out, as a click let in by the responsive
+// window: no second run of the report starts under the first; the pages of the run are printed
+// once it ends, and not at all when it is cancelled.
+void ViewerTest::printAskedWhileGeneratingWaitsForTheRun()
+{
+    QFETCH(bool, cancelled);
+    QFETCH(int, printedPages);
+    QTemporaryDir folder;
+    const QString printed = folder.filePath(QStringLiteral("impresso.pdf"));
+    int dialogs = 0;
+    setPrintDialog([&](QPrinter &printer) {
+        ++dialogs;
+        printer.setOutputFileName(printed);
+        return true;
+    });
+    int dialogsDuringRun = -1;
+    fixture->onGroupHeader = [&] {
+        if (dialogsDuringRun >= 0 || viewer->pageCount() != 1)
+            return;
+        viewer->print();
+        viewer->print();
+        QVERIFY(viewer->printWaiting());
+        QCOMPARE(viewer->statusText(), QStringLiteral("Gerando… página 1 (imprime ao terminar)"));
+        dialogsDuringRun = dialogs;
+        if (cancelled)
+            viewer->cancelGeneration();
+    };
+    viewer->generate();
+    QCOMPARE(dialogsDuringRun, 0);
+    QCOMPARE(fixture->events.count(QStringLiteral("report before")), 1); // one run only
+    QCOMPARE(dialogs, printedPages > 0 ? 1 : 0);
+    QCOMPARE(pdfPageCount(printed), printedPages);
+    QVERIFY(!viewer->printWaiting());
+}
+
+// Every page holds the title once: three matches listed with their page and words; Enter starts
+// at the page on screen, Enter and F3 go on (round to the first), a click on the list goes there.
+void ViewerTest::searchListsEveryMatchAndGoesToThem()
+{
+    viewer->generate();
+    viewer->gotoPage(2);
+    QLineEdit *box = openSearch(QStringLiteral("estoque"));
+    QVERIFY(box != nullptr);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_VERIFY(!viewer->searching());
+    auto *list = searchPart<QListWidget>("FindResults");
+    QCOMPARE(list->count(), 3);
+    for (int row = 0; row < 3; ++row)
+        QCOMPARE(list->item(row)->text(), QStringLiteral("Página %1: Gráfico Acompanhamento de Estoque").arg(row + 1));
+    QCOMPARE(searchPart<QLabel>("FindNote")->text(), QStringLiteral("3 ocorrências de \"estoque\"."));
+    QCOMPARE(viewer->absolutePageNo(), 2);
+    QCOMPARE(viewer->currentMatch(), 1);
+    // Only the word is marked: the match is "Estoque" within the title.
+    const TextMatch &match = viewer->matches()[1];
+    QCOMPARE(match.start, 26);
+    QCOMPARE(match.length, 7);
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(viewer->absolutePageNo(), 3);
+    QTest::keyClick(box, Qt::Key_F3);
+    QCOMPARE(viewer->absolutePageNo(), 1);
+    QCOMPARE(list->currentRow(), 0);
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualItemRect(list->item(2)).center());
+    QCOMPARE(viewer->absolutePageNo(), 3);
+    QCOMPARE(viewer->currentMatch(), 2);
+}
+
+void ViewerTest::searchWithoutMatchSaysSo()
+{
+    viewer->generate();
+    QLineEdit *box = openSearch(QStringLiteral("parafuso"));
+    QVERIFY(box != nullptr);
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_VERIFY(!viewer->searching());
+    QCOMPARE(searchPart<QLabel>("FindNote")->text(), QStringLiteral("Nenhuma ocorrência de \"parafuso\"."));
+    QCOMPARE(viewer->statusText(), QStringLiteral("Nenhuma ocorrência de \"parafuso\"."));
+    QCOMPARE(searchPart<QListWidget>("FindResults")->count(), 0);
+    QCOMPARE(viewer->absolutePageNo(), 1);
+}
+
+void ViewerTest::searchCanBeStopped_data()
+{
+    QTest::addColumn<bool>("byEscape");
+    QTest::newRow("Esc") << true;
+    QTest::newRow("Parar") << false;
+}
+
+// Thirty pages; the search is stopped before the event loop lets it read one, and a search that
+// is stopped is not finished again by the timer.
+void ViewerTest::searchCanBeStopped()
+{
+    QFETCH(bool, byEscape);
+    fixture->connection->execute(QStringLiteral(
+        "insert into estoque with recursive n(x) as (select 40 union all select x + 10 from n where x < 300) select x, 1 from n"));
+    QCOMPARE(viewer->generate(), 30);
+    QLineEdit *box = openSearch(QStringLiteral("estoque"));
+    QVERIFY(box != nullptr);
+    QTest::keyClick(box, Qt::Key_Return);
+    QVERIFY(viewer->searching());
+    auto *stop = searchPart<QPushButton>("StopSearch");
+    QVERIFY(stop->isEnabled());
+    if (byEscape)
+        QTest::keyClick(box, Qt::Key_Escape);
+    else
+        stop->click();
+    QVERIFY(!viewer->searching());
+    QVERIFY(!stop->isEnabled());
+    QTest::qWait(50);
+    QCOMPARE(searchPart<QListWidget>("FindResults")->count(), 0);
+    QCOMPARE(searchPart<QLabel>("FindNote")->text(), QStringLiteral("Busca interrompida na página 0 de 30: nenhuma ocorrência."));
+    // Enter with the same text takes the search up again where it stopped.
+    QTest::keyClick(box, Qt::Key_Return);
+    QTRY_VERIFY(!viewer->searching());
+    QCOMPARE(searchPart<QListWidget>("FindResults")->count(), 30);
 }
 
 QTEST_MAIN(ViewerTest)

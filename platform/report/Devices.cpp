@@ -5,7 +5,7 @@
 #include "platform/report/PagePainter.h"
 #include "platform/report/PageStore.h"
 #include "platform/report/Report.h"
-#include "platform/report/StorageFailure.h"
+#include "platform/storage/StorageFailure.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -100,11 +100,11 @@ public:
     {
         const int descriptor = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
         if (descriptor < 0)
-            throw std::runtime_error(storageFailureText(errno, fileName).toStdString());
+            throw std::runtime_error(storage::failureText(errno, fileName).toStdString());
         if (!file.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
             ::close(descriptor);
             QFile::remove(fileName);
-            throw std::runtime_error(storageFailureText(EIO, fileName).toStdString());
+            throw std::runtime_error(storage::failureText(EIO, fileName).toStdString());
         }
         writer.setResolution(600);
         writer.setPageLayout(layoutFor(report));
@@ -144,7 +144,7 @@ private:
                 throw;
         }
         if (file.failure != 0)
-            throw std::runtime_error(storageFailureText(file.failure, name).toStdString());
+            throw std::runtime_error(storage::failureText(file.failure, name).toStdString());
     }
 
     QString name;

@@ -1,5 +1,7 @@
 #include "platform/sheet/Workbook.h"
 
+#include "platform/storage/StorageFailure.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -103,41 +105,9 @@ void checkNames(const std::deque<Worksheet> &sheets, const QString &path)
     }
 }
 
-// Why a file could not be written, from the system's error number, as the end of a Portuguese
-// sentence; folder is the folder the file goes into.
-QString storageFault(int error, const QString &folder)
-{
-    const QString where = QDir::toNativeSeparators(folder);
-    switch (error) {
-    case ENOSPC:
-        return QStringLiteral("o disco está cheio");
-    case EDQUOT:
-        return QStringLiteral("a cota de disco do usuário está cheia");
-    case EFBIG:
-        return QStringLiteral("não há espaço para um arquivo deste tamanho (limite de tamanho de arquivo do disco ou do sistema)");
-    case EACCES:
-    case EPERM:
-        return QStringLiteral("não há permissão para gravar na pasta %1").arg(where);
-    case EROFS:
-        return QStringLiteral("a pasta %1 está num disco somente de leitura").arg(where);
-    case ENOENT:
-        return QStringLiteral("a pasta %1 não existe").arg(where);
-    case ENOTDIR:
-        return QStringLiteral("%1 não é uma pasta").arg(where);
-    case EISDIR:
-        return QStringLiteral("já existe uma pasta com este nome");
-    case ENAMETOOLONG:
-        return QStringLiteral("o nome do arquivo é longo demais");
-    case EIO:
-        return QStringLiteral("houve um erro de leitura ou gravação no disco");
-    default:
-        return QStringLiteral("erro do sistema %1 (%2)").arg(error).arg(QString::fromLocal8Bit(std::strerror(error)));
-    }
-}
-
 [[noreturn]] void failToStore(const QString &path, int error, const QString &folder)
 {
-    fail(QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(path, storageFault(error, folder)));
+    fail(QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(path, storage::failureReason(error, folder)));
 }
 
 // The spreadsheet column name of a column counted from 0: "A", "Z", "AA".

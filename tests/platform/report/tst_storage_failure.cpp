@@ -1,7 +1,7 @@
 // Writing a report to a file that cannot take it: the user reads why in Portuguese (a full disk,
 // a folder that cannot be written), and no partial file is left behind.
 #include "platform/report/Devices.h"
-#include "platform/report/StorageFailure.h"
+#include "platform/storage/StorageFailure.h"
 #include "tests/platform/report/FileSizeLimit.h"
 #include "tests/platform/report/ReportFixture.h"
 
@@ -27,22 +27,24 @@ void StorageFailureTest::errorNumbersInWords_data()
 {
     QTest::addColumn<int>("errorNumber");
     QTest::addColumn<QString>("expected");
-    const QString full = QStringLiteral("Não foi possível gravar o arquivo \"/dados/saida.pdf\": o disco está cheio.");
-    const QString closed = QStringLiteral("Não foi possível gravar o arquivo \"/dados/saida.pdf\": a pasta não permite gravação.");
-    QTest::newRow("ENOSPC") << ENOSPC << full;
-    QTest::newRow("EFBIG") << EFBIG << full;
-    QTest::newRow("EDQUOT") << EDQUOT << full;
-    QTest::newRow("EACCES") << EACCES << closed;
-    QTest::newRow("EROFS") << EROFS << closed;
-    QTest::newRow("EPERM") << EPERM << closed;
-    QTest::newRow("EIO") << EIO << QStringLiteral("Não foi possível gravar o arquivo \"/dados/saida.pdf\".");
+    const QString start = QString::fromUtf8("Não foi possível gravar o arquivo /dados/saida.pdf: ");
+    QTest::newRow("ENOSPC") << ENOSPC << start + QString::fromUtf8("o disco está cheio.");
+    QTest::newRow("EDQUOT") << EDQUOT << start + QString::fromUtf8("a cota de disco do usuário está cheia.");
+    QTest::newRow("EFBIG") << EFBIG
+                           << start + QString::fromUtf8("não há espaço para um arquivo deste tamanho (limite de tamanho de "
+                                                        "arquivo do disco ou do sistema).");
+    QTest::newRow("EACCES") << EACCES << start + QString::fromUtf8("não há permissão para gravar na pasta /dados.");
+    QTest::newRow("EPERM") << EPERM << start + QString::fromUtf8("não há permissão para gravar na pasta /dados.");
+    QTest::newRow("EROFS") << EROFS << start + QString::fromUtf8("a pasta /dados está num disco somente de leitura.");
+    QTest::newRow("ENOENT") << ENOENT << start + QString::fromUtf8("a pasta /dados não existe.");
+    QTest::newRow("EIO") << EIO << start + QString::fromUtf8("houve um erro de leitura ou gravação no disco.");
 }
 
 void StorageFailureTest::errorNumbersInWords()
 {
     QFETCH(int, errorNumber);
     QFETCH(QString, expected);
-    QCOMPARE(report::storageFailureText(errorNumber, QStringLiteral("/dados/saida.pdf")), expected);
+    QCOMPARE(storage::failureText(errorNumber, QStringLiteral("/dados/saida.pdf")), expected);
 }
 
 QString StorageFailureTest::writePdf(const QString &fileName)
@@ -77,7 +79,9 @@ void StorageFailureTest::pdfOnAFullDisk()
         const FileSizeLimit full{rlim_t(roomBytes)};
         failure = writePdf(fileName);
     }
-    QCOMPARE(failure, QStringLiteral("Não foi possível gravar o arquivo \"%1\": o disco está cheio.").arg(fileName));
+    // The size limit stands for a full disk: the file cannot grow.
+    QCOMPARE(failure, QString::fromUtf8("Não foi possível gravar o arquivo %1: não há espaço para um arquivo deste tamanho "
+                                        "(limite de tamanho de arquivo do disco ou do sistema).").arg(fileName));
     QVERIFY(!QFile::exists(fileName));
 }
 
@@ -88,7 +92,11 @@ void StorageFailureTest::pdfInAFolderThatCannotBeWritten()
     if (!QFileInfo(QStringLiteral("/sys")).isDir())
         QSKIP("no /sys on this system: no folder that refuses every user");
     const QString fileName = QStringLiteral("/sys/saida.pdf");
-    QCOMPARE(writePdf(fileName), QStringLiteral("Não foi possível gravar o arquivo \"/sys/saida.pdf\": a pasta não permite gravação."));
+    // A permission refusal, or a read-only disk where /sys is mounted so (containers).
+    const QString failure = writePdf(fileName);
+    QVERIFY2(failure == QString::fromUtf8("Não foi possível gravar o arquivo /sys/saida.pdf: não há permissão para gravar na pasta /sys.")
+                 || failure == QString::fromUtf8("Não foi possível gravar o arquivo /sys/saida.pdf: a pasta /sys está num disco somente de leitura."),
+             qPrintable(failure));
     QVERIFY(!QFile::exists(fileName));
 }
 

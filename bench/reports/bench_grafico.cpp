@@ -107,10 +107,40 @@ void ClickToFirstPageOnScreen(benchmark::State &state)
     }
 }
 
+// Closing the preview while the report is still laid out: the time the click on Sair takes, with
+// the read-ahead running the next materials' series. Run it on a large company
+// (NORVA_BENCH_SERVER naming a demo of 20,000 materials) for the figure that counts.
+void CloseMidReport(benchmark::State &state)
+{
+    demo();
+    for (auto _ : state) {
+        TF_Rel_GraficoAcompanhamentoEstoque *form = lastTwelveMonths();
+        form->show();
+        double closing = -1;
+        int pagesAtClose = 0;
+        ui::DialogSeam::setModalAnswerer([&](ui::Form &window) {
+            auto &preview = static_cast<TF_Preview &>(window);
+            while (preview.ppViewer1->absolutePageNo() < 1)
+                QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            pagesAtClose = preview.ppViewer1->absolutePageNo();
+            QElapsedTimer timer;
+            timer.start();
+            preview.B_Sair->performClick();
+            closing = timer.nsecsElapsed() / 1e9;
+        });
+        form->B_Visualiza->onClick();
+        ui::DialogSeam::setModalAnswerer({});
+        state.counters["close_s"] = closing;
+        state.counters["pages_at_close"] = pagesAtClose;
+        form->free();
+    }
+}
+
 } // namespace
 
 BENCHMARK(RenderCompanyOneToPdf)->Iterations(1)->Unit(benchmark::kSecond);
 BENCHMARK(ClickToFirstPageOnScreen)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(CloseMidReport)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char **argv)
 {

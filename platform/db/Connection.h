@@ -55,6 +55,10 @@ public:
     // It may be handed to another thread, which then alone uses it. nullptr when the driver cannot
     // open one; throws db::Error when the server refuses.
     virtual std::unique_ptr<Connection> openSibling() { return nullptr; }
+    // Asks the server to stop the statement this session is running; safe to call from another
+    // thread than the one using the session. The statement then fails with the server's error.
+    // Does nothing when none runs or the driver cannot stop one.
+    virtual void cancelRunning() {}
 
     // The live connection whose address is handle, or nullptr when no live connection has that
     // address. The address is compared, never dereferenced.

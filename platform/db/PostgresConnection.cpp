@@ -19,6 +19,11 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString &sql)
     return std::make_unique<PostgresStatement>(session, sql);
 }
 
+void PostgresConnection::cancelRunning()
+{
+    session->cancelRunning();
+}
+
 QString PostgresConnection::sessionUser() const
 {
     return session->user();

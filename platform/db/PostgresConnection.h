@@ -33,6 +33,7 @@ public:
 
     std::unique_ptr<Statement> prepare(const QString &sql) override;
     QString sessionUser() const override;
+    void cancelRunning() override;
 
     // Appends rows to table (its columns named in columns; both SQL names the caller writes, put in
     // the statement as they are) through COPY … FROM STDIN: nextRow fills

@@ -80,6 +80,22 @@ PostgresLink::PostgresLink(const PostgresAddress &address, const QString &user, 
         connection.reset();
         throw Error(this->connectErrorText(failure, passwordNeeded), connectSqlState(failure));
     }
+    keepCancelData();
+}
+
+void PostgresLink::keepCancelData()
+{
+    std::lock_guard<std::mutex> guard(cancelLock);
+    cancelData = {PQgetCancel(handle()), PQfreeCancel};
+}
+
+void PostgresLink::cancelRunning() const
+{
+    std::lock_guard<std::mutex> guard(cancelLock);
+    if (!cancelData)
+        return;
+    char reason[256];
+    PQcancel(cancelData.get(), reason, int(sizeof reason));
 }
 
 bool PostgresLink::connected() const
@@ -95,6 +111,7 @@ void PostgresLink::reconnect()
     const QString failure = awaitConnection(true);
     if (!failure.isEmpty())
         throw Error(notConnectedError().message() + u'\n' + connectErrorText(failure, false), QStringLiteral("08003"));
+    keepCancelData(); // the new server session has a key of its own
 }
 
 QString PostgresLink::awaitConnection(bool resetting)

@@ -4,6 +4,10 @@
 #include "platform/db/PostgresHandles.h"
 
 #include <QString>
+#include <memory>
+#include <mutex>
+
+struct pg_cancel;
 
 namespace db {
 
@@ -35,13 +39,22 @@ public:
     // ("ORA-03114: not connected to ORACLE", then the failure's text; code "08003") when the
     // server still cannot be reached within the connection timeout.
     void reconnect();
+    // Asks the server to stop the request running on this link, from any thread (libpq's cancel
+    // request over a connection of its own); the request then fails. Does nothing when none runs
+    // or the link is down.
+    void cancelRunning() const;
 
 private:
+    // Keeps the cancel request's data of the link as it is now connected.
+    void keepCancelData();
+
     // Drives the connection attempt (or, resetting, the reconnection) to its end; libpq's message
     // when it failed, else empty.
     QString awaitConnection(bool resetting);
 
     PostgresConnectionHandle connection;
+    mutable std::mutex cancelLock; // cancelRunning may come from another thread than the requests
+    std::unique_ptr<pg_cancel, void (*)(pg_cancel *)> cancelData{nullptr, nullptr};
     int timeoutSeconds = 10; // for connecting: "connect_timeout" of the address, else 10
     PostgresConnectErrorText connectErrorText;
 };

@@ -44,6 +44,8 @@ public:
 
     // True while the link to the server is up.
     bool connected() const { return link.connected(); }
+    // Asks the server to stop the request running, from any thread (see PostgresLink).
+    void cancelRunning() const { link.cancelRunning(); }
     // After the link was lost (the server stopped or restarted): connects again with the same
     // parameters and prepares the new server session as the first. Everything the old session had
     // set or declared is gone. Throws db::Error ("ORA-03114: …", code "08003") when the server

@@ -2,6 +2,7 @@
 
 #include "platform/db/RowBuffer.h"
 
+#include <QDeadlineTimer>
 #include <QThread>
 #include <algorithm>
 #include <exception>
@@ -43,7 +44,12 @@ StatementPrefetch::~StatementPrefetch()
         stopping = true;
     }
     changed.notify_all();
-    worker->wait();
+    // The statement running is stopped on the server, so that closing does not wait for it. A
+    // cancel that lands just before the statement starts has no effect: it is sent again until the
+    // worker is done.
+    do
+        connection->cancelRunning();
+    while (!worker->wait(QDeadlineTimer(20)));
     delete worker;
 }
 
@@ -112,6 +118,12 @@ std::unique_ptr<Statement> StatementPrefetch::take(const Parameters &parameters)
     if (run->failure)
         std::rethrow_exception(run->failure);
     return std::move(run->rows);
+}
+
+bool StatementPrefetch::running() const
+{
+    std::lock_guard<std::mutex> guard(lock);
+    return std::any_of(runs.begin(), runs.end(), [](const auto &run) { return run->started && !run->finished; });
 }
 
 } // namespace db

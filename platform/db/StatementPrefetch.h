@@ -23,7 +23,8 @@ public:
     // Takes session (from Connection::openSibling) for its thread alone; sql is the statement text
     // as its session takes it.
     StatementPrefetch(std::unique_ptr<Connection> session, QString sql, int ahead = 4);
-    // Stops after the statement running, if any, drops what was not taken and closes the session.
+    // Stops the statement running, if any (the session's cancel request), drops what was not taken
+    // and closes the session.
     ~StatementPrefetch();
     StatementPrefetch(const StatementPrefetch &) = delete;
     StatementPrefetch &operator=(const StatementPrefetch &) = delete;
@@ -35,6 +36,8 @@ public:
     // runs queued before it are dropped. nullptr when no queued run has these parameters (the
     // asker then runs the statement itself). Throws the db::Error the run gave.
     std::unique_ptr<Statement> take(const Parameters &parameters);
+    // True while a queued run is running on the worker.
+    bool running() const;
 
 private:
     struct Run;
@@ -43,7 +46,7 @@ private:
     std::unique_ptr<Connection> connection;
     const QString text;
     const int maximumReady;
-    std::mutex lock;
+    mutable std::mutex lock;
     std::condition_variable changed;
     std::deque<std::shared_ptr<Run>> runs; // in the order queued; the finished ones first
     bool stopping = false;

@@ -103,6 +103,11 @@ std::unique_ptr<db::Connection> PostgresOracleConnection::openSibling()
     return sibling;
 }
 
+void PostgresOracleConnection::cancelRunning()
+{
+    link->cancelRunning();
+}
+
 QString PostgresOracleConnection::serverName() const
 {
     return address.toString();

@@ -35,6 +35,7 @@ public:
     std::unique_ptr<db::Statement> prepare(const QString &sql) override;
     QString sessionUser() const override;
     QString serverName() const override;
+    void cancelRunning() override;
     // A new server session for the same address and user, with this one's role, NLS settings and
     // current company set again; its private tables start empty.
     std::unique_ptr<db::Connection> openSibling() override;

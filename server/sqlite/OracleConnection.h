@@ -34,6 +34,8 @@ public:
     std::unique_ptr<db::Statement> prepare(const QString &sql) override;
     QString sessionUser() const override { return session.user; }
     QString serverName() const override { return folder; }
+    // Interrupts the statement running (sqlite3_interrupt), from any thread.
+    void cancelRunning() override { sqlite3_interrupt(database.get()); }
     // A session on the same schema files as the same user, with this one's rights, company, NLS
     // settings, enabled role and clock; its own private tables start empty.
     std::unique_ptr<db::Connection> openSibling() override;

@@ -38,6 +38,8 @@ QString oracleErrorText(int sqliteCode, const QString &message)
         return QStringLiteral("ORA-00900: invalid SQL statement");
     if (message.contains(u"ambiguous column name"))
         return QStringLiteral("ORA-00918: column ambiguously defined");
+    if ((sqliteCode & 0xff) == SQLITE_INTERRUPT)
+        return QStringLiteral("ORA-01013: user requested cancel of current operation");
     if ((sqliteCode & 0xff) == SQLITE_CORRUPT || (sqliteCode & 0xff) == SQLITE_NOTADB)
         return QStringLiteral("ORA-01578: ORACLE data block corrupted (%1)").arg(message);
     if (sqliteCode == SQLITE_BUSY || sqliteCode == SQLITE_LOCKED)

@@ -4,6 +4,7 @@
 #include "ServerFixture.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/StatementPrefetch.h"
 #include "server/SuiteServer.h"
 #include "server/postgres/PostgresOracleConnection.h"
 #include "tests/support/PostgresCluster.h"
@@ -269,6 +270,18 @@ private slots:
     }
 
     // What belongs to a session stays with it: two sessions at once on one server.
+    // Closing a read-ahead stops the statement it is running (the server's cancel) rather than
+    // waiting for its end: this one would count for years.
+    void closingAReadAheadStopsItsStatement()
+    {
+        auto prefetch = std::make_unique<db::StatementPrefetch>(
+            suiteSession()->openSibling(), QStringLiteral("select count(*) from (select level n from dual connect by level <= 2000000000) a, "
+                           "(select level m from dual connect by level <= 2000000000) b"));
+        prefetch->queue({});
+        QTRY_VERIFY_WITH_TIMEOUT(prefetch->running(), 30000);
+        prefetch.reset();
+    }
+
     void sessionsKeepTheirOwnState()
     {
         auto first = suiteSession();

@@ -3,6 +3,7 @@
 
 #include "platform/db/Clock.h"
 #include "platform/db/Error.h"
+#include "platform/db/StatementPrefetch.h"
 #include "server/sqlite/OracleConnection.h"
 #include "server/Server.h"
 #include "server/SuiteServer.h"
@@ -236,6 +237,18 @@ private slots:
         QCOMPARE(errorOf(*user, sql), withoutRole);
         // A statement prepared while the role was enabled is held to the rights of its next run.
         QCOMPARE(support::errorOf([&] { while (prepared->step()) {} }), withoutRole);
+    }
+
+    // Closing a read-ahead stops the statement it is running (the server's cancel) rather than
+    // waiting for its end: this one would count for years.
+    void closingAReadAheadStopsItsStatement()
+    {
+        auto prefetch = std::make_unique<db::StatementPrefetch>(
+            fixture.session->openSibling(), QStringLiteral("select count(*) from (select level n from dual connect by level <= 2000000000) a, "
+                           "(select level m from dual connect by level <= 2000000000) b"));
+        prefetch->queue({});
+        QTRY_VERIFY_WITH_TIMEOUT(prefetch->running(), 30000);
+        prefetch.reset();
     }
 
     void sessionsKeepTheirOwnState()

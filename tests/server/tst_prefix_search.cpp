@@ -348,8 +348,9 @@ private slots:
                 execute(*session, QStringLiteral("DROP INDEX NORVA_MAT.%1").arg(QLatin1String(index)));
             QCOMPARE(indexNames(session->handle()), QStringList{});
         }
+        // Opening the server adds them; the owner's session reads the catalogue.
         const server::Credentials credentials = server::Server::readCredentials(folder);
-        auto session = server::Server::open(folder).connect(credentials.user, credentials.password);
+        auto session = server::Server::open(folder).connectAsOwner(credentials.user);
         QCOMPARE(indexNames(session->handle()),
                  (QStringList{"MATERIAL_NOME", "MATERIAL_NOME_MAIUSCULAS", "MATERIAL_NOME_MINUSCULAS"}));
         QCOMPARE(sqliteColumn(session->handle(), QStringLiteral("SELECT CODIGO_MATERIAL FROM NORVA_MAT.MATERIAL"

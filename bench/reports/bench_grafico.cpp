@@ -116,19 +116,19 @@ void CloseMidReport(benchmark::State &state)
     for (auto _ : state) {
         TF_Rel_GraficoAcompanhamentoEstoque *form = lastTwelveMonths();
         form->show();
-        double closing = -1;
+        QElapsedTimer timer;
         int pagesAtClose = 0;
         ui::DialogSeam::setModalAnswerer([&](ui::Form &window) {
             auto &preview = static_cast<TF_Preview &>(window);
             while (preview.ppViewer1->absolutePageNo() < 1)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
             pagesAtClose = preview.ppViewer1->absolutePageNo();
-            QElapsedTimer timer;
             timer.start();
             preview.B_Sair->performClick();
-            closing = timer.nsecsElapsed() / 1e9;
         });
         form->B_Visualiza->onClick();
+        // The click's handler has returned: the preview is gone and the report's run torn down.
+        const double closing = timer.nsecsElapsed() / 1e9;
         ui::DialogSeam::setModalAnswerer({});
         state.counters["close_s"] = closing;
         state.counters["pages_at_close"] = pagesAtClose;

@@ -1,5 +1,6 @@
 // The report window on a PostgreSQL server that stops while the window is open: the next
 // Visualiza goes the error path at once, and once the server is back the next one previews again.
+#include "framework/errors/U_Erro.h"
 #include "framework/forms/U_Preview.h"
 #include "library/LibraryShell.h"
 #include "platform/db/Error.h"
@@ -32,6 +33,7 @@ private:
     TF_Rel_GraficoAcompanhamentoEstoque *form = nullptr;
     QStringList shownForms; // modal forms other than the preview, by class
     QStringList messages;   // message boxes' texts and technical texts
+    QString errorShown;     // the error dialog's text
 };
 
 void GraficoOnPostgresTest::initTestCase()
@@ -80,6 +82,8 @@ int GraficoOnPostgresTest::visualiza()
             pages = preview->ppViewer1->pageCount();
         } else {
             shownForms << QString::fromLatin1(window.metaObject()->className());
+            if (auto *dialog = dynamic_cast<TF_Erro *>(&window))
+                errorShown = dialog->Memo1->toPlainText();
         }
     });
     QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
@@ -95,10 +99,12 @@ void GraficoOnPostgresTest::visualizaAfterTheServerStoppedAndCameBack()
 
     QVERIFY(cluster.stopServer());
     QCOMPARE(visualiza(), -1);
-    // The error dialog cannot reach the server for its message either: its fallback box shows
-    // the lost link.
-    QVERIFY2(shownForms.contains(QStringLiteral("TF_Erro")) || messages.join(u'\n').contains(QStringLiteral("ORA-0311")),
-             qPrintable(shownForms.join(u' ') + u'\n' + messages.join(u'\n')));
+    // The server cannot give its message for a lost link: the error dialog says it in the module's
+    // own words, naming the server as configured.
+    QCOMPARE(shownForms, QStringList{QStringLiteral("TF_Erro")});
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+    QCOMPARE(errorShown.section(u'\n', 0, 0),
+             QString::fromUtf8("O servidor de banco de dados (%1) não responde.").arg(cluster.address(QStringLiteral("estoque"))));
 
     QVERIFY2(cluster.startServerAgain(), qPrintable(cluster.failure()));
     shownForms.clear();

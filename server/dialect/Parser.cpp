@@ -245,22 +245,53 @@ Node Parser::parseQuery(Range range)
 Node Parser::parseTail(Range select, Range tail)
 {
     const int where = reader.findWord(tail, {"WHERE"});
-    const int rownum = reader.findWord({where, tail.end}, {"ROWNUM"});
-    if (where >= tail.end || rownum >= tail.end)
-        return parse(tail);
-    // Oracle numbers the rows as the WHERE passes them, before grouping, DISTINCT and ORDER BY:
-    // a limit gives the same rows only when none of these follows.
     const auto hasRole = [](WordRole role) { return [role](const SqlToken &token) { return token.hasRole(role); }; };
-    if (reader.findOutsideBrackets(tail, hasRole(ReordersRows)) < tail.end
-        || reader.findWord(select, {"DISTINCT", "UNIQUE"}) < select.end
-        || reader.findOutsideBrackets(select, hasRole(Aggregate)) < select.end
-        || reader.findWord({where, tail.end}, {"OR"}) < tail.end)
+    // The WHERE ends at GROUP BY, HAVING or ORDER BY; a ROWNUM after it is refused where it is read.
+    const int clauses = reader.findOutsideBrackets({where, tail.end}, hasRole(ReordersRows));
+    if (where >= tail.end || reader.findWord({where, clauses}, {"ROWNUM"}) >= clauses)
+        return parse(tail);
+    // Oracle numbers the rows as the WHERE passes them, before grouping, aggregates, DISTINCT and
+    // ORDER BY: a limit on the query gives the same rows only when none of these follows, else the
+    // rows are limited in a subquery that the rest of the query reads. Rows merged from other
+    // queries or drawn from a hierarchy are numbered otherwise.
+    if (reader.findWord(tail, {"UNION", "MINUS", "INTERSECT", "CONNECT", "FOR"}) < tail.end
+        || reader.findWord({where, clauses}, {"OR"}) < clauses)
         invalid(rownumRefused());
-    // The AND conditions; the AND of a BETWEEN belongs to it.
+    Node limit;
+    std::vector<Node> kept = readRowLimit({where + 1, clauses}, limit);
+    Node rows = limitedRows({tail.begin, where}, std::move(kept), std::move(limit));
+    if (clauses >= tail.end && reader.findWord(select, {"DISTINCT", "UNIQUE"}) >= select.end
+        && reader.findOutsideBrackets(select, hasRole(Aggregate)) >= select.end)
+        return rows;
+    const QString name = limitedSourceName({tail.begin + 1, where}, {select, {clauses, tail.end}});
+    Node limited;
+    limited.kind = NodeKind::Subquery;
+    limited.index = where;
+    limited.unnamed = name.isEmpty();
+    limited.children.emplace_back();
+    limited.children.front().append(Node::fixed(QStringLiteral("SELECT * ")));
+    limited.children.front().append(std::move(rows));
+    Node node;
+    node.append(Node::fixed(QStringLiteral("FROM ")));
+    node.append(std::move(limited));
+    if (!name.isEmpty())
+        node.append(Node::fixed(u' ' + name));
+    if (clauses < tail.end) {
+        node.append(Node::fixed(QStringLiteral(" ")));
+        node.append(parse({clauses, tail.end}));
+    }
+    return node;
+}
+
+// The AND conditions of a WHERE (the AND of a BETWEEN belongs to it): the one ROWNUM condition
+// becomes limit, the others are parsed and returned. Refuses ROWNUM anywhere else in them, compared
+// otherwise, or twice.
+std::vector<Node> Parser::readRowLimit(Range conditionsRange, Node &limit)
+{
     QList<Range> conditions;
-    int start = where + 1, pendingBetween = 0, depth = 0;
-    for (int index = where + 1; index <= tail.end; ++index) {
-        if (index < tail.end) {
+    int start = conditionsRange.begin, pendingBetween = 0, depth = 0;
+    for (int index = conditionsRange.begin; index <= conditionsRange.end; ++index) {
+        if (index < conditionsRange.end) {
             const SqlToken &token = tokens[index];
             if (token.isSymbol("("))
                 ++depth;
@@ -280,7 +311,7 @@ Node Parser::parseTail(Range select, Range tail)
         conditions.append(trimmed({start, index}));
         start = index + 1;
     }
-    Node limit;
+    limit = Node();
     limit.kind = NodeKind::RowLimit;
     bool limited = false;
     std::vector<Node> kept;
@@ -312,8 +343,14 @@ Node Parser::parseTail(Range select, Range tail)
         limit.children.push_back(std::move(bound));
         limited = true;
     }
+    return kept;
+}
+
+// "FROM … WHERE kept LIMIT limit": the FROM list of fromList as written, the conditions kept.
+Node Parser::limitedRows(Range fromList, std::vector<Node> kept, Node limit)
+{
     Node node;
-    node.append(parse({tail.begin, where}));
+    node.append(parse(fromList));
     if (!kept.empty()) {
         node.append(Node::fixed(QStringLiteral("WHERE ")));
         for (size_t position = 0; position < kept.size(); ++position) {
@@ -326,6 +363,45 @@ Node Parser::parseTail(Range select, Range tail)
     node.append(Node::fixed(QStringLiteral(" LIMIT ")));
     node.append(std::move(limit));
     return node;
+}
+
+// The name by which the rest of a query reads the rows of its one row source once they are limited
+// in a subquery: the source's alias, a table's own name (the last part as written), or empty for a
+// subquery without an alias. Refuses, with the ROWNUM message, a FROM of more than one row source,
+// and a select list or later clause (readers) that names what the subquery's rows do not have: their
+// ROWID, or a column qualified by the table's schema.
+QString Parser::limitedSourceName(Range fromList, const QList<Range> &readers) const
+{
+    // One row source is a (dotted) name or a bracketed query, and an alias: a comma or a join
+    // after it is more.
+    const Range source = trimmed(fromList);
+    if (source.empty())
+        invalid(rownumRefused());
+    const SqlToken &first = tokens[source.begin];
+    const bool subquery = first.isSymbol("(");
+    if (!subquery && first.kind != SqlToken::Word && first.kind != SqlToken::QuotedIdentifier)
+        invalid(rownumRefused());
+    const int written = subquery ? closing(source.begin, source.end) + 1 : reader.dottedEnd(source.begin, source.end);
+    const int alias = nextSolid(written, source.end);
+    if (alias < source.end
+        && (nextSolid(alias + 1, source.end) < source.end
+            || (tokens[alias].kind != SqlToken::Word && tokens[alias].kind != SqlToken::QuotedIdentifier)))
+        invalid(rownumRefused());
+    const int nameLength = written - source.begin;
+    for (const Range &range : readers) {
+        for (int index = range.begin; index < range.end; ++index) {
+            if (tokens[index].isWord("ROWID"))
+                invalid(rownumRefused());
+            const bool qualifiedBySchema = !subquery && alias >= source.end && nameLength > 1
+                                           && reader.dottedEnd(index, range.end) - index > nameLength
+                                           && reader.sameText({index, index + nameLength}, {source.begin, written});
+            if (qualifiedBySchema)
+                invalid(rownumRefused());
+        }
+    }
+    if (alias < source.end)
+        return reader.text({alias, alias + 1});
+    return subquery ? QString() : reader.text({written - 1, written});
 }
 
 // A query whose result columns each get an explicit name, so the server reports the names Oracle

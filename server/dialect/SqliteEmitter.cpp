@@ -96,15 +96,19 @@ void SqliteEmitter::writeLevels(const Node &node, EmittedText &out)
                + QStringLiteral(") SELECT LEVEL FROM norva_levels) "));
 }
 
+// Oracle numbers the rows in the order their source gives them (an ordered subquery gives its top
+// rows). SQLite merges a subquery with a LIMIT into the query around it, whose ORDER BY then picks
+// which rows the limit keeps; an OFFSET keeps the limited rows a query of their own.
 void SqliteEmitter::writeRowLimit(const Node &node, EmittedText &out)
 {
     if (node.index == 2) {
         out.append(node.text);
-        return;
+    } else {
+        out.append(node.index == 0 ? QStringLiteral("MAX(0, FLOOR(") : QStringLiteral("MAX(0, CEIL("));
+        write(node.children.front(), out);
+        out.append(node.index == 0 ? QStringLiteral("))") : QStringLiteral(") - 1)"));
     }
-    out.append(node.index == 0 ? QStringLiteral("MAX(0, FLOOR(") : QStringLiteral("MAX(0, CEIL("));
-    write(node.children.front(), out);
-    out.append(node.index == 0 ? QStringLiteral("))") : QStringLiteral(") - 1)"));
+    out.append(QStringLiteral(" OFFSET 0"));
 }
 
 void SqliteEmitter::writeNothing(EmittedText &out)

@@ -15,8 +15,8 @@ inline QString rownumRefused()
 {
     return QStringLiteral(
         "ORA-03001: unimplemented feature (ROWNUM is taken only as \"ROWNUM <= n\", \"ROWNUM < n\" or "
-        "\"ROWNUM = 1\" among the AND conditions of a query's WHERE, without ORDER BY, GROUP BY, DISTINCT, "
-        "aggregates or set operators)");
+        "\"ROWNUM = 1\" among the AND conditions of a query's WHERE, without set operators or CONNECT BY; with "
+        "ORDER BY, GROUP BY, DISTINCT or aggregates, over one table or subquery)");
 }
 
 // Reads the statement left to right, each construct of Oracle's that a target must write in its
@@ -59,7 +59,12 @@ private:
     bool parseConcatenation(int index, int end, int &resume, Node &node);
     bool parseSubquery(int open, Range range, Node &node);
     Node parseQuery(Range range);
+    // The FROM and what follows it (tail) of a query whose select list is select, with ROWNUM in its
+    // WHERE as a limit on the rows the WHERE passes.
     Node parseTail(Range select, Range tail);
+    std::vector<Node> readRowLimit(Range conditions, Node &limit);
+    Node limitedRows(Range fromList, std::vector<Node> kept, Node limit);
+    QString limitedSourceName(Range fromList, const QList<Range> &readers) const;
     bool opensFromItem(int open, int begin) const;
     bool computesInSelectList(Range query) const;
     bool parseCall(const QString &name, int open, int close, int &consumed, Node &node);

@@ -115,8 +115,41 @@ const DialectCase cases[] = {
     {"rownum over an ordered subquery is a top-n",
      "SELECT SUM(n) FROM (SELECT n FROM (SELECT LEVEL n FROM DUAL CONNECT BY LEVEL <= 5 ORDER BY n DESC) WHERE ROWNUM <= 2)",
      "9"},
+    {"rows limited, then sorted by the query around them",
+     "SELECT SUM(n) FROM (SELECT n FROM (SELECT n FROM (SELECT LEVEL n FROM DUAL CONNECT BY LEVEL <= 5 ORDER BY n) "
+     "WHERE ROWNUM <= 2) ORDER BY n DESC)",
+     "3"},
     {"rownum below 1", "SELECT COUNT(*) FROM (SELECT n FROM (SELECT LEVEL n FROM DUAL CONNECT BY LEVEL <= 5) WHERE ROWNUM <= -1)",
      "0"},
+    // ROWNUM before what follows the WHERE: the rows are numbered and limited first, then grouped,
+    // aggregated, made distinct or sorted. The five rows are read in the order of n.
+    {"count under rownum up to 3",
+     "SELECT COUNT(*) FROM (SELECT LEVEL n FROM DUAL CONNECT BY LEVEL <= 5) WHERE ROWNUM <= 3", "3"},
+    {"count under rownum beyond the rows",
+     "SELECT COUNT(*) FROM (SELECT LEVEL n FROM DUAL CONNECT BY LEVEL <= 5) WHERE ROWNUM <= 10", "5"},
+    {"count under rownum below 1", "SELECT COUNT(*) FROM (SELECT LEVEL n FROM DUAL CONNECT BY LEVEL <= 5) WHERE ROWNUM < 1",
+     "0"},
+    {"sum of the first two rows",
+     "SELECT SUM(n) FROM (SELECT LEVEL n FROM DUAL CONNECT BY LEVEL <= 5 ORDER BY n DESC) WHERE ROWNUM <= 2", "9"},
+    {"sum of the first two rows a condition passes, by the alias",
+     "SELECT SUM(q.n) FROM (SELECT LEVEL n FROM DUAL CONNECT BY LEVEL <= 5 ORDER BY n) q WHERE q.n > 2 AND ROWNUM < 3",
+     "7"},
+    {"groups of the first three rows",
+     "SELECT k, COUNT(*), SUM(n) FROM (SELECT LEVEL n, CASE WHEN LEVEL IN (1, 3, 5) THEN 'impar' ELSE 'par' END k "
+     "FROM DUAL CONNECT BY LEVEL <= 5 ORDER BY n) WHERE ROWNUM <= 3 GROUP BY k HAVING k = 'impar'",
+     "impar|2|4"},
+    {"distinct values of the first two rows",
+     "SELECT COUNT(*) FROM (SELECT DISTINCT k FROM (SELECT LEVEL n, CASE WHEN LEVEL <= 2 THEN 'a' ELSE 'b' END k "
+     "FROM DUAL CONNECT BY LEVEL <= 5 ORDER BY n) WHERE ROWNUM <= 2)",
+     "1"},
+    {"the first two rows sorted",
+     "SELECT SUM(n) FROM (SELECT n FROM (SELECT LEVEL n FROM DUAL CONNECT BY LEVEL <= 5 ORDER BY n) WHERE ROWNUM <= 2 "
+     "ORDER BY n DESC)",
+     "3"},
+    {"count under rownum of a table, by its name", "SELECT COUNT(empresa.uf) FROM norva_fis.empresa WHERE ROWNUM <= 1",
+     "0"},
+    {"count under rownum of a table, by its alias", "SELECT COUNT(e.uf) FROM norva_fis.empresa e WHERE ROWNUM <= 1", "0"},
+    {"count under rownum of DUAL", "SELECT COUNT(dual.dummy) FROM DUAL WHERE ROWNUM <= 5", "1"},
 };
 
 // The answer of sql on connection, as the table writes it: the row, or the error's ORA code.

@@ -124,21 +124,44 @@ private slots:
         // ROWNUM in a WHERE: the row count becomes a LIMIT, the other conditions stay.
         QTest::newRow("rownum alone")
             << "SELECT a FROM t WHERE ROWNUM <= 3"
-            << QStringList{R"sql(SELECT a AS "A" FROM t  LIMIT MAX(0, FLOOR(3)))sql"} << QStringList{};
+            << QStringList{R"sql(SELECT a AS "A" FROM t  LIMIT MAX(0, FLOOR(3)) OFFSET 0)sql"} << QStringList{};
         QTest::newRow("rownum among conditions")
             << "SELECT a FROM t WHERE a BETWEEN 1 AND 5 AND ROWNUM < :n AND b = 2"
-            << QStringList{R"sql(SELECT a AS "A" FROM t WHERE a BETWEEN 1 AND 5 AND b = 2  LIMIT MAX(0, CEIL(:n) - 1))sql"}
+            << QStringList{R"sql(SELECT a AS "A" FROM t WHERE a BETWEEN 1 AND 5 AND b = 2  LIMIT MAX(0, CEIL(:n) - 1) OFFSET 0)sql"}
             << QStringList{};
         QTest::newRow("rownum equal to one, in a subquery")
             << "SELECT * FROM (SELECT a FROM t WHERE ROWNUM = 1)"
-            << QStringList{R"sql(SELECT * FROM (SELECT a FROM t  LIMIT 1))sql"} << QStringList{};
+            << QStringList{R"sql(SELECT * FROM (SELECT a FROM t  LIMIT 1 OFFSET 0))sql"} << QStringList{};
         QTest::newRow("rownum equal to two is no row")
-            << "SELECT a FROM t WHERE ROWNUM = 2" << QStringList{R"sql(SELECT a AS "A" FROM t  LIMIT 0)sql"}
+            << "SELECT a FROM t WHERE ROWNUM = 2" << QStringList{R"sql(SELECT a AS "A" FROM t  LIMIT 0 OFFSET 0)sql"}
+            << QStringList{};
+        // ROWNUM before grouping, aggregates, DISTINCT or ORDER BY: the rows the WHERE passes are
+        // limited in a subquery, which the rest of the query reads by the name of the one row source.
+        QTest::newRow("rownum under a count, by the table's name")
+            << "SELECT COUNT(*) FROM t WHERE ROWNUM < 3"
+            << QStringList{R"sql(SELECT COUNT(*) AS "COUNT(*)" FROM (SELECT * FROM t  LIMIT MAX(0, CEIL(3) - 1) OFFSET 0) t)sql"}
+            << QStringList{};
+        QTest::newRow("rownum before a group by, by the alias, conditions kept inside")
+            << "SELECT x.k, SUM(x.v) s FROM t x WHERE x.v > 0 AND ROWNUM <= :n GROUP BY x.k HAVING SUM(x.v) > 1 OR x.k = 0 "
+               "ORDER BY x.k"
+            << QStringList{R"sql(SELECT x.k AS "K", SUM(x.v) AS "S" FROM (SELECT * FROM t x WHERE x.v > 0  LIMIT MAX(0, FLOOR(:n)) OFFSET 0) x GROUP BY x.k HAVING SUM(x.v) > 1 OR x.k = 0 ORDER BY x.k)sql"}
+            << QStringList{};
+        QTest::newRow("rownum before an order by")
+            << "SELECT a FROM t WHERE ROWNUM <= 3 ORDER BY a"
+            << QStringList{R"sql(SELECT a AS "A" FROM (SELECT * FROM t  LIMIT MAX(0, FLOOR(3)) OFFSET 0) t ORDER BY a)sql"}
+            << QStringList{};
+        QTest::newRow("rownum with distinct, a table with its schema")
+            << "SELECT DISTINCT a FROM norva_mat.material WHERE ROWNUM = 1"
+            << QStringList{R"sql(SELECT DISTINCT a AS "A" FROM (SELECT * FROM norva_mat.material  LIMIT 1 OFFSET 0) material)sql"}
+            << QStringList{};
+        QTest::newRow("rownum under a max, over a subquery without a name, in a subquery")
+            << "SELECT * FROM (SELECT MAX(n) m FROM (SELECT n FROM u) WHERE ROWNUM <= 2)"
+            << QStringList{"SELECT * FROM (SELECT MAX(n) m FROM (SELECT * FROM (SELECT n FROM u)  LIMIT MAX(0, FLOOR(2)) OFFSET 0))"}
             << QStringList{};
         // A keyword written as a quoted name is a name.
         QTest::newRow("quoted names that read as keywords")
             << R"sql(SELECT "FROM", "Select" x FROM t "WHERE" WHERE ROWNUM <= 2)sql"
-            << QStringList{R"sql(SELECT "FROM" AS "FROM", "Select" AS "X" FROM t "WHERE"  LIMIT MAX(0, FLOOR(2)))sql"}
+            << QStringList{R"sql(SELECT "FROM" AS "FROM", "Select" AS "X" FROM t "WHERE"  LIMIT MAX(0, FLOOR(2)) OFFSET 0)sql"}
             << QStringList{};
         // The hand-over rows are the session's own.
         QTest::newRow("hand-over rows of the session")
@@ -197,6 +220,14 @@ private slots:
         QTest::newRow("rownum as a limit")
             << "SELECT a FROM t WHERE ROWNUM <= 3 AND b = 1"
             << QStringList{R"sql(SELECT a AS "A" FROM t WHERE b = 1  LIMIT (GREATEST(0, FLOOR(3)))::bigint)sql"}
+            << QStringList{};
+        QTest::newRow("rownum under a count, over a subquery without a name")
+            << "SELECT COUNT(*) FROM (SELECT n FROM u) WHERE n > 1 AND ROWNUM <= 3"
+            << QStringList{R"sql(SELECT COUNT(*) AS "COUNT(*)" FROM (SELECT * FROM (SELECT n FROM u) norva_subquery_9  WHERE n > 1  LIMIT (GREATEST(0, FLOOR(3)))::bigint) norva_subquery_19 )sql"}
+            << QStringList{};
+        QTest::newRow("rownum before a group by, by the alias")
+            << "SELECT k, COUNT(*) FROM t a WHERE ROWNUM <= 5 GROUP BY k"
+            << QStringList{R"sql(SELECT k AS "K", COUNT(*) AS "COUNT(*)" FROM (SELECT * FROM t a  LIMIT (GREATEST(0, FLOOR(5)))::bigint) a GROUP BY k)sql"}
             << QStringList{};
         QTest::newRow("rowid with every column")
             << "SELECT ROWID, t.* FROM t" << QStringList{R"sql(SELECT ctid::text AS "ROWID", t.* FROM t)sql"}
@@ -410,14 +441,24 @@ private slots:
         // ROWNUM where a LIMIT would not give Oracle's rows.
         const QString rownum = QStringLiteral(
             "ORA-03001: unimplemented feature (ROWNUM is taken only as \"ROWNUM <= n\", \"ROWNUM < n\" or "
-            "\"ROWNUM = 1\" among the AND conditions of a query's WHERE, without ORDER BY, GROUP BY, DISTINCT, "
-            "aggregates or set operators)");
-        QTest::newRow("rownum before an order by") << "SELECT a FROM t WHERE ROWNUM <= 3 ORDER BY a" << rownum;
-        QTest::newRow("rownum under a count") << "SELECT COUNT(*) FROM t WHERE ROWNUM < 3" << rownum;
+            "\"ROWNUM = 1\" among the AND conditions of a query's WHERE, without set operators or CONNECT BY; with "
+            "ORDER BY, GROUP BY, DISTINCT or aggregates, over one table or subquery)");
         QTest::newRow("rownum in an OR") << "SELECT a FROM t WHERE a = 1 OR ROWNUM <= 3" << rownum;
+        QTest::newRow("rownum before an OR") << "SELECT a FROM t WHERE ROWNUM <= 3 OR a = 1" << rownum;
         QTest::newRow("rownum from below") << "SELECT a FROM t WHERE ROWNUM > 1" << rownum;
         QTest::newRow("rownum as a column") << "SELECT ROWNUM, a FROM t" << rownum;
-        QTest::newRow("rownum with distinct") << "SELECT DISTINCT a FROM t WHERE ROWNUM <= 2" << rownum;
+        QTest::newRow("rownum before a union") << "SELECT a FROM t WHERE ROWNUM <= 3 UNION SELECT a FROM u" << rownum;
+        // Rows limited in a subquery keep neither the names of several row sources nor their ROWID.
+        QTest::newRow("rownum under a count of a join")
+            << "SELECT COUNT(*) FROM t, u WHERE t.a = u.a AND ROWNUM <= 3" << rownum;
+        QTest::newRow("rownum under a count of an ANSI join")
+            << "SELECT COUNT(*) FROM t INNER JOIN u ON t.a = u.a WHERE ROWNUM <= 3" << rownum;
+        QTest::newRow("rownum under a max of the rowid") << "SELECT MAX(ROWID) FROM t WHERE ROWNUM <= 3" << rownum;
+        QTest::newRow("rownum under a sum of a column named with its schema")
+            << "SELECT SUM(norva_mat.material.lead_time) FROM norva_mat.material WHERE ROWNUM <= 3" << rownum;
+        QTest::newRow("rownum from below before a group by")
+            << "SELECT k, COUNT(*) FROM t WHERE ROWNUM > 2 GROUP BY k" << rownum;
+        QTest::newRow("rownum in a having") << "SELECT k FROM t WHERE a = 1 GROUP BY k HAVING COUNT(*) > ROWNUM" << rownum;
     }
 
     void refuses()

@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QStringList>
 #include <QTextStream>
 
 namespace {
@@ -47,6 +48,13 @@ QHash<QString, QString> readSettingsFile(const QString &path)
     return values;
 }
 
+// A switch's value: on for 1, true, sim, yes or on, whatever the case.
+bool switchedOn(const QString &value)
+{
+    static const QStringList on{QStringLiteral("1"), QStringLiteral("true"), QStringLiteral("sim"), QStringLiteral("yes"), QStringLiteral("on")};
+    return on.contains(value.trimmed(), Qt::CaseInsensitive);
+}
+
 } // namespace
 
 QString DeploymentSettings::settingsFilePath()
@@ -63,8 +71,9 @@ DeploymentSettings DeploymentSettings::load()
     const QString path = settingsFilePath();
     const QFileInfo file(path);
     const QFileDevice::Permissions othersMayRead = QFileDevice::ReadGroup | QFileDevice::ReadOther;
+    const QHash<QString, QString> stored = file.isFile() ? readSettingsFile(path) : QHash<QString, QString>();
+    settings.projecao = switchedOn(stored.value(QStringLiteral("projecao")));
     if (file.isFile() && (file.permissions() & othersMayRead) == 0) {
-        const QHash<QString, QString> stored = readSettingsFile(path);
         settings.serverName = stored.value(QStringLiteral("server_name"));
         settings.userName = stored.value(QStringLiteral("user_name"));
         settings.password = stored.value(QStringLiteral("password"));
@@ -78,5 +87,7 @@ DeploymentSettings DeploymentSettings::load()
     fromEnvironment("NORVA_USER_NAME", settings.userName);
     fromEnvironment("NORVA_PASSWORD", settings.password);
     fromEnvironment("NORVA_ROLE_PASSWORD", settings.rolePassword);
+    if (qEnvironmentVariableIsSet("NORVA_PROJECAO"))
+        settings.projecao = switchedOn(qEnvironmentVariable("NORVA_PROJECAO"));
     return settings;
 }

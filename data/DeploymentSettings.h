@@ -8,11 +8,15 @@
 // ~/.config/norva/estoque.ini, keys server_name, user_name, password, role_password). A file that
 // anyone but its owner may read is ignored: it would expose the secrets. None of these values is
 // ever logged or shown.
+// Besides, whether the chart report foresees each material's stock: NORVA_PROJECAO or the file's
+// key projecao, on for 1 (or true, sim, yes, on); read from the file whoever may read it, since it
+// is no secret.
 struct DeploymentSettings {
     QString serverName;
     QString userName;
     QString password;
     QString rolePassword;
+    bool projecao = false;
 
     // Reads the settings in force now. Never throws; what is missing stays empty.
     static DeploymentSettings load();

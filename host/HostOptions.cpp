@@ -23,6 +23,8 @@ QList<QCommandLineOption> hostOptions()
         option(QStringLiteral("warehouse"), QStringLiteral("render: almoxarifado (0: todos)"), QStringLiteral("N")),
         option(QStringLiteral("family"), QStringLiteral("render: família de materiais (0: todas)"), QStringLiteral("N")),
         option(QStringLiteral("material"), QStringLiteral("render: material (0: todos)"), QStringLiteral("N")),
+        option(QStringLiteral("projection"), QStringLiteral("render: inclui a projeção de cada material (ponto de pedido, cobertura, "
+                                                            "ruptura prevista), também ligada por projecao=1 nas configurações")),
     };
 }
 
@@ -37,7 +39,7 @@ QString HostOptions::usage()
                "  norva-host check [--server SERVIDOR] [--user U] [--company N] [--language 1|2|3]\n"
                "      carrega o módulo, entrega a sessão (DBSync), mostra o que o módulo recebeu e o descarrega\n"
                "  norva-host render --server SERVIDOR [--pdf ARQUIVO] [--xlsx ARQUIVO] --from DD/MM/AAAA --to DD/MM/AAAA\n"
-               "      [--company N] [--warehouse N] [--family N] [--material N] [--user U]\n"
+               "      [--company N] [--warehouse N] [--family N] [--material N] [--user U] [--projection]\n"
                "      gera o relatório em PDF e/ou em planilha sem janela (ao menos um dos dois)\n"
                "\nOpções:\n")
         + cli::CommandLine(hostOptions()).optionsHelp()
@@ -98,6 +100,7 @@ bool HostOptions::parse(const QStringList &arguments, QString &error)
     from = line.value(QStringLiteral("from"));
     to = line.value(QStringLiteral("to"));
     modeless = line.isSet(QStringLiteral("modeless"));
+    projection = line.isSet(QStringLiteral("projection"));
     if (mode == Mode::Render && ((pdfFile.isEmpty() && xlsxFile.isEmpty()) || from.isEmpty() || to.isEmpty())) {
         error = QStringLiteral("render precisa de --pdf e/ou --xlsx, e de --from e --to");
         return false;

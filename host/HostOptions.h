@@ -18,6 +18,7 @@ struct HostOptions {
     QString xlsxFile; // empty: no workbook
     QString from, to;
     int warehouse = 0, family = 0, material = 0;
+    bool projection = false; // --projection: the projection on, whatever the settings say
 
     // Reads arguments (without the program name): an optional command ("check", "render") first,
     // then options. Returns false and sets error to a Portuguese message when the command or an

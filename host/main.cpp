@@ -120,6 +120,7 @@ int render(const HostOptions &options)
     filters.material = options.material;
     filters.from = options.from;
     filters.to = options.to;
+    filters.projection = options.projection;
     const bool done = ui::Application::instance().invoke(
         [&] { written = renderGraficoAcompanhamentoEstoque(filters, options.pdfFile, options.xlsxFile); });
     library::libExit();

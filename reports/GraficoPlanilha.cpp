@@ -102,12 +102,22 @@ void writeSummary(sheet::Worksheet &resumo, const GraficoCabecalho &cabecalho, c
     resumo.setPageSetup(page);
 }
 
+// The last day of the month months after the one of date.
+db::DateTime monthEndAfter(const db::DateTime &date, int months)
+{
+    const QDate first = date.toQDateTime().date();
+    const QDate month = QDate(first.year(), first.month(), 1).addMonths(months);
+    return db::DateTime::fromQDate(QDate(month.year(), month.month(), month.daysInMonth()));
+}
+
 void writeMaterial(sheet::Worksheet &target, const GraficoMaterial &material)
 {
     ColumnFit fit;
-    const char *headers[] = {"Mês", "Data", "Saldo Estoque", "Consumo"};
-    for (int column = 0; column < 4; ++column)
-        writeText(target, fit, 0, column, QString::fromUtf8(headers[column]));
+    const bool projected = material.projecao.has_value();
+    const QStringList headers = projected ? QStringList{"Mês", "Data", "Saldo Estoque", "Consumo", "Projeção", "Estoque Segurança", "Ponto de Pedido"}
+                                          : QStringList{"Mês", "Data", "Saldo Estoque", "Consumo"};
+    for (int column = 0; column < int(headers.size()); ++column)
+        writeText(target, fit, 0, column, headers[column]);
     int row = 0;
     for (const GraficoMes &mes : material.meses) {
         ++row;
@@ -118,6 +128,26 @@ void writeMaterial(sheet::Worksheet &target, const GraficoMaterial &material)
         }
         writeNumber(target, fit, row, 2, mes.saldo);
         writeNumber(target, fit, row, 3, mes.consumo);
+    }
+    if (projected) {
+        const PaginaProjetada &projecao = *material.projecao;
+        const db::Variant lastDate = material.meses.empty() ? db::Variant() : material.meses.back().data;
+        for (size_t month = 0; month < projecao.projecao.saldosProjetados.size() && month < size_t(projecao.meses.size()); ++month) {
+            ++row;
+            writeText(target, fit, row, 0, projecao.meses[qsizetype(month)]);
+            if (!lastDate.isNull())
+                target.writeDateTime(row, 1, monthEndAfter(lastDate.toDateTime(), int(month) + 1).days());
+            writeNumber(target, fit, row, 4, db::Variant(projecao.projecao.saldosProjetados[month]));
+        }
+        for (int level = 1; level <= row; ++level) {
+            writeNumber(target, fit, level, 5, db::Variant(projecao.estoqueSeguranca), QStringLiteral("#,##0.000"));
+            writeNumber(target, fit, level, 6, db::Variant(projecao.projecao.pontoPedido), QStringLiteral("#,##0.000"));
+        }
+        // The page's texts under the table; they run over the empty cells beside them.
+        int line = row + 2;
+        for (const QString &text : {projecao.textos.cobertura, projecao.textos.pedirEm, projecao.textos.ruptura, projecao.textos.prazo})
+            if (!text.isEmpty())
+                target.writeText(line++, 0, text);
     }
     fit.apply(target);
     target.freezeRows(1);
@@ -145,8 +175,13 @@ void writeMaterial(sheet::Worksheet &target, const GraficoMaterial &material)
     chart.columnColour = 0x8080FF;
     chart.lineColour = 0xFF0000;
     chart.anchorRow = 1;
-    chart.anchorColumn = 5;
+    chart.anchorColumn = projected ? 8 : 5;
     chart.widthScale = 1.5;
+    if (projected) {
+        chart.projectionSeriesColumn = 4;
+        chart.projectionSeriesTitle = QStringLiteral("Projeção");
+        chart.levels = {{5, QStringLiteral("Estoque Segurança"), 0xE08000}, {6, QStringLiteral("Ponto de Pedido"), 0x008000}};
+    }
     target.addChart(chart);
 }
 
@@ -185,6 +220,7 @@ GraficoColeta::GraficoColeta(TF_Rel_GraficoAcompanhamentoEstoque &reportForm) : 
         const report::Pipeline &series = form.ppDBPipGRAFICO_ACOMP_EST;
         GraficoMaterial &material = colhidos.back();
         if (material.meses.empty()) {
+            material.projecao = form.projecaoDaPagina();
             material.nome = series.value(QStringLiteral("NOME_MATERIAL")).toString();
             material.dmm = series.value(QStringLiteral("DMM"));
             material.estoqueSeguranca = series.value(QStringLiteral("ESTOQUE_SEGURANCA"));

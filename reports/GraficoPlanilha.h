@@ -1,6 +1,7 @@
 #pragma once
 #include "platform/db/Variant.h"
 #include "platform/sheet/Workbook.h"
+#include "reports/ProjecaoEstoque.h"
 
 #include <QString>
 #include <functional>
@@ -23,6 +24,7 @@ struct GraficoMaterial {
     db::Variant dmm;
     db::Variant estoqueSeguranca;
     std::vector<GraficoMes> meses;
+    std::optional<PaginaProjetada> projecao; // what its page foresees, when the projection is on
 };
 
 // The filters the report's page header shows.
@@ -41,6 +43,10 @@ struct GraficoCabecalho {
 // consumption as numbers (header row frozen), and a column chart of the balance with the
 // consumption as a line ("Saldo Estoque", "Consumo", "Mês"), printed on one landscape A4 page with
 // "code - name" in the page header. Column widths fit the longest text of each column.
+// A material with a projection also gets, after its months, the projected months (month, month-end
+// date and the projected balance in a column "Projeção", hatched in the column chart), the safety
+// stock and the reorder point on every row (dashed lines in the line chart), and under the table
+// the page's texts: cover, order month, stock-out month and, when so, the missing lead time.
 sheet::Workbook graficoWorkbook(const GraficoCabecalho &cabecalho, const std::vector<GraficoMaterial> &materiais);
 
 // Collects the materials and their series while the report form's report runs, from the report's

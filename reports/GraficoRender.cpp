@@ -53,6 +53,8 @@ GraficoOutput renderGraficoAcompanhamentoEstoque(const GraficoFilters &filters, 
         ~FreeAtEnd() { form->free(); }
     } freeAtEnd{form};
     form->FormShow(form);
+    if (filters.projection)
+        form->usarProjecao(true);
     form->cb_Empresa->setKeyValue(db::Variant(double(filters.company)));
     if (form->cb_Empresa->currentIndex() < 0)
         throw db::Error(QStringLiteral("Empresa %1 não disponível para este usuário").arg(filters.company));

@@ -9,6 +9,7 @@ struct GraficoFilters {
     int material = 0;
     QString from; // DD/MM/YYYY
     QString to;
+    bool projection = false; // the projection on; off leaves it as the module's settings say
 };
 
 // What a scripted run wrote.

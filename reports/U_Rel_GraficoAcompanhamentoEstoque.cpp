@@ -1,6 +1,8 @@
 #include "reports/U_Rel_GraficoAcompanhamentoEstoque.h"
+
 #include "platform/db/Clock.h"
 
+#include "data/DeploymentSettings.h"
 #include "data/U_Datamodule_Library.h"
 #include "data/U_NORVA.h"
 #include "framework/search/C_PesquisaGlobal5.h"
@@ -116,6 +118,7 @@ TF_Rel_GraficoAcompanhamentoEstoque::TF_Rel_GraficoAcompanhamentoEstoque()
     Q_GRAFICO_ACOMP_EST.sql() = db::StringList(graficoStatement());
     cb_Empresa->setListSource(&Q_Empresa, QStringLiteral("CODIGO_EMPRESA"), QStringLiteral("RAZAO_SOCIAL"));
     buildReport();
+    usarProjecao(DeploymentSettings::load().projecao);
 
     EdtAlmoxarifado->onExit = [this] { EdtAlmoxarifadoExit(EdtAlmoxarifado); };
     EdtAlmoxarifado->onKeyDown = [this](int &key, Qt::KeyboardModifiers shift) { EdtAlmoxarifadoKeyDown(EdtAlmoxarifado, key, shift); };

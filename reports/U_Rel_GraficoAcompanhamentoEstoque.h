@@ -9,6 +9,10 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LookupComboBox.h"
+#include "reports/ProjecaoEstoque.h"
+
+#include <QHash>
+#include <optional>
 
 // The stock follow-up chart: the filter form (company, warehouse, period, family, material) and
 // the report it produces, one page per material with the month-end stock balance as bars, the
@@ -72,10 +76,26 @@ public:
     // returns the number of pages. The same checks refuse bad filters.
     int GerarPdf(const QString &fileName);
 
+    // Whether each page also foresees where the material's stock goes: the safety stock and the
+    // reorder point drawn as levels, up to six projected months hatched after the real ones, and
+    // the cover, order month and stock-out month beside DMM. Off unless the module's settings turn
+    // it on (projecao=1 in the settings file, or NORVA_PROJECAO=1) or a scripted run asks for it;
+    // off, the page is exactly the one without it.
+    void usarProjecao(bool ligada);
+    bool projecaoLigada() const { return projecaoAtiva; }
+
+    // What the page of the material being laid out foresees, while a run with the projection on
+    // lays it out (from the child group's header until the next material's).
+    const std::optional<PaginaProjetada> &projecaoDaPagina() const { return paginaProjetada; }
+
     // The statements, line by line as the server receives them.
     static QStringList empresaStatement();
     static QStringList relatorioStatement();
     static QStringList graficoStatement();
+    // The lead time (days) of the materials the driver may give, read once per run.
+    static QStringList prazosEntregaStatement();
+    // The names of the months after the period's last, in the session's language (MON/YY).
+    static QStringList mesesSeguintesStatement();
 
 private:
     void buildReport();
@@ -88,6 +108,18 @@ private:
 
     // Reads the next materials' series while a run lays out and draws the current one.
     std::unique_ptr<report::DetailPrefetch> seriesAhead;
+
+    // Reads the lead times and the following months' names for a run with the projection on.
+    void lerDadosProjecao();
+    // Foresees the current material's stock from its series and puts the texts on the page.
+    void projetarPagina();
+    // Adds the projected months and the levels to the page's chart.
+    void completarGrafico(chart::ChartData &data) const;
+
+    bool projecaoAtiva = false;
+    QHash<qint64, std::optional<double>> prazosEntrega; // by material code; missing: no lead time
+    QStringList mesesSeguintes;
+    std::optional<PaginaProjetada> paginaProjetada;
 };
 
 // The report form the export created last.

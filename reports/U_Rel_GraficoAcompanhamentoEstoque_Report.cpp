@@ -112,6 +112,14 @@ void TF_Rel_GraficoAcompanhamentoEstoque::buildReport()
     Element &close = user.header.add(labelElement("ppLabel6", QStringLiteral("dias)"), {165.894, 5.556, 9.906, 4.995}, block));
     close.visible = false;
 
+    // The projection's texts, shown only with the projection on (the chart then moves down).
+    const report::Font projection = arial(10, true, false);
+    user.header.add(labelElement("ppCobertura", QString(), {17.463, 11.377, 62.0, 4.995}, projection)).visible = false;
+    user.header.add(labelElement("ppPedirEm", QString(), {82.0, 11.377, 62.0, 4.995}, projection)).visible = false;
+    user.header.add(labelElement("ppRuptura", QString(), {146.0, 11.377, 62.0, 4.995}, projection)).visible = false;
+    user.header.add(labelElement("ppPrazoEntrega", QString(), {210.0, 11.377, 64.0, 4.995}, arial(10, false, true))).visible = false;
+    user.header.beforePrint = [this] { projetarPagina(); };
+
     report::Chart chart{&series, QStringLiteral("MES_DESC"), QStringLiteral("ESTOQUE_ATUAL"), QStringLiteral("CONSUMO")};
     chart.look.bars.title = QStringLiteral("Saldo Estoque");
     chart.look.bars.color = QColor(0x80, 0x80, 0xFF);
@@ -126,6 +134,7 @@ void TF_Rel_GraficoAcompanhamentoEstoque::buildReport()
 
 void TF_Rel_GraficoAcompanhamentoEstoque::ppReportGraficosBeforePrint(QObject *)
 {
+    lerDadosProjecao();
     seriesAhead = std::make_unique<report::DetailPrefetch>(Q_Relatorio, Q_GRAFICO_ACOMP_EST, QStringLiteral("CODIGO_MATERIAL"),
                                                            [this](int row) { return seriesParameters(row); });
     // The logo is fetched once per form, at its first run, and kept, also when that fetch failed.

@@ -111,3 +111,22 @@ QStringList TF_Rel_GraficoAcompanhamentoEstoque::graficoStatement()
         " ",
         " "};
 }
+
+QStringList TF_Rel_GraficoAcompanhamentoEstoque::prazosEntregaStatement()
+{
+    return QStringList{"SELECT M.CODIGO_MATERIAL,",
+                       "       M.LEAD_TIME",
+                       "  FROM NORVA_MAT.MATERIAL M",
+                       " WHERE M.CODIGO_FAMILIA  = decode(:CODIGO_FAMILIA,0,M.CODIGO_FAMILIA,:CODIGO_FAMILIA)",
+                       "   AND M.CODIGO_MATERIAL = decode(:CODIGO_MATERIAL,0,M.CODIGO_MATERIAL,:CODIGO_MATERIAL)",
+                       "   AND M.TIPO_MATERIAL   = 'M'"};
+}
+
+QStringList TF_Rel_GraficoAcompanhamentoEstoque::mesesSeguintesStatement()
+{
+    return QStringList{"SELECT LEVEL MES,",
+                       "       TO_CHAR(ADD_MONTHS(LAST_DAY(TRUNC(:DATA_FINAL)), LEVEL), 'MON/YY') MES_DESC",
+                       "  FROM DUAL",
+                       " CONNECT BY LEVEL <= :MESES",
+                       " ORDER BY MES"};
+}

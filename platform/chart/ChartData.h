@@ -15,11 +15,23 @@ struct Series {
     bool marksVisible = true; // the value written beside each point
 };
 
-// What a chart shows: categories along the bottom axis, a bar series and a line series over them.
+// A horizontal line across the whole plot at one value, named in the legend.
+struct Level {
+    QString title;
+    QColor color;
+    double value = 0;
+    Qt::PenStyle style = Qt::DashLine;
+};
+
+// What a chart shows: categories along the bottom axis, a bar series and a line series over them;
+// optionally bars foreseen after the real ones, drawn hatched in the bars' colour (a value per
+// category, NaN where there is none), and horizontal levels.
 struct ChartData {
     QStringList categories;
     Series bars;
     Series line;
+    Series projection; // empty values: none
+    std::vector<Level> levels;
     QString bottomAxisTitle;
     QString leftAxisTitle;
     int lineWidth = 2;

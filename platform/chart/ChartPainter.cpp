@@ -5,6 +5,7 @@
 #include "platform/chart/MarkPlacement.h"
 #include "platform/db/NumberFormat.h"
 
+#include <QAreaSeries>
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
@@ -124,6 +125,22 @@ public:
         }
         line->replace(linePoints);
         points->replace(linePoints);
+        shownProjection.clear();
+        for (int index = 0; index < int(data.projection.values.size()); ++index) {
+            const double value = data.projection.values[size_t(index)];
+            if (std::isnan(value))
+                continue;
+            shownProjection.append(QPointF(index, value));
+            highest = std::max(highest, value);
+            lowest = std::min(lowest, value);
+        }
+        for (const Level &level : data.levels) {
+            highest = std::max(highest, level.value);
+            lowest = std::min(lowest, level.value);
+        }
+        shownLevels = data.levels;
+        projectionColor = data.projection.color;
+        showExtras(data);
         const QStringList shownCategories = data.categories.isEmpty() ? QStringList{QString()} : data.categories;
         if (categories->categories() != shownCategories) {
             categories->clear();
@@ -143,6 +160,77 @@ public:
         // The chart lays itself out on posted layout requests; no event loop runs between pages.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
     }
+
+    // The legend entries of the projection and of the levels (drawn over the plot by
+    // paintProjection, above every bar): made at the first chart that has them,
+    // so that a chart without them is laid out as it always was; hidden while a chart has none.
+    void showExtras(const ChartData &data)
+    {
+        if (projectionLegend == nullptr && data.projection.values.empty() && data.levels.empty())
+            return;
+        if (projectionLegend == nullptr) {
+            projectionLegend = new QAreaSeries(new QLineSeries());
+            view->addSeries(projectionLegend);
+        }
+        while (levelLines.size() < data.levels.size()) {
+            auto *level = new QLineSeries();
+            view->addSeries(level);
+            levelLines.push_back(level);
+        }
+        const bool projected = !shownProjection.isEmpty();
+        if (projected) {
+            projectionLegend->setName(data.projection.title);
+            projectionLegend->setBrush(QBrush(data.projection.color, Qt::BDiagPattern));
+            projectionLegend->setPen(QPen(data.projection.color.darker(130), 1));
+        }
+        projectionLegend->setVisible(projected);
+        for (QLegendMarker *marker : view->legend()->markers(projectionLegend))
+            marker->setVisible(projected);
+        for (size_t index = 0; index < levelLines.size(); ++index) {
+            QLineSeries *level = levelLines[index];
+            const bool used = index < data.levels.size();
+            if (used) {
+                const Level &shown = data.levels[index];
+                level->setName(shown.title);
+                QPen pen(shown.color);
+                pen.setWidth(2);
+                pen.setStyle(shown.style);
+                level->setPen(pen);
+            }
+            level->setVisible(used);
+            for (QLegendMarker *marker : view->legend()->markers(level))
+                marker->setVisible(used);
+        }
+    }
+
+    // Draws the projected bars of the data last shown, in the chart's logical pixels, as wide as the
+    // real bars (half a category) and hatched in their colour with an outline; then the levels,
+    // across the plot, above every bar.
+    void paintProjection(QPainter &painter) const
+    {
+        if (shownProjection.isEmpty() && shownLevels.empty())
+            return;
+        painter.save();
+        painter.setPen(QPen(projectionColor.darker(130), 1));
+        painter.setBrush(QBrush(projectionColor, Qt::BDiagPattern));
+        for (const QPointF &point : shownProjection) {
+            const QPointF top = view->mapToPosition(QPointF(point.x() - barWidth / 2, point.y()), line);
+            const QPointF base = view->mapToPosition(QPointF(point.x() + barWidth / 2, 0), line);
+            painter.drawRect(QRectF(top, base).normalized());
+        }
+        const QRectF plot = view->plotArea();
+        for (const Level &level : shownLevels) {
+            QPen pen(level.color);
+            pen.setWidth(2);
+            pen.setStyle(level.style);
+            painter.setPen(pen);
+            const double y = view->mapToPosition(QPointF(0, level.value), line).y();
+            painter.drawLine(QPointF(plot.left(), y), QPointF(plot.right(), y));
+        }
+        painter.restore();
+    }
+
+    static constexpr double barWidth = 0.5; // of a category: the bar series' default
 
     static void setRange(QValueAxis &axis, double minimum, double maximum)
     {
@@ -194,10 +282,14 @@ public:
         QStringList barTexts, lineTexts;
         std::vector<QPointF> lineAnchors;
         if (look.bars.marksVisible) {
-            for (int index = 0; index < int(shownBars.size()); ++index) {
-                const QString text = markText(shownBars[index]);
+            QList<qreal> marked = shownBars;
+            for (const QPointF &point : shownProjection)
+                if (int(point.x()) < marked.size())
+                    marked[int(point.x())] = point.y();
+            for (int index = 0; index < int(marked.size()); ++index) {
+                const QString text = markText(marked[index]);
                 barTexts << text;
-                barMarks.push_back({view->mapToPosition(QPointF(index, shownBars[index]), line),
+                barMarks.push_back({view->mapToPosition(QPointF(index, marked[index]), line),
                                     QSizeF(barMetrics.horizontalAdvance(text) + 2, barMetrics.height()), barCalloutPx});
             }
         }
@@ -238,6 +330,9 @@ public:
 
     QList<qreal> shownBars;
     QList<QPointF> shownLine;
+    QList<QPointF> shownProjection;
+    std::vector<Level> shownLevels;
+    QColor projectionColor;
     ChartData look;
     bool lookApplied = false;
     QGraphicsScene scene;
@@ -249,6 +344,8 @@ public:
     QBarCategoryAxis *categories = nullptr;
     QValueAxis *positions = nullptr;
     QValueAxis *values = nullptr;
+    QAreaSeries *projectionLegend = nullptr;
+    std::vector<QLineSeries *> levelLines;
 };
 
 // The one chart scene of this binary. It must die while the application object lives (its items
@@ -300,6 +397,7 @@ void drawShown(ChartScene &shown, QPainter &painter, const QRectF &target)
     shown.scene.render(&painter, target, QRectF(QPointF(0, 0), ChartScene::logical), Qt::IgnoreAspectRatio);
     painter.translate(target.topLeft());
     painter.scale(target.width() / ChartScene::logical.width(), target.height() / ChartScene::logical.height());
+    shown.paintProjection(painter);
     shown.paintMarks(painter);
 }
 

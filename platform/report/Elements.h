@@ -79,6 +79,9 @@ struct Chart {
     QString barField;
     QString lineField;
     chart::ChartData look; // titles, colours, axis titles; categories and values are filled per run
+    // Called each time the chart is placed on a page, after the pipeline's rows have filled it: the
+    // report may add to what it shows (more categories, a projection, levels). Empty: nothing added.
+    std::function<void(chart::ChartData &)> complete;
 };
 
 // One element of a band.

@@ -326,6 +326,8 @@ PageItem Generator::evaluate(const Element &element, const QRectF &boxMm) const
                         item.data.line.values.push_back(number(line));
                     }
                 }
+                if (content.complete)
+                    content.complete(item.data);
                 return item;
             } else {
                 return TextItem{};

@@ -58,16 +58,28 @@ QDataStream &operator>>(QDataStream &in, chart::Series &series)
 
 QDataStream &operator<<(QDataStream &out, const chart::ChartData &data)
 {
-    return out << data.categories << data.bars << data.line << data.bottomAxisTitle << data.leftAxisTitle
-               << qint32(data.lineWidth) << data.pointSize << data.pointColor << data.fontFamily;
+    out << data.categories << data.bars << data.line << data.projection << data.bottomAxisTitle << data.leftAxisTitle
+        << qint32(data.lineWidth) << data.pointSize << data.pointColor << data.fontFamily << quint32(data.levels.size());
+    for (const chart::Level &level : data.levels)
+        out << level.title << level.color << level.value << qint32(level.style);
+    return out;
 }
 
 QDataStream &operator>>(QDataStream &in, chart::ChartData &data)
 {
     qint32 lineWidth = 0;
-    in >> data.categories >> data.bars >> data.line >> data.bottomAxisTitle >> data.leftAxisTitle >> lineWidth
-        >> data.pointSize >> data.pointColor >> data.fontFamily;
+    quint32 levels = 0;
+    in >> data.categories >> data.bars >> data.line >> data.projection >> data.bottomAxisTitle >> data.leftAxisTitle >> lineWidth
+        >> data.pointSize >> data.pointColor >> data.fontFamily >> levels;
     data.lineWidth = lineWidth;
+    data.levels.clear();
+    for (quint32 index = 0; index < levels && in.status() == QDataStream::Ok; ++index) {
+        chart::Level level;
+        qint32 style = 0;
+        in >> level.title >> level.color >> level.value >> style;
+        level.style = Qt::PenStyle(style);
+        data.levels.push_back(level);
+    }
     return in;
 }
 

@@ -261,7 +261,12 @@ private:
     void writeChart(const ColumnLineChart &layout)
     {
         const QString what = QStringLiteral("o gráfico");
-        for (const int column : {layout.categoryColumn, layout.columnSeriesColumn, layout.lineSeriesColumn}) {
+        std::vector<int> columnsUsed{layout.categoryColumn, layout.columnSeriesColumn, layout.lineSeriesColumn};
+        if (layout.projectionSeriesColumn >= 0)
+            columnsUsed.push_back(layout.projectionSeriesColumn);
+        for (const ColumnLineChart::Level &level : layout.levels)
+            columnsUsed.push_back(level.column);
+        for (const int column : columnsUsed) {
             checkPlace(layout.firstRow, column, what);
             checkPlace(layout.lastRow, column, what);
         }
@@ -296,6 +301,19 @@ private:
         lxw_chart_fill fill{};
         fill.color = layout.columnColour;
         chart_series_set_fill(bars, &fill);
+        if (layout.projectionSeriesColumn >= 0) {
+            // In the same places as the real columns: each row has a value in one of the two.
+            lxw_chart_series *projected = addSeries(columns, layout.projectionSeriesColumn, layout.projectionSeriesTitle);
+            lxw_chart_pattern pattern{};
+            pattern.type = LXW_CHART_PATTERN_WIDE_UPWARD_DIAGONAL;
+            pattern.fg_color = layout.columnColour;
+            pattern.bg_color = 0xFFFFFF;
+            chart_series_set_pattern(projected, &pattern);
+            lxw_chart_line outline{};
+            outline.color = layout.columnColour;
+            chart_series_set_line(projected, &outline);
+            chart_set_series_overlap(columns, 100);
+        }
 
         lxw_chart *line = newChart(LXW_CHART_LINE);
         lxw_chart_series *consumption = addSeries(line, layout.lineSeriesColumn, layout.lineSeriesTitle);
@@ -309,6 +327,15 @@ private:
         markerFill.color = layout.lineColour;
         chart_series_set_marker_fill(consumption, &markerFill);
         chart_series_set_marker_line(consumption, &stroke);
+        for (const ColumnLineChart::Level &level : layout.levels) {
+            lxw_chart_series *levelSeries = addSeries(line, level.column, level.title);
+            lxw_chart_line dashed{};
+            dashed.color = level.colour;
+            dashed.width = 1.5;
+            dashed.dash_type = LXW_CHART_LINE_DASH_DASH;
+            chart_series_set_line(levelSeries, &dashed);
+            chart_series_set_marker_type(levelSeries, LXW_CHART_MARKER_NONE);
+        }
         // This writer's library cannot combine two chart types in one plot area: the line chart
         // stands right under the column chart, on the same categories, with the same titles.
         for (lxw_chart *chart : {columns, line}) {

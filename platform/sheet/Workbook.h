@@ -42,6 +42,17 @@ struct ColumnLineChart {
     unsigned lineColour = 0xFF0000;
     int anchorRow = 0, anchorColumn = 0;
     double widthScale = 1, heightScale = 1; // of the application's default chart size
+    // Optional: a second column series in the column chart (projected values), drawn in the same
+    // places as the first and hatched in the column colour; -1 for none.
+    int projectionSeriesColumn = -1;
+    QString projectionSeriesTitle;
+    // Optional: more lines in the line chart, dashed (constant levels, one value per row).
+    struct Level {
+        int column = 0;
+        QString title;
+        unsigned colour = 0; // 0xRRGGBB
+    };
+    std::vector<Level> levels;
 };
 
 // How a sheet prints. The default is the spreadsheet application's own: portrait, at full size,

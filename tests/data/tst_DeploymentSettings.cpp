@@ -14,6 +14,8 @@ private slots:
     void readsTheFile_data();
     void readsTheFile();
     void environmentWins();
+    void projectionSwitch_data();
+    void projectionSwitch();
 
 private:
     QString writeFile(const QByteArray &contents, QFile::Permissions permissions);
@@ -22,7 +24,7 @@ private:
 
 void DeploymentSettingsTest::init()
 {
-    for (const char *name : {"NORVA_SERVER_NAME", "NORVA_USER_NAME", "NORVA_PASSWORD", "NORVA_ROLE_PASSWORD"})
+    for (const char *name : {"NORVA_SERVER_NAME", "NORVA_USER_NAME", "NORVA_PASSWORD", "NORVA_ROLE_PASSWORD", "NORVA_PROJECAO"})
         qunsetenv(name);
 }
 
@@ -84,6 +86,41 @@ void DeploymentSettingsTest::environmentWins()
     QCOMPARE(settings.password, QStringLiteral("DoAmbiente"));
     QCOMPARE(settings.serverName, QStringLiteral("/srv/norva"));
     QCOMPARE(settings.rolePassword, QStringLiteral("Papel2"));
+}
+
+void DeploymentSettingsTest::projectionSwitch_data()
+{
+    QTest::addColumn<QByteArray>("contents");
+    QTest::addColumn<bool>("othersMayRead");
+    QTest::addColumn<QByteArray>("environment"); // empty: not set
+    QTest::addColumn<bool>("on");
+    QTest::newRow("absent") << QByteArray("[General]\nuser_name=ANA\n") << false << QByteArray() << false;
+    QTest::newRow("file 1") << QByteArray("projecao=1\n") << false << QByteArray() << true;
+    QTest::newRow("file Sim") << QByteArray("[General]\nprojecao = Sim\n") << false << QByteArray() << true;
+    QTest::newRow("file 0") << QByteArray("projecao=0\n") << false << QByteArray() << false;
+    QTest::newRow("file talvez") << QByteArray("projecao=talvez\n") << false << QByteArray() << false;
+    // No secret: taken from a file anyone may read, whose passwords are ignored.
+    QTest::newRow("file others may read") << QByteArray("projecao=1\npassword=x\n") << true << QByteArray() << true;
+    QTest::newRow("another section") << QByteArray("[Outra]\nprojecao=1\n") << false << QByteArray() << false;
+    QTest::newRow("environment on") << QByteArray("projecao=0\n") << false << QByteArray("1") << true;
+    QTest::newRow("environment off wins") << QByteArray("projecao=1\n") << false << QByteArray("0") << false;
+}
+
+void DeploymentSettingsTest::projectionSwitch()
+{
+    QFETCH(QByteArray, contents);
+    QFETCH(bool, othersMayRead);
+    QFETCH(QByteArray, environment);
+    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner;
+    if (othersMayRead)
+        permissions |= QFile::ReadGroup | QFile::ReadOther;
+    QVERIFY(!writeFile(contents, permissions).isEmpty());
+    if (!environment.isEmpty())
+        qputenv("NORVA_PROJECAO", environment);
+    const DeploymentSettings settings = DeploymentSettings::load();
+    QTEST(settings.projecao, "on");
+    if (othersMayRead)
+        QCOMPARE(settings.password, QString());
 }
 
 QTEST_GUILESS_MAIN(DeploymentSettingsTest)

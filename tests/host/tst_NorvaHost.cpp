@@ -23,6 +23,7 @@ private slots:
     void writesTheChartWorkbook();
     void chartWorkbookOpensInLibreOffice();
     void checkHandsTheSessionOver();
+    void rendersTheProjectionWhenAsked();
     void answersHelpAndVersion();
 };
 
@@ -71,6 +72,10 @@ void NorvaHostTest::readsHelpVersionAndInlineValues()
     QCOMPARE(inline_.company, 3);
     QVERIFY(HostOptions::usage().contains(QStringLiteral("--warehouse N")));
     QVERIFY(HostOptions::usage().contains(QStringLiteral("--xlsx ARQUIVO")));
+    QVERIFY(!inline_.projection);
+    HostOptions projected;
+    QVERIFY(projected.parse({"render", "--pdf", "a.pdf", "--from", "01/01/2024", "--to", "31/01/2024", "--projection"}, message));
+    QVERIFY(projected.projection);
 }
 
 void NorvaHostTest::readsItsCommandLine()
@@ -174,6 +179,7 @@ QString renderOn(support::TestServer &norva, const QStringList &extra, int &exit
     QProcess host;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("NORVA_PROJECAO"));
     host.setProcessEnvironment(environment);
     host.start(QStringLiteral(NORVA_HOST_PATH),
                QStringList{"render", "--server", norva.directory(), "--from", "01/01/2024", "--to", "31/03/2024"} + extra);
@@ -301,6 +307,33 @@ void NorvaHostTest::chartWorkbookOpensInLibreOffice()
     for (const char *expected : {"Parafuso M6", "31/01/2024", "29/02/2024", "JAN/24", "Saldo Estoque", "Consumo", "Mês"})
         QVERIFY2(shown.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + QStringLiteral(" ausente em:\n") + shown));
     QVERIFY(!shown.contains(QStringLiteral("45322")));
+}
+
+// Material 10 of the fixture with a lead time of 30 days: reorder point 10 × 30 ÷ 30 + 20 = 30;
+// from 70, 10 a month: cover 7,0 months, under 30 in the fifth month (August), 0 in the seventh.
+void NorvaHostTest::rendersTheProjectionWhenAsked()
+{
+    support::TestServer norva;
+    fillChartFixture(norva);
+    QTemporaryDir folder;
+    auto pageText = [&](const QStringList &extra) {
+        const QString pdf = folder.filePath(QStringLiteral("grafico.pdf"));
+        int exitCode = -1;
+        const QString printed = renderOn(norva, QStringList{"--pdf", pdf, "--material", "10"} + extra, exitCode);
+        if (exitCode != 0)
+            return QStringLiteral("falhou: ") + printed;
+        QProcess text;
+        text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+        text.waitForFinished(60000);
+        return QString::fromUtf8(text.readAllStandardOutput());
+    };
+    const QString projected = pageText({"--projection"});
+    for (const char *expected : {"Cobertura: 7,0 meses", "Pedir em: AGO/24", "Ruptura prevista: OUT/24", "Ponto de Pedido", "Projeção"})
+        QVERIFY2(projected.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + QStringLiteral(" ausente em:\n") + projected));
+    const QString plain = pageText({});
+    QVERIFY2(plain.contains(QStringLiteral("Parafuso M6")), qPrintable(plain));
+    for (const char *absent : {"Cobertura", "Pedir em", "Ruptura", "Ponto de Pedido", "Projeção"})
+        QVERIFY2(!plain.contains(QString::fromUtf8(absent)), absent);
 }
 
 void NorvaHostTest::checkHandsTheSessionOver()

@@ -4,6 +4,7 @@
 #include "framework/forms/U_Preview.h"
 #include "library/LibraryShell.h"
 #include "platform/db/Error.h"
+#include "platform/db/NumberFormat.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogSeam.h"
 #include "reports/U_Rel_GraficoAcompanhamentoEstoque.h"
@@ -21,6 +22,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void visualizaAfterTheServerStoppedAndCameBack();
+    void projectionReadsItsFiguresOnPostgres();
 
 private:
     // Clicks Visualiza; the pages the preview showed (-1 when no preview opened).
@@ -111,6 +113,45 @@ void GraficoOnPostgresTest::visualizaAfterTheServerStoppedAndCameBack()
     messages.clear();
     QCOMPARE(visualiza(), pages);
     QVERIFY2(shownForms.isEmpty() && messages.isEmpty(), qPrintable(shownForms.join(u' ') + messages.join(u' ')));
+}
+
+// With the projection on, the lead times and the following months' names come from this server:
+// the months after November 2026 in the session's language, and a reorder point made of the page's
+// own safety stock and DMM and the material's lead time as the server keeps it.
+void GraficoOnPostgresTest::projectionReadsItsFiguresOnPostgres()
+{
+    form->usarProjecao(true);
+    std::vector<report::Page> pages;
+    ui::DialogSeam::setModalAnswerer([&](ui::Form &window) {
+        auto &preview = dynamic_cast<TF_Preview &>(window);
+        QTRY_VERIFY(preview.executed());
+        for (int number = 1; number <= preview.ppViewer1->pageCount(); ++number)
+            pages.push_back(*preview.ppViewer1->page(number));
+    });
+    QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
+    ui::DialogSeam::setModalAnswerer({});
+    form->usarProjecao(false);
+    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+    QVERIFY(!pages.empty());
+    const report::Page &page = pages.front();
+    const report::ChartItem *chart = page.chart();
+    QVERIFY(chart->data.categories.contains(QStringLiteral("NOV/26")));
+    const qsizetype last = chart->data.categories.indexOf(QStringLiteral("NOV/26"));
+    const QStringList following{"DEZ/26", "JAN/27", "FEV/27", "MAR/27", "ABR/27", "MAI/27"};
+    QCOMPARE(chart->data.categories.mid(last + 1), following.mid(0, chart->data.categories.size() - last - 1));
+    QVERIFY(page.text(QStringLiteral("ppCobertura"))->text.startsWith(QStringLiteral("Cobertura: ")));
+
+    const QString code = page.text(QStringLiteral("ppDBText2"))->text;
+    auto leadTime = session->prepare(QStringLiteral("select lead_time from norva_mat.material where codigo_material = ") + code);
+    QVERIFY(leadTime->step());
+    const double days = leadTime->value(0).toNumber();
+    QVERIFY(days > 0);
+    QCOMPARE(chart->data.levels.size(), size_t(2));
+    const double safety = chart->data.levels[0].value;
+    double dmm = 0;
+    QVERIFY(db::parseNumber(page.text(QStringLiteral("ppDBText4"))->text.remove(QLatin1Char('.')), dmm));
+    QVERIFY2(qAbs(chart->data.levels[1].value - (safety + dmm * days / 30)) < 1e-6,
+             qPrintable(QStringLiteral("%1 %2 %3 %4").arg(chart->data.levels[1].value).arg(safety).arg(dmm).arg(days)));
 }
 
 QTEST_MAIN(GraficoOnPostgresTest)

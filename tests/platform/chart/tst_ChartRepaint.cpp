@@ -19,6 +19,29 @@ chart::ChartData monthly(const std::vector<double> &bars, const std::vector<doub
     return data;
 }
 
+// Three real months and two projected ones, with a safety stock of 30 and a reorder point of 50.
+chart::ChartData projected(const std::vector<double> &projection)
+{
+    const double none = std::nan("");
+    chart::ChartData data = monthly({100, 80, 60, none, none}, {10, 20, 20, none, none});
+    data.categories << QStringLiteral("ABR/24") << QStringLiteral("MAI/24");
+    data.projection.title = QStringLiteral("Projeção");
+    data.projection.color = data.bars.color;
+    data.projection.values = projection;
+    data.levels = {chart::Level{QStringLiteral("Estoque Segurança"), QColor(0xE0, 0x80, 0x00), 30, Qt::DashLine},
+                   chart::Level{QStringLiteral("Ponto de Pedido"), QColor(0x00, 0x80, 0x00), 50, Qt::DashDotLine}};
+    return data;
+}
+
+int pixelsOf(const QImage &image, const QColor &color)
+{
+    int count = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            count += image.pixelColor(x, y) == color ? 1 : 0;
+    return count;
+}
+
 QImage picture(const chart::ChartData &data)
 {
     QImage image(500, 250, QImage::Format_ARGB32);
@@ -36,9 +59,43 @@ QImage picture(const chart::ChartData &data)
 class ChartRepaintTest : public QObject {
     Q_OBJECT
 private slots:
+    void aProjectionLeavesNoTraceOnTheNextChart();
+    void projectedBarsAreHatchedAndLevelsCrossThePlot();
     void chartDoesNotDependOnTheOneBefore_data();
     void chartDoesNotDependOnTheOneBefore();
 };
+
+// The projection's legend entries and levels are made at the first chart that has them and hidden
+// afterwards: a chart without them comes out as it did before any chart had them.
+void ChartRepaintTest::aProjectionLeavesNoTraceOnTheNextChart()
+{
+    const double none = std::nan("");
+    const chart::ChartData plain = monthly({120, 80, 200}, {10, 40, 25});
+    const QImage before = picture(plain);
+    const QImage withProjection = picture(projected({none, none, none, 40, 20}));
+    QVERIFY(withProjection != before);
+    QCOMPARE(picture(plain), before);
+    QCOMPARE(picture(projected({none, none, none, 40, 20})), withProjection);
+}
+
+void ChartRepaintTest::projectedBarsAreHatchedAndLevelsCrossThePlot()
+{
+    const double none = std::nan("");
+    const QColor barColor(0x80, 0x80, 0xFF);
+    const QImage hatched = picture(projected({none, none, none, 40, 20}));
+    const QImage without = picture(projected({none, none, none, none, none}));
+    chart::ChartData solidData = projected({});
+    solidData.bars.values = {100, 80, 60, 40, 20};
+    const QImage solid = picture(solidData);
+    // The projected bars add some of the bars' colour, far less than solid bars of the same size.
+    const int added = pixelsOf(hatched, barColor) - pixelsOf(without, barColor);
+    const int addedSolid = pixelsOf(solid, barColor) - pixelsOf(without, barColor);
+    QVERIFY2(added > 0 && added * 2 < addedSolid, qPrintable(QStringLiteral("%1 of %2").arg(added).arg(addedSolid)));
+    // Each level draws a dashed line across most of the 500-pixel-wide picture.
+    QVERIFY2(pixelsOf(hatched, QColor(0xE0, 0x80, 0x00)) > 200, "safety stock line");
+    QVERIFY2(pixelsOf(hatched, QColor(0x00, 0x80, 0x00)) > 200, "reorder point line");
+    QCOMPARE(pixelsOf(picture(monthly({100, 80, 60}, {10, 20, 20})), QColor(0x00, 0x80, 0x00)), 0);
+}
 
 void ChartRepaintTest::chartDoesNotDependOnTheOneBefore_data()
 {

@@ -72,6 +72,7 @@ private slots:
     void cellsKeepTheirKinds();
     void sheetsAccumulateInOrder();
     void widthsFrozenRowsAndCharts();
+    void projectionAndLevelsJoinTheCharts();
     void badSheetNamesAreRefused_data();
     void badSheetNamesAreRefused();
     void aMissingFolderFailsWithoutAFile();
@@ -197,6 +198,55 @@ void WorkbookTest::widthsFrozenRowsAndCharts()
     const QJsonObject consumption = line.value("series").toArray().at(0).toObject();
     QCOMPARE(consumption.value("title").toString(), QStringLiteral("Consumo"));
     QCOMPARE(consumption.value("values").toString(), QStringLiteral("'1001'!$D$2:$D$4"));
+}
+
+// A projected column series shares the real columns' places (full overlap), hatched in their
+// colour; each level is a dashed line without markers in the line chart.
+void WorkbookTest::projectionAndLevelsJoinTheCharts()
+{
+    sheet::Workbook book;
+    sheet::Worksheet &data = book.sheet(0);
+    data.setName(QStringLiteral("10"));
+    for (int row = 1; row <= 4; ++row) {
+        data.writeText(row, 0, QStringLiteral("M%1").arg(row));
+        data.writeNumber(row, row <= 2 ? 1 : 4, row * 10);
+        data.writeNumber(row, 5, 7);
+        data.writeNumber(row, 6, 9);
+    }
+    sheet::ColumnLineChart chart;
+    chart.firstRow = 1;
+    chart.lastRow = 4;
+    chart.columnSeriesColumn = 1;
+    chart.lineSeriesColumn = 2;
+    chart.columnColour = 0x8080FF;
+    chart.columnSeriesTitle = QStringLiteral("Saldo Estoque");
+    chart.lineSeriesTitle = QStringLiteral("Consumo");
+    chart.projectionSeriesColumn = 4;
+    chart.projectionSeriesTitle = QStringLiteral("Projeção");
+    chart.levels = {{5, QStringLiteral("Estoque Segurança"), 0xE08000}, {6, QStringLiteral("Ponto de Pedido"), 0x008000}};
+    chart.anchorColumn = 8;
+    data.addChart(chart);
+    const QString path = folder.filePath(QStringLiteral("projection.xlsx"));
+    book.save(path);
+
+    const QJsonArray charts = sheetNamed(readWorkbook(path), QStringLiteral("10")).value("charts").toArray();
+    QCOMPARE(charts.size(), 2);
+    auto seriesOf = [&](int chartIndex) {
+        QStringList found;
+        for (const QJsonValue &series : charts[chartIndex].toObject().value("series").toArray())
+            found << series.toObject().value("title").toString() + QLatin1Char(' ') + series.toObject().value("values").toString();
+        return found;
+    };
+    QCOMPARE(seriesOf(0), QStringList({"Saldo Estoque '10'!$B$2:$B$5", "Projeção '10'!$E$2:$E$5"}));
+    QCOMPARE(seriesOf(1), QStringList({"Consumo '10'!$C$2:$C$5", "Estoque Segurança '10'!$F$2:$F$5", "Ponto de Pedido '10'!$G$2:$G$5"}));
+    const QString columns = readWorkbookPart(path, QStringLiteral("xl/charts/chart1.xml"));
+    QVERIFY2(columns.contains(QStringLiteral("<c:overlap val=\"100\"/>")), qPrintable(columns));
+    QVERIFY(columns.contains(QStringLiteral("<a:pattFill prst=\"wdUpDiag\">")));
+    QVERIFY(columns.contains(QStringLiteral("<a:srgbClr val=\"8080FF\"/>")));
+    const QString lines = readWorkbookPart(path, QStringLiteral("xl/charts/chart2.xml"));
+    QCOMPARE(lines.count(QStringLiteral("<a:prstDash val=\"dash\"/>")), 2);
+    QVERIFY(lines.contains(QStringLiteral("<a:srgbClr val=\"E08000\"/>")));
+    QVERIFY(lines.contains(QStringLiteral("<a:srgbClr val=\"008000\"/>")));
 }
 
 void WorkbookTest::badSheetNamesAreRefused_data()

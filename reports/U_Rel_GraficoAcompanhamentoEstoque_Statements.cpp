@@ -128,5 +128,5 @@ QStringList TF_Rel_GraficoAcompanhamentoEstoque::mesesSeguintesStatement()
                        "       TO_CHAR(ADD_MONTHS(LAST_DAY(TRUNC(:DATA_FINAL)), LEVEL), 'MON/YY') MES_DESC",
                        "  FROM DUAL",
                        " CONNECT BY LEVEL <= :MESES",
-                       " ORDER BY MES"};
+                       " ORDER BY LEVEL"};
 }

@@ -36,6 +36,7 @@ private:
     QStringList shownForms; // modal forms other than the preview, by class
     QStringList messages;   // message boxes' texts and technical texts
     QString errorShown;     // the error dialog's text
+    std::vector<report::Page> shownPages; // the pages of the last preview
 };
 
 void GraficoOnPostgresTest::initTestCase()
@@ -82,6 +83,9 @@ int GraficoOnPostgresTest::visualiza()
         if (auto *preview = dynamic_cast<TF_Preview *>(&window)) {
             QTRY_VERIFY(preview->executed());
             pages = preview->ppViewer1->pageCount();
+            shownPages.clear();
+            for (int number = 1; number <= pages; ++number)
+                shownPages.push_back(*preview->ppViewer1->page(number));
         } else {
             shownForms << QString::fromLatin1(window.metaObject()->className());
             if (auto *dialog = dynamic_cast<TF_Erro *>(&window))
@@ -121,17 +125,13 @@ void GraficoOnPostgresTest::visualizaAfterTheServerStoppedAndCameBack()
 void GraficoOnPostgresTest::projectionReadsItsFiguresOnPostgres()
 {
     form->usarProjecao(true);
-    std::vector<report::Page> pages;
-    ui::DialogSeam::setModalAnswerer([&](ui::Form &window) {
-        auto &preview = dynamic_cast<TF_Preview &>(window);
-        QTRY_VERIFY(preview.executed());
-        for (int number = 1; number <= preview.ppViewer1->pageCount(); ++number)
-            pages.push_back(*preview.ppViewer1->page(number));
-    });
-    QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
-    ui::DialogSeam::setModalAnswerer({});
+    shownForms.clear();
+    messages.clear();
+    const int shown = visualiza();
     form->usarProjecao(false);
-    QVERIFY2(messages.isEmpty(), qPrintable(messages.join(u'\n')));
+    QVERIFY2(shownForms.isEmpty() && messages.isEmpty(), qPrintable(shownForms.join(u' ') + errorShown + messages.join(u' ')));
+    QVERIFY(shown > 0);
+    const std::vector<report::Page> pages = shownPages;
     QVERIFY(!pages.empty());
     const report::Page &page = pages.front();
     const report::ChartItem *chart = page.chart();
@@ -149,7 +149,7 @@ void GraficoOnPostgresTest::projectionReadsItsFiguresOnPostgres()
     QCOMPARE(chart->data.levels.size(), size_t(2));
     const double safety = chart->data.levels[0].value;
     double dmm = 0;
-    QVERIFY(db::parseNumber(page.text(QStringLiteral("ppDBText4"))->text.remove(QLatin1Char('.')), dmm));
+    QVERIFY(db::parseNumber(QString(page.text(QStringLiteral("ppDBText4"))->text).remove(QLatin1Char('.')), dmm));
     QVERIFY2(qAbs(chart->data.levels[1].value - (safety + dmm * days / 30)) < 1e-6,
              qPrintable(QStringLiteral("%1 %2 %3 %4").arg(chart->data.levels[1].value).arg(safety).arg(dmm).arg(days)));
 }

@@ -33,21 +33,27 @@ chart::ChartData projected(const std::vector<double> &projection)
     return data;
 }
 
-int pixelsOf(const QImage &image, const QColor &color)
+// The pixels of color, each channel within tolerance (antialiased edges blend into white).
+int pixelsOf(const QImage &image, const QColor &color, int tolerance = 0)
 {
     int count = 0;
     for (int y = 0; y < image.height(); ++y)
-        for (int x = 0; x < image.width(); ++x)
-            count += image.pixelColor(x, y) == color ? 1 : 0;
+        for (int x = 0; x < image.width(); ++x) {
+            const QColor pixel = image.pixelColor(x, y);
+            count += qAbs(pixel.red() - color.red()) <= tolerance && qAbs(pixel.green() - color.green()) <= tolerance
+                             && qAbs(pixel.blue() - color.blue()) <= tolerance
+                         ? 1
+                         : 0;
+        }
     return count;
 }
 
-QImage picture(const chart::ChartData &data)
+QImage picture(const chart::ChartData &data, const QSize &size = QSize(500, 250))
 {
-    QImage image(500, 250, QImage::Format_ARGB32);
+    QImage image(size, QImage::Format_ARGB32);
     image.fill(Qt::white);
     QPainter painter(&image);
-    chart::paintChart(painter, QRectF(0, 0, 500, 250), data);
+    chart::paintChart(painter, QRectF(QPointF(0, 0), size), data);
     painter.end();
     return image;
 }
@@ -91,10 +97,14 @@ void ChartRepaintTest::projectedBarsAreHatchedAndLevelsCrossThePlot()
     const int added = pixelsOf(hatched, barColor) - pixelsOf(without, barColor);
     const int addedSolid = pixelsOf(solid, barColor) - pixelsOf(without, barColor);
     QVERIFY2(added > 0 && added * 2 < addedSolid, qPrintable(QStringLiteral("%1 of %2").arg(added).arg(addedSolid)));
-    // Each level draws a dashed line across most of the 500-pixel-wide picture.
-    QVERIFY2(pixelsOf(hatched, QColor(0xE0, 0x80, 0x00)) > 200, "safety stock line");
-    QVERIFY2(pixelsOf(hatched, QColor(0x00, 0x80, 0x00)) > 200, "reorder point line");
-    QCOMPARE(pixelsOf(picture(monthly({100, 80, 60}, {10, 20, 20})), QColor(0x00, 0x80, 0x00)), 0);
+    // Each level draws a dashed line across most of the plot (about 900 pixels wide at full size),
+    // besides its small legend mark.
+    const QSize fullSize(1023, 503);
+    const QImage large = picture(projected({none, none, none, 40, 20}), fullSize);
+    const QColor safety(0xE0, 0x80, 0x00), reorder(0x00, 0x80, 0x00);
+    QVERIFY2(pixelsOf(large, safety, 40) > 600, qPrintable(QString::number(pixelsOf(large, safety, 40))));
+    QVERIFY2(pixelsOf(large, reorder, 40) > 600, qPrintable(QString::number(pixelsOf(large, reorder, 40))));
+    QCOMPARE(pixelsOf(picture(monthly({100, 80, 60}, {10, 20, 20}), fullSize), reorder, 40), 0);
 }
 
 void ChartRepaintTest::chartDoesNotDependOnTheOneBefore_data()

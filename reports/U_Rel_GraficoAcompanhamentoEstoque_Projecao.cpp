@@ -2,6 +2,7 @@
 
 #include "data/U_Datamodule_Library.h"
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -103,11 +104,14 @@ void TF_Rel_GraficoAcompanhamentoEstoque::completarGrafico(chart::ChartData &dat
     data.projection.title = QStringLiteral("Projeção");
     data.projection.color = data.bars.color;
     data.projection.values.assign(real, none);
-    for (size_t month = 0; month < pagina.projecao.saldosProjetados.size() && month < size_t(pagina.meses.size()); ++month) {
-        data.categories << pagina.meses[qsizetype(month)];
+    // Every page gets the same projected months, so that the pages of a report share one scale of
+    // months (and the chart is not remade page after page); the bars stop at the stock-out.
+    const size_t shown = std::min<size_t>(Projecao::mesesDesenhados, size_t(mesesSeguintes.size()));
+    for (size_t month = 0; month < shown; ++month) {
+        data.categories << mesesSeguintes[qsizetype(month)];
         data.bars.values.push_back(none);
         data.line.values.push_back(none);
-        data.projection.values.push_back(pagina.projecao.saldosProjetados[month]);
+        data.projection.values.push_back(month < pagina.projecao.saldosProjetados.size() ? pagina.projecao.saldosProjetados[month] : none);
     }
     data.levels = {chart::Level{QStringLiteral("Estoque Segurança"), QColor(0xE0, 0x80, 0x00), pagina.estoqueSeguranca, Qt::DashLine},
                    chart::Level{QStringLiteral("Ponto de Pedido"), QColor(0x00, 0x80, 0x00), pagina.projecao.pontoPedido, Qt::DashDotLine}};

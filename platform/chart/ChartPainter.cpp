@@ -138,6 +138,19 @@ public:
             highest = std::max(highest, level.value);
             lowest = std::min(lowest, level.value);
         }
+        // A mark per bar: a missing value marked 0 as its bar is drawn, except in a chart with a
+        // projection, where a category without a real or a projected value has none.
+        shownBarMarks.clear();
+        const bool withProjection = !data.projection.values.empty();
+        for (int index = 0; index < int(barValues.size()); ++index) {
+            const double projectedValue =
+                index < int(data.projection.values.size()) ? data.projection.values[size_t(index)] : std::nan("");
+            const bool missing = index >= int(data.bars.values.size()) || std::isnan(data.bars.values[size_t(index)]);
+            if (!std::isnan(projectedValue))
+                shownBarMarks.append(QPointF(index, projectedValue));
+            else if (!missing || !withProjection)
+                shownBarMarks.append(QPointF(index, barValues[index]));
+        }
         shownLevels = data.levels;
         projectionColor = data.projection.color;
         showExtras(data);
@@ -155,7 +168,6 @@ public:
         if (values->labelFormat() != labelFormat)
             values->setLabelFormat(labelFormat);
         setRange(*values, scale.minimum, scale.maximum);
-        shownBars = barValues;
         shownLine = linePoints;
         // The chart lays itself out on posted layout requests; no event loop runs between pages.
         QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
@@ -176,31 +188,44 @@ public:
             auto *level = new QLineSeries();
             view->addSeries(level);
             levelLines.push_back(level);
+            shownLevelLooks.emplace_back();
         }
+        // Each change lays the chart out anew: set only what differs from the chart before.
         const bool projected = !shownProjection.isEmpty();
-        if (projected) {
+        if (projected && (projectionLegend->name() != data.projection.title || projectionLegendColor != data.projection.color)) {
             projectionLegend->setName(data.projection.title);
             projectionLegend->setBrush(QBrush(data.projection.color, Qt::BDiagPattern));
             projectionLegend->setPen(QPen(data.projection.color.darker(130), 1));
+            projectionLegendColor = data.projection.color;
         }
-        projectionLegend->setVisible(projected);
-        for (QLegendMarker *marker : view->legend()->markers(projectionLegend))
-            marker->setVisible(projected);
+        showInLegend(projectionLegend, projected);
         for (size_t index = 0; index < levelLines.size(); ++index) {
             QLineSeries *level = levelLines[index];
             const bool used = index < data.levels.size();
             if (used) {
                 const Level &shown = data.levels[index];
-                level->setName(shown.title);
-                QPen pen(shown.color);
-                pen.setWidth(2);
-                pen.setStyle(shown.style);
-                level->setPen(pen);
+                Level &applied = shownLevelLooks[index];
+                if (applied.title != shown.title || applied.color != shown.color || applied.style != shown.style) {
+                    level->setName(shown.title);
+                    QPen pen(shown.color);
+                    pen.setWidth(2);
+                    pen.setStyle(shown.style);
+                    level->setPen(pen);
+                    applied = shown;
+                }
             }
-            level->setVisible(used);
-            for (QLegendMarker *marker : view->legend()->markers(level))
-                marker->setVisible(used);
+            showInLegend(level, used);
         }
+    }
+
+    // Shows or hides a series and its legend entry, when that changes.
+    void showInLegend(QAbstractSeries *series, bool shown)
+    {
+        if (series->isVisible() != shown)
+            series->setVisible(shown);
+        for (QLegendMarker *marker : view->legend()->markers(series))
+            if (marker->isVisible() != shown)
+                marker->setVisible(shown);
     }
 
     // Draws the projected bars of the data last shown, in the chart's logical pixels, as wide as the
@@ -282,15 +307,11 @@ public:
         QStringList barTexts, lineTexts;
         std::vector<QPointF> lineAnchors;
         if (look.bars.marksVisible) {
-            QList<qreal> marked = shownBars;
-            for (const QPointF &point : shownProjection)
-                if (int(point.x()) < marked.size())
-                    marked[int(point.x())] = point.y();
-            for (int index = 0; index < int(marked.size()); ++index) {
-                const QString text = markText(marked[index]);
+            for (const QPointF &point : shownBarMarks) {
+                const QString text = markText(point.y());
                 barTexts << text;
-                barMarks.push_back({view->mapToPosition(QPointF(index, marked[index]), line),
-                                    QSizeF(barMetrics.horizontalAdvance(text) + 2, barMetrics.height()), barCalloutPx});
+                barMarks.push_back({view->mapToPosition(point, line), QSizeF(barMetrics.horizontalAdvance(text) + 2, barMetrics.height()),
+                                    barCalloutPx});
             }
         }
         for (const QPointF &point : shownLine)
@@ -328,9 +349,9 @@ public:
     static constexpr double barCalloutPx = 25.0;
     static constexpr double lineCalloutPx = 5.0;
 
-    QList<qreal> shownBars;
     QList<QPointF> shownLine;
     QList<QPointF> shownProjection;
+    QList<QPointF> shownBarMarks; // (category, value) of each bar mark
     std::vector<Level> shownLevels;
     QColor projectionColor;
     ChartData look;
@@ -345,7 +366,9 @@ public:
     QValueAxis *positions = nullptr;
     QValueAxis *values = nullptr;
     QAreaSeries *projectionLegend = nullptr;
+    QColor projectionLegendColor;
     std::vector<QLineSeries *> levelLines;
+    std::vector<Level> shownLevelLooks; // the look each level's legend entry has now
 };
 
 // The one chart scene of this binary. It must die while the application object lives (its items

@@ -201,16 +201,18 @@ void GraficoProjecaoTest::theSettingsTurnItOnForEachPage()
     QCOMPARE(text(1, "ppPrazoEntrega"), QStringLiteral("Prazo de entrega não informado"));
     QCOMPARE(pages[1].chart()->data.levels[1].value, 0.0);
 
-    // Material 30: already under the reorder point; two projected months, the second at 0.
+    // Material 30: already under the reorder point; two projected bars, the second at 0, and no
+    // bar after the stock-out, on the same six months as every page.
     QCOMPARE(text(2, "ppDBText2"), QStringLiteral("30"));
     QCOMPARE(text(2, "ppCobertura"), QStringLiteral("Cobertura: 1,7 meses"));
     QCOMPARE(text(2, "ppPedirEm"), QStringLiteral("Já abaixo do ponto de pedido"));
     QCOMPARE(text(2, "ppRuptura"), QStringLiteral("Ruptura prevista: MAI/24"));
     const report::ChartItem *third = pages[2].chart();
-    QCOMPARE(third->data.categories.size(), 5);
-    QCOMPARE(third->data.categories.last(), QStringLiteral("MAI/24"));
-    QCOMPARE(third->data.projection.values[4], 0.0);
+    QCOMPARE(third->data.categories, chart->data.categories);
     QVERIFY(qAbs(third->data.projection.values[3] - 3.667) < 1e-9);
+    QCOMPARE(third->data.projection.values[4], 0.0);
+    for (size_t month = 5; month < 9; ++month)
+        QVERIFY(std::isnan(third->data.projection.values[month]));
     Q_UNUSED(none);
 }
 

@@ -328,7 +328,9 @@ void NorvaHostTest::rendersTheProjectionWhenAsked()
         return QString::fromUtf8(text.readAllStandardOutput());
     };
     const QString projected = pageText({"--projection"});
-    for (const char *expected : {"Cobertura: 7,0 meses", "Pedir em: AGO/24", "Ruptura prevista: OUT/24", "Ponto de Pedido", "Projeção"})
+    // The host takes its number settings from the system's: the decimal separator may be either.
+    QVERIFY2(projected.contains(QRegularExpression(QStringLiteral("Cobertura: 7[.,]0 meses"))), qPrintable(projected));
+    for (const char *expected : {"Pedir em: AGO/24", "Ruptura prevista: OUT/24", "Ponto de Pedido", "Projeção"})
         QVERIFY2(projected.contains(QString::fromUtf8(expected)), qPrintable(QString::fromUtf8(expected) + QStringLiteral(" ausente em:\n") + projected));
     const QString plain = pageText({});
     QVERIFY2(plain.contains(QStringLiteral("Parafuso M6")), qPrintable(plain));

@@ -113,6 +113,7 @@ private slots:
         QCOMPARE(failed.out, QString());
         QCOMPARE(failed.err.trimmed(), QStringLiteral("ORA-00904: \"NADA\": invalid identifier"));
         QCOMPARE(norvadb({"sql", directory.filePath(QStringLiteral("missing")), "select 1 from dual"}).exitCode, 1);
+        QCOMPARE(norvadb({"sql", folder, "insert into norva_mat.familia values (1, 'Tintas')"}).exitCode, 0);
         QCOMPARE(norvadb({"create", folder, "--demo"}).exitCode, 1); // no demo over an existing server
         QCOMPARE(norvadb({"create", folder}).exitCode, 0);            // a plain create completes it
         QCOMPARE(norvadb({"sql", folder, "select count(*) from norva_mat.familia"}).out, QStringLiteral("COUNT(*)\n1\n"));

@@ -107,18 +107,16 @@ void issues(sqlite3_context *context, int, sqlite3_value **values)
     double wholeEnd = monthStart(end);
     if (wholeStart >= wholeEnd) // no whole month: the movements of the whole period
         wholeStart = wholeEnd = end;
+    // Warehouse by warehouse, each sum a search of its own from the material and warehouse on (an
+    // IN list would build a temporary table at every call).
     sqlite3_stmt *statement = objectsOf(context).statement(
-        "SELECT IFNULL((SELECT SUM(S.SAIDAS) FROM NORVA_MAT.SALDO_MENSAL S WHERE S.CODIGO_MATERIAL = ?1 "
-        "AND S.MES >= ?5 AND S.MES < ?6 AND S.CODIGO_ALMOXARIFADO IN (SELECT A.CODIGO_ALMOXARIFADO "
-        "FROM NORVA_MAT.ALMOXARIFADO A WHERE A.CODIGO_EMPRESA = ?4)), 0) "
-        "+ IFNULL((SELECT SUM(M.QUANTIDADE) FROM NORVA_MAT.MOVIMENTO_ESTOQUE M "
-        "WHERE M.CODIGO_MATERIAL = ?1 AND M.TIPO_MOVIMENTO = 'S' AND M.DATA >= ?2 AND M.DATA < ?5 "
-        "AND M.CODIGO_ALMOXARIFADO IN (SELECT A.CODIGO_ALMOXARIFADO FROM NORVA_MAT.ALMOXARIFADO A "
-        "WHERE A.CODIGO_EMPRESA = ?4)), 0) "
-        "+ IFNULL((SELECT SUM(M.QUANTIDADE) FROM NORVA_MAT.MOVIMENTO_ESTOQUE M "
-        "WHERE M.CODIGO_MATERIAL = ?1 AND M.TIPO_MOVIMENTO = 'S' AND M.DATA >= ?6 AND M.DATA < ?3 "
-        "AND M.CODIGO_ALMOXARIFADO IN (SELECT A.CODIGO_ALMOXARIFADO FROM NORVA_MAT.ALMOXARIFADO A "
-        "WHERE A.CODIGO_EMPRESA = ?4)), 0)");
+        "SELECT SUM(IFNULL((SELECT SUM(S.SAIDAS) FROM NORVA_MAT.SALDO_MENSAL S WHERE S.CODIGO_MATERIAL = ?1 "
+        "AND S.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO AND S.MES >= ?5 AND S.MES < ?6), 0) "
+        "+ IFNULL((SELECT SUM(M.QUANTIDADE) FROM NORVA_MAT.MOVIMENTO_ESTOQUE M WHERE M.CODIGO_MATERIAL = ?1 "
+        "AND M.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO AND M.DATA >= ?2 AND M.DATA < ?5 AND M.TIPO_MOVIMENTO = 'S'), 0) "
+        "+ IFNULL((SELECT SUM(M.QUANTIDADE) FROM NORVA_MAT.MOVIMENTO_ESTOQUE M WHERE M.CODIGO_MATERIAL = ?1 "
+        "AND M.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO AND M.DATA >= ?6 AND M.DATA < ?3 AND M.TIPO_MOVIMENTO = 'S'), 0)) "
+        "FROM NORVA_MAT.ALMOXARIFADO A WHERE A.CODIGO_EMPRESA = ?4");
     if (statement) {
         sqlite3_bind_double(statement, 1, arguments[0]);
         sqlite3_bind_double(statement, 2, start);

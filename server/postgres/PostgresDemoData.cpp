@@ -136,6 +136,9 @@ void addPostgresDemoData(db::PostgresConnection &admin, quint32 seed, const QStr
     // the new rows vacuumed now rather than by the server's own vacuum during the first reports.
     for (const SourceTable &table : tables)
         runStatement(admin, QStringLiteral("VACUUM (ANALYZE) %1").arg(table.name.toLower()));
+    // The kept balances the triggers wrote as the movements arrived, likewise.
+    runStatement(admin, QStringLiteral("VACUUM (ANALYZE) norva_mat.saldo_mensal"));
+    runStatement(admin, QStringLiteral("VACUUM (ANALYZE) norva_mat.saldo_mensal_posicao"));
     report(100);
 }
 

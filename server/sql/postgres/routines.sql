@@ -21,6 +21,11 @@ DECLARE
   fim timestamp := date_trunc('day', dia) + interval '1 day';
   inicio_mes timestamp := date_trunc('month', date_trunc('day', dia) + interval '1 day');
 BEGIN
+  IF inicio_mes = fim THEN -- the day is its month's last: the kept balance alone
+    RETURN coalesce((SELECT s.quantidade_final FROM norva_mat.saldo_mensal s
+                      WHERE s.codigo_material = material AND s.codigo_almoxarifado = almoxarifado AND s.mes < inicio_mes
+                      ORDER BY s.mes DESC LIMIT 1), 0);
+  END IF;
   RETURN coalesce((SELECT s.quantidade_final FROM norva_mat.saldo_mensal s
                     WHERE s.codigo_material = material AND s.codigo_almoxarifado = almoxarifado AND s.mes < inicio_mes
                     ORDER BY s.mes DESC LIMIT 1), 0)
@@ -46,6 +51,13 @@ BEGIN
   IF meses_de >= meses_ate THEN -- no whole month: the movements of the whole period
     meses_de := ultimo;
     meses_ate := ultimo;
+  ELSIF meses_de = primeiro AND meses_ate = ultimo THEN -- whole months only: the kept issues alone
+    RETURN (SELECT coalesce(sum(s.saidas), 0)
+              FROM norva_mat.almoxarifado a
+              JOIN norva_mat.saldo_mensal s
+                ON s.codigo_material = material AND s.codigo_almoxarifado = a.codigo_almoxarifado
+               AND s.mes >= meses_de AND s.mes < meses_ate
+             WHERE a.codigo_empresa = empresa);
   END IF;
   RETURN (SELECT coalesce(sum(por_almoxarifado.total), 0)
             FROM norva_mat.almoxarifado a

@@ -11,10 +11,10 @@
 #include "server/sqlite/OracleConnection.h"
 #include "server/sqlite/SqliteConnection.h"
 #include "tests/support/PostgresCluster.h"
+#include "ProgramRun.h"
 #include "ServerFixture.h"
 
 #include <QDir>
-#include <QProcess>
 #include <QtTest>
 #include <cmath>
 #include <map>
@@ -22,20 +22,11 @@
 
 namespace {
 
-struct Run {
-    int exitCode = -1;
-    QString out;
-    QString err;
-};
+using Run = ProgramRun;
 
 Run norvadb(const QStringList &arguments)
 {
-    QProcess process;
-    process.start(QStringLiteral(NORVADB_PATH), arguments);
-    if (!process.waitForFinished(600000))
-        process.kill();
-    return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-            QString::fromUtf8(process.readAllStandardError())};
+    return runProgram(QStringLiteral(NORVADB_PATH), arguments);
 }
 
 double number(db::Connection &session, const QString &sql, const Binds &binds = {})

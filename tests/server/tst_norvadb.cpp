@@ -1,4 +1,5 @@
 // The server console: creating servers and running statements as a support person would.
+#include "ProgramRun.h"
 #include "ServerFixture.h"
 
 #include "server/ConsoleText.h"
@@ -20,19 +21,11 @@ class TestNorvadb : public QObject {
 private:
     QTemporaryDir directory;
 
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = ProgramRun;
 
     Run norvadb(const QStringList &arguments)
     {
-        QProcess process;
-        process.start(QStringLiteral(NORVADB_PATH), arguments);
-        process.waitForFinished(120000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return runProgram(QStringLiteral(NORVADB_PATH), arguments, 120000);
     }
 
 private slots:

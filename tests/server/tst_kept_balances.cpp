@@ -18,6 +18,7 @@
 #include <QtTest>
 #include <cmath>
 #include <map>
+#include <barrier>
 #include <thread>
 
 namespace {
@@ -370,28 +371,38 @@ private slots:
                             : QStringLiteral("DROP TRIGGER RECUSA_TREZE")});
     }
 
-    // Two PostgreSQL sessions post 1,000 movements each at once into the same material and month,
-    // and now and then a statement with two positions in opposite orders: nothing is lost and no
-    // session deadlocks.
+    // Two PostgreSQL sessions post 1,000 movements each at once into the same material and month;
+    // then 1,000 more each, every one into a month of its own that both reach together (a new
+    // month row, later ones already there), and now and then a statement with two positions in
+    // opposite orders: nothing is lost, no session fails or deadlocks.
     void concurrentSessionsLoseNoUpdate()
     {
         const QString name = serverFor(true, false);
         QString failures[2];
+        std::barrier together(2); // the second round: both sessions post each month at once
         auto post = [&](int index) {
             try {
                 db::PostgresConnection session(db::parsePostgresAddress(name));
+                const QString insert = QStringLiteral("INSERT INTO norva_mat.movimento_estoque VALUES (%1, 11, '%2', '%3', %4)");
+                const QString kind = index == 0 ? QStringLiteral("E") : QStringLiteral("S");
+                const int quantity = index == 0 ? 2 : 1;
                 for (int count = 0; count < 1000; ++count) {
                     const QString day = QStringLiteral("2026-04-%1 10:00").arg(1 + count % 28, 2, 10, QLatin1Char('0'));
-                    server::runStatement(session, index == 0
-                        ? QStringLiteral("INSERT INTO norva_mat.movimento_estoque VALUES (700, 11, '%1', 'E', 2)").arg(day)
-                        : QStringLiteral("INSERT INTO norva_mat.movimento_estoque VALUES (700, 11, '%1', 'S', 1)").arg(day));
+                    server::runStatement(session, insert.arg(700).arg(day, kind).arg(quantity));
                     if (count % 10 == 0)
                         server::runStatement(session, index == 0
                             ? QStringLiteral("INSERT INTO norva_mat.movimento_estoque VALUES (701, 11, '%1', 'E', 1), (702, 11, '%1', 'E', 1)").arg(day)
                             : QStringLiteral("INSERT INTO norva_mat.movimento_estoque VALUES (702, 11, '%1', 'S', 3), (701, 11, '%1', 'S', 3)").arg(day));
                 }
+                // Months from 01/2030 on, the latest one first, then the next one back.
+                for (int count = 0; count < 1000; ++count) {
+                    together.arrive_and_wait();
+                    const QDate month = QDate(2030, 1, 1).addMonths(999 - count);
+                    server::runStatement(session, insert.arg(703).arg(month.toString(QStringLiteral("yyyy-MM-15")), kind).arg(quantity));
+                }
             } catch (const db::Error &error) {
                 failures[index] = error.message();
+                together.arrive_and_drop(); // the other session goes on alone
             }
         };
         std::thread first(post, 0);
@@ -406,6 +417,11 @@ private slots:
                      "SELECT CODIGO_MATERIAL, MES, QUANTIDADE_FINAL, SAIDAS FROM NORVA_MAT.SALDO_MENSAL "
                      "WHERE CODIGO_MATERIAL BETWEEN 700 AND 702 ORDER BY 1"))),
                  QStringList({"700|01/04/2026|1000|1000", "701|01/04/2026|-200|300", "702|01/04/2026|-200|300"}));
+        // 703: each month 2 in and 1 out, so the balance at the end of the k-th month is k.
+        QCOMPARE(rowTexts(fetchAll(*session, QStringLiteral(
+                     "SELECT COUNT(*), MIN(QUANTIDADE_FINAL), MAX(QUANTIDADE_FINAL), SUM(SAIDAS) FROM NORVA_MAT.SALDO_MENSAL "
+                     "WHERE CODIGO_MATERIAL = 703"))),
+                 QStringList({"1000|1|1000|1000"}));
         QCOMPARE(server::recountKeptBalances(*session).differences.size(), size_t(0));
     }
 };

@@ -83,7 +83,7 @@ struct Warehouse {
 } // namespace
 
 void addDemoData(sqlite3 *database, quint32 seed, const QString &user, const QDate &lastDay,
-                 const std::function<void(int)> &progress, int materials)
+                 const std::function<void(int)> &progress, int materials, int years)
 {
     Draw draw(seed);
     auto report = [&](int percent) {
@@ -142,9 +142,9 @@ void addDemoData(sqlite3 *database, quint32 seed, const QString &user, const QDa
         Insert material(database, "INSERT INTO NORVA_MAT.MATERIAL VALUES (?1, ?2, ?3, ?4, ?5, ?6)");
         Insert stock(database, "INSERT INTO NORVA_MAT.ESTOQUE VALUES (?1, ?2)");
         Insert movement(database, "INSERT INTO NORVA_MAT.MOVIMENTO_ESTOQUE VALUES (?1, ?2, ?3, ?4, ?5)");
-        // Three years of movements: from the first day of the month after lastDay's, three years
+        // years of movements: from the first day of the month after lastDay's, that many years
         // earlier, to lastDay itself.
-        const QDate firstDay = QDate(lastDay.year() - 3, lastDay.month(), 1).addMonths(1);
+        const QDate firstDay = QDate(lastDay.year() - years, lastDay.month(), 1).addMonths(1);
         const int days = int(firstDay.daysTo(lastDay)) + 1;
         const double firstCount = dates::dayCount(firstDay);
         for (int code = 1; code <= materials; ++code) {

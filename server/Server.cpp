@@ -7,6 +7,7 @@
 #include "server/Schema.h"
 #include "server/dialect/SqlLiteral.h"
 #include "server/sqlite/SqliteConnection.h"
+#include "server/sql/SqlResource.h"
 
 #include <QDir>
 #include <QFile>
@@ -35,11 +36,38 @@ SqliteDatabaseHandle attachSchemas(const QString &directory)
     return database;
 }
 
-// Adds to the schema files of directory what the schemas define and they lack (the indexes a server
-// made by an earlier version has not), keeping every row. Building an index over many rows takes a
-// while, once. A missing schema file is not made (opening a session reports it); a failure (a file
-// locked for longer than the busy timeout, a full disk) leaves the server as it was, answering as
-// before without the missing index, and the next opening tries again.
+// Runs the DDL of every schema on database (schemas attached) in one write transaction, and fills
+// the kept month-end balances from the movements when this run made their table: a server made by
+// an earlier version gets them with the movements it holds, and no movement is written in
+// between. All or nothing; throws db::Error with the storage's message.
+void installSchemas(sqlite3 *database)
+{
+    int count = 0;
+    const SchemaFile *schemas = schemaFiles(count);
+    executeSqlite(database, "BEGIN IMMEDIATE");
+    try {
+        sqlite3_stmt *prepared = nullptr;
+        sqlite3_prepare_v2(database, "SELECT COUNT(*) FROM NORVA_MAT.sqlite_master WHERE type = 'table' AND name = 'SALDO_MENSAL'",
+                           -1, &prepared, nullptr);
+        SqliteStatementHandle lookup(prepared);
+        const bool keptBefore = sqlite3_step(prepared) == SQLITE_ROW && sqlite3_column_int(prepared, 0) > 0;
+        lookup.reset();
+        for (int index = 0; index < count; ++index)
+            executeSqlite(database, schemas[index].tables);
+        if (!keptBefore)
+            executeSqlite(database, sqlStatement(QStringLiteral("sqlite/saldo_mensal_preenche.sql")).toUtf8());
+        executeSqlite(database, "COMMIT");
+    } catch (...) {
+        sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);
+        throw;
+    }
+}
+
+// Adds to the schema files of directory what the schemas define and they lack (the indexes, tables
+// and triggers a server made by an earlier version has not), keeping every row. Building an index
+// or the kept balances over many rows takes a while, once. A missing schema file is not made
+// (opening a session reports it); a failure (a file locked for longer than the busy timeout, a
+// full disk) leaves the server as it was and the next opening tries again.
 void completeSchemas(const QString &directory)
 {
     int count = 0;
@@ -49,8 +77,7 @@ void completeSchemas(const QString &directory)
             return;
     try {
         SqliteDatabaseHandle database = attachSchemas(directory);
-        for (int index = 0; index < count; ++index)
-            executeSqlite(database.get(), schemas[index].tables);
+        installSchemas(database.get());
     } catch (const db::Error &) {
     }
 }
@@ -133,6 +160,15 @@ QString Server::settingsFile() const
     return QDir(folder).filePath(QStringLiteral("server.ini"));
 }
 
+void Server::complete(const QString &directory)
+{
+    const QString absolute = QDir(directory).absolutePath();
+    if (!QFileInfo::exists(QDir(absolute).filePath(QStringLiteral("server.ini"))))
+        throw db::Error(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"));
+    SqliteDatabaseHandle database = attachSchemas(absolute);
+    installSchemas(database.get());
+}
+
 Server Server::open(const QString &directory)
 {
     const QString absolute = QDir(directory).absolutePath();
@@ -152,10 +188,9 @@ Credentials Server::create(const QString &directory, const QString &user)
         SqliteDatabaseHandle database = attachSchemas(server.folder);
         int count = 0;
         const SchemaFile *schemas = schemaFiles(count);
-        for (int index = 0; index < count; ++index) {
+        for (int index = 0; index < count; ++index)
             executeSqlite(database.get(), QByteArray("PRAGMA ").append(schemas[index].name).append(".journal_mode = WAL"));
-            executeSqlite(database.get(), schemas[index].tables);
-        }
+        installSchemas(database.get());
         for (int index = 0; index < count; ++index)
             makeOwnerOnly(QDir(server.folder).filePath(QString::fromLatin1(schemas[index].fileName)));
     }

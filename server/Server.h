@@ -16,6 +16,11 @@ public:
     // lack (see Schema.h; a server made by an earlier version gets its newer indexes, built once).
     // Throws db::Error (ORA-12154) when directory holds no server.
     static Server open(const QString &directory);
+    // Adds to an existing server what the schemas define and it lacks (indexes, the kept month-end
+    // balances filled from its movements), keeping every row, as open does, but reporting a
+    // failure: throws db::Error with the storage's message (ORA-12154 when directory holds no
+    // server).
+    static void complete(const QString &directory);
     // Creates a server in directory (made when absent; it must not hold a server yet): the schemas,
     // the NORVA_USER role with a generated password and the user with a generated password, both
     // written to the credentials file. Returns what was generated.

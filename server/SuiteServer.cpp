@@ -13,6 +13,7 @@
 #include "server/postgres/PostgresSchema.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QRegularExpression>
 
 namespace server {
@@ -129,16 +130,36 @@ Credentials createSuiteServer(const QString &serverName, const QString &user)
     return credentials;
 }
 
-void addSuiteDemoData(const QString &serverName, const Credentials &credentials, quint32 seed, const QDate &lastDay,
-                      const std::function<void(int percent)> &progress, int materials)
+bool suiteServerExists(const QString &serverName)
+{
+    if (!db::isPostgresAddress(serverName))
+        return QFileInfo::exists(QDir(serverName).filePath(QStringLiteral("server.ini")));
+    db::PostgresConnection admin(db::parsePostgresAddress(serverName));
+    return holdsSuite(admin);
+}
+
+void completeSuiteServer(const QString &serverName)
 {
     if (!db::isPostgresAddress(serverName)) {
-        auto session = Server::open(serverName).connectAsOwner(credentials.user);
-        addDemoData(session->handle(), seed, credentials.user, lastDay, progress, materials);
+        Server::complete(serverName);
         return;
     }
     db::PostgresConnection admin(db::parsePostgresAddress(serverName));
-    addPostgresDemoData(admin, seed, credentials.user, lastDay, progress, materials);
+    installPostgresSchemas(admin);
+    for (const QString &statement : postgresDialectObjects())
+        runStatement(admin, statement);
+}
+
+void addSuiteDemoData(const QString &serverName, const Credentials &credentials, quint32 seed, const QDate &lastDay,
+                      const std::function<void(int percent)> &progress, int materials, int years)
+{
+    if (!db::isPostgresAddress(serverName)) {
+        auto session = Server::open(serverName).connectAsOwner(credentials.user);
+        addDemoData(session->handle(), seed, credentials.user, lastDay, progress, materials, years);
+        return;
+    }
+    db::PostgresConnection admin(db::parsePostgresAddress(serverName));
+    addPostgresDemoData(admin, seed, credentials.user, lastDay, progress, materials, years);
 }
 
 void registerDriver()

@@ -43,10 +43,18 @@ std::unique_ptr<db::Connection> connectAsTool(const QString &serverName, const Q
 // usual places, in a database that must exist. Throws db::Error with a Portuguese message when a
 // server is there already or the server refuses.
 Credentials createSuiteServer(const QString &serverName, const QString &user);
-// Adds the demo data (server/DemoData.h), with that many materials, to a server just made by
-// createSuiteServer.
+// True when serverName holds a NORVA server already (a folder with the server's settings, a
+// database with the suite's schemas). Throws db::Error when a PostgreSQL server cannot be reached.
+bool suiteServerExists(const QString &serverName);
+// Adds to an existing server what this version's schemas define and it lacks (tables, indexes,
+// triggers, the kept month-end balances filled from its movements) and replaces the server
+// routines, keeping every row, users and passwords. On PostgreSQL it connects as
+// createSuiteServer does. All or nothing; throws db::Error with the server's text.
+void completeSuiteServer(const QString &serverName);
+// Adds the demo data (server/DemoData.h), with that many materials and years of movements, to a
+// server just made by createSuiteServer.
 void addSuiteDemoData(const QString &serverName, const Credentials &credentials, quint32 seed, const QDate &lastDay,
-                      const std::function<void(int percent)> &progress, int materials = 2000);
+                      const std::function<void(int percent)> &progress, int materials = 2000, int years = 3);
 
 // Registers the "ORACLE" driver with the connection layer: parameters "SERVER NAME" (a folder or
 // an address), "USER NAME" and "PASSWORD". Safe to call more than once.

@@ -1,11 +1,19 @@
 // The monthly series statement as the report runs it: one statement per material, 12 months, on
 // the demo server. Reports the whole run for 1,000 materials and the part spent translating.
+//
+// The server: NORVA_BENCH_SERVER names an existing demo server to reuse (a folder or a
+// postgresql:// address); otherwise one is made (seed 1, movements to 30/11/2026): embedded, or on
+// a throw-away PostgreSQL cluster when NORVA_BENCH_POSTGRES=1. NORVA_BENCH_YEARS (default 3) gives
+// the years of movements, NORVA_BENCH_DENSITY (default 1) that many copies of each movement (each
+// a quarter of an hour after the one before), for the cost of long and dense histories.
 #include "ModuleStatements.h"
 
 #include "server/dialect/OracleDialect.h"
 #include "server/dialect/TranslationCache.h"
 #include "server/Server.h"
 #include "server/SuiteServer.h"
+#include "server/postgres/AdminStatements.h"
+#include "tests/support/PostgresCluster.h"
 
 #include <QTemporaryDir>
 #include <benchmark/benchmark.h>
@@ -14,18 +22,36 @@ namespace {
 
 struct DemoServer {
     QTemporaryDir directory;
+    std::unique_ptr<support::PostgresCluster> cluster;
     std::unique_ptr<db::Connection> session;
     std::vector<std::pair<double, double>> positions; // material, warehouse
 
-    // NORVA_BENCH_SERVER names an existing demo server to reuse (a folder or a postgresql://
-    // address); otherwise an embedded one is made (seed 1).
     DemoServer()
     {
         QString serverName = qEnvironmentVariable("NORVA_BENCH_SERVER");
         if (serverName.isEmpty()) {
             serverName = directory.filePath(QStringLiteral("demo"));
+            if (qEnvironmentVariable("NORVA_BENCH_POSTGRES") == u"1") {
+                cluster = std::make_unique<support::PostgresCluster>();
+                if (!cluster->ready())
+                    throw std::runtime_error(cluster->failure().toStdString());
+                qputenv("XDG_CONFIG_HOME", directory.filePath(QStringLiteral("config")).toUtf8());
+                qputenv("PGPASSWORD", cluster->adminPassword().toUtf8());
+                cluster->run({QStringLiteral("CREATE DATABASE demo")});
+                serverName = cluster->address(QStringLiteral("demo"));
+            }
+            const int years = qEnvironmentVariableIntValue("NORVA_BENCH_YEARS");
             const server::Credentials credentials = server::createSuiteServer(serverName, QStringLiteral("NORVA"));
-            server::addSuiteDemoData(serverName, credentials, 1, QDate(2026, 11, 30), {}); // fixed, for figures that compare
+            server::addSuiteDemoData(serverName, credentials, 1, QDate(2026, 11, 30), {}, 2000,
+                                     years > 0 ? years : 3); // fixed, for figures that compare
+            const int density = qEnvironmentVariableIntValue("NORVA_BENCH_DENSITY");
+            if (density > 1) {
+                auto owner = server::connectAsTool(serverName, QString());
+                server::runStatement(*owner, QStringLiteral(
+                    "INSERT INTO NORVA_MAT.MOVIMENTO_ESTOQUE SELECT M.CODIGO_MATERIAL, M.CODIGO_ALMOXARIFADO, "
+                    "M.DATA + C.N / 96, M.TIPO_MOVIMENTO, M.QUANTIDADE FROM NORVA_MAT.MOVIMENTO_ESTOQUE M, "
+                    "(SELECT LEVEL N FROM DUAL CONNECT BY LEVEL <= %1) C").arg(density - 1));
+            }
         }
         session = server::connectAsTool(serverName, QString());
         auto driver = session->prepare(statements::stockPositions());
@@ -76,6 +102,7 @@ void seriesForThousandMaterials(benchmark::State &state)
         for (const auto &[material, warehouse] : demo.positions)
             runSeries(*demo.session, material, warehouse);
     state.counters["materials"] = double(demo.positions.size());
+    state.counters["movements"] = server::singleValue(*demo.session, QStringLiteral("SELECT COUNT(*) FROM NORVA_MAT.MOVIMENTO_ESTOQUE")).toNumber();
 }
 BENCHMARK(seriesForThousandMaterials)->Unit(benchmark::kMillisecond)->Iterations(3);
 

@@ -8,6 +8,7 @@
 #include "platform/db/PostgresAddress.h"
 #include "server/ConsoleText.h"
 #include "server/DemoData.h"
+#include "server/KeptBalances.h"
 #include "server/ConnectionMessages.h"
 #include "server/Server.h"
 #include "server/SuiteServer.h"
@@ -19,13 +20,16 @@ namespace {
 
 const char *usage =
     "Uso:\n"
-    "  norvadb create SERVIDOR [--demo] [--materials N] [--seed N] [--user NOME]\n"
+    "  norvadb create SERVIDOR [--demo] [--materials N] [--years N] [--seed N] [--user NOME]\n"
     "      Cria um servidor NORVA: os esquemas NORVA, NORVA_MAT e NORVA_FIS, o papel NORVA_USER e o\n"
     "      usuário NOME (padrão NORVA). --demo acrescenta dados de demonstração (três empresas,\n"
     "      2.000 materiais, três anos de movimentos até a véspera; o usuário vê as empresas 1 e 2);\n"
     "      --seed N escolhe a semente (padrão 1): a mesma semente no mesmo dia gera os mesmos dados.\n"
     "      --materials N gera N materiais em vez de 2.000 (os 2.000 primeiros são os mesmos).\n"
+    "      --years N gera N anos de movimentos em vez de três (os mesmos materiais).\n"
     "      As senhas geradas ficam num arquivo legível só pelo dono; nada é exibido.\n"
+    "      Num servidor que já existe (sem --demo), acrescenta o que esta versão define e ele não\n"
+    "      tem (como os saldos mensais guardados, calculados dos movimentos), sem tocar nos dados.\n"
     "\n"
     "  norvadb sql SERVIDOR [--user U] [--bind NOME=VALOR]... COMANDO [COMANDO]...\n"
     "      Executa os comandos, em ordem, numa sessão do usuário U (padrão: o usuário criado com o\n"
@@ -38,8 +42,11 @@ const char *usage =
     "      Um comando que comece por \"-\" vai depois de \"--\", que encerra as opções.\n"
     "\n"
     "  norvadb check SERVIDOR\n"
-    "      Verifica a integridade dos arquivos de um servidor embutido (um diretório): mostra cada\n"
-    "      problema encontrado e sai com código 1; sem problemas, uma linha de resumo e código 0.\n"
+    "      Verifica o servidor: num servidor embutido (um diretório), a integridade dos arquivos;\n"
+    "      nos dois servidores, recalcula dos movimentos os saldos mensais guardados e mostra cada\n"
+    "      diferença (material, almoxarifado, mês, guardado, recalculado). Com algum problema sai\n"
+    "      com código 1; sem problemas, uma linha de resumo e código 0. Os arquivos do PostgreSQL,\n"
+    "      ele mesmo os verifica (veja pg_amcheck).\n"
     "\n"
     "  SERVIDOR é um diretório (o servidor embutido; as senhas ficam em DIR/credentials.ini) ou um\n"
     "  endereço postgresql://USUARIO@HOST:PORTA/BANCO de um PostgreSQL 15 com orafce. Com um endereço,\n"
@@ -77,7 +84,8 @@ bool readOptions(cli::CommandLine &line, const QStringList &arguments, int &exit
 QString createdServerName(const QStringList &arguments)
 {
     for (int index = 0; index < arguments.size(); ++index) {
-        if (arguments[index] == u"--seed" || arguments[index] == u"--user" || arguments[index] == u"--materials")
+        if (arguments[index] == u"--seed" || arguments[index] == u"--user" || arguments[index] == u"--materials"
+            || arguments[index] == u"--years")
             ++index;
         else if (!arguments[index].startsWith(u'-'))
             return arguments[index];
@@ -90,6 +98,7 @@ int create(const QStringList &arguments)
     cli::CommandLine line({QCommandLineOption(QStringLiteral("demo"), QStringLiteral("dados de demonstração")),
                            QCommandLineOption(QStringLiteral("seed"), QStringLiteral("semente"), QStringLiteral("N"), QStringLiteral("1")),
                            QCommandLineOption(QStringLiteral("materials"), QStringLiteral("materiais"), QStringLiteral("N"), QStringLiteral("2000")),
+                           QCommandLineOption(QStringLiteral("years"), QStringLiteral("anos"), QStringLiteral("N"), QStringLiteral("3")),
                            QCommandLineOption(QStringLiteral("user"), QStringLiteral("usuário"), QStringLiteral("NOME"), QStringLiteral("NORVA"))});
     int exitCode = 0;
     if (!readOptions(line, arguments, exitCode))
@@ -108,11 +117,21 @@ int create(const QStringList &arguments)
     if (!ok || materials < 1)
         return fail(QStringLiteral("Número de materiais inválido: %1 (informe um inteiro a partir de 1).")
                         .arg(line.value(QStringLiteral("materials"))));
+    const int years = line.value(QStringLiteral("years")).toInt(&ok);
+    if (!ok || years < 1 || years > 50)
+        return fail(QStringLiteral("Número de anos inválido: %1 (informe um inteiro de 1 a 50).")
+                        .arg(line.value(QStringLiteral("years"))));
     if (serverName.isEmpty())
         return fail(QStringLiteral("Informe o servidor (um diretório ou um endereço postgresql://).\n\n") + QString::fromUtf8(usage));
     if (user.isEmpty() || !user.at(0).isLetter())
         return fail(QStringLiteral("Nome de usuário inválido: %1").arg(user));
     QTextStream out(stdout);
+    if (!demo && server::suiteServerExists(serverName)) {
+        server::completeSuiteServer(serverName);
+        out << QStringLiteral("Servidor em %1 atualizado; os dados foram mantidos.").arg(db::shownServerName(serverName))
+            << Qt::endl;
+        return 0;
+    }
     const server::Credentials credentials = server::createSuiteServer(serverName, user);
     if (demo) {
         int shown = -1;
@@ -122,7 +141,7 @@ int create(const QStringList &arguments)
                 shown = percent;
                 out << QStringLiteral("Gerando dados de demonstração: %1%").arg(percent) << Qt::endl;
             }
-        }, materials);
+        }, materials, years);
     }
     out << QStringLiteral("Servidor criado em %1 para o usuário %2.").arg(db::shownServerName(serverName), credentials.user)
         << Qt::endl;
@@ -205,19 +224,41 @@ int check(const QStringList &arguments)
     if (arguments.size() != 1 || arguments[0].startsWith(u'-'))
         return fail(QStringLiteral("Informe o servidor a verificar.\n\n") + QString::fromUtf8(usage));
     const QString &serverName = arguments[0];
-    if (db::isPostgresAddress(serverName))
-        return fail(QStringLiteral("check verifica os arquivos de um servidor embutido; o PostgreSQL verifica os seus "
-                                   "(veja pg_amcheck)."));
-    const QStringList problems = server::Server::integrityProblems(serverName);
+    const bool postgres = db::isPostgresAddress(serverName);
     QTextStream out(stdout);
+    QStringList problems;
+    if (!postgres)
+        problems = server::Server::integrityProblems(serverName);
     for (const QString &problem : problems)
         out << problem << Qt::endl;
-    if (!problems.isEmpty()) {
-        QTextStream(stderr) << QStringLiteral("%1 problema(s) encontrado(s) em %2.").arg(problems.size()).arg(serverName)
-                            << Qt::endl;
+    // The kept balances are recounted on sound files only: a damaged file answers anything.
+    server::KeptBalanceRecount recount;
+    if (problems.isEmpty()) {
+        try {
+            auto session = server::connectAsTool(serverName, QString());
+            recount = server::recountKeptBalances(*session);
+        } catch (const db::Error &error) {
+            return fail(server::connectionFailureText(serverName, error.message()));
+        }
+        for (const server::KeptBalanceDifference &difference : recount.differences)
+            out << server::keptBalanceDifferenceText(difference) << Qt::endl;
+    }
+    const qsizetype found = problems.size() + qsizetype(recount.differences.size());
+    const QString shown = db::shownServerName(serverName);
+    if (found > 0) {
+        QTextStream(stderr) << QStringLiteral("%1 problema(s) encontrado(s) em %2.").arg(found).arg(shown) << Qt::endl;
         return 1;
     }
-    out << QStringLiteral("Servidor %1 íntegro: os arquivos dos esquemas passaram na verificação.").arg(serverName) << Qt::endl;
+    if (postgres)
+        out << QStringLiteral("Servidor %1 íntegro: os %2 saldos mensais guardados conferem com os movimentos "
+                              "(os arquivos do PostgreSQL, verifique com pg_amcheck).")
+                   .arg(shown).arg(recount.monthsCompared)
+            << Qt::endl;
+    else
+        out << QStringLiteral("Servidor %1 íntegro: os arquivos dos esquemas passaram na verificação e os %2 saldos "
+                              "mensais guardados conferem com os movimentos.")
+                   .arg(shown).arg(recount.monthsCompared)
+            << Qt::endl;
     return 0;
 }
 

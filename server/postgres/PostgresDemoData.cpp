@@ -35,8 +35,9 @@ SqliteStatementHandle prepareSqlite(sqlite3 *database, const QString &sql)
 }
 
 // The tables of the embedded server that PostgreSQL holds too, with their row counts: every
-// table but the users' password digests (PostgreSQL's login roles hold them) and the
-// session-private ones.
+// table but the users' password digests (PostgreSQL's login roles hold them), the
+// session-private ones and the kept month-end balances (PostgreSQL's triggers keep its own as the
+// movements arrive).
 std::vector<SourceTable> sourceTables(sqlite3 *database)
 {
     std::vector<SourceTable> found;
@@ -49,7 +50,7 @@ std::vector<SourceTable> sourceTables(sqlite3 *database)
         while (sqlite3_step(names.get()) == SQLITE_ROW) {
             const QString table = schema + u'.'
                                   + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(names.get(), 0))).toUpper();
-            if (table == u"NORVA.USUARIO" || !sessionTableName(table).isEmpty())
+            if (table == u"NORVA.USUARIO" || table == u"NORVA_MAT.SALDO_MENSAL" || !sessionTableName(table).isEmpty())
                 continue;
             SqliteStatementHandle rows = prepareSqlite(database, QStringLiteral("SELECT COUNT(*) FROM %1").arg(table));
             sqlite3_step(rows.get());
@@ -83,7 +84,7 @@ db::Variant columnValue(sqlite3_stmt *rows, int column, bool isDate)
 } // namespace
 
 void addPostgresDemoData(db::PostgresConnection &admin, quint32 seed, const QString &user, const QDate &lastDay,
-                         const std::function<void(int)> &progress, int materials)
+                         const std::function<void(int)> &progress, int materials, int years)
 {
     int shown = -1;
     auto report = [&](int percent) {
@@ -100,7 +101,7 @@ void addPostgresDemoData(db::PostgresConnection &admin, quint32 seed, const QStr
     const Credentials credentials = Server::create(directory, user);
     const auto source = Server::open(directory).connectAsOwner(credentials.user);
     sqlite3 *database = source->handle();
-    addDemoData(database, seed, user, lastDay, [&](int percent) { report(percent * generationShare / 100); }, materials);
+    addDemoData(database, seed, user, lastDay, [&](int percent) { report(percent * generationShare / 100); }, materials, years);
 
     const std::vector<SourceTable> tables = sourceTables(database);
     qint64 total = 0;
@@ -135,6 +136,9 @@ void addPostgresDemoData(db::PostgresConnection &admin, quint32 seed, const QStr
     // the new rows vacuumed now rather than by the server's own vacuum during the first reports.
     for (const SourceTable &table : tables)
         runStatement(admin, QStringLiteral("VACUUM (ANALYZE) %1").arg(table.name.toLower()));
+    // The kept balances the triggers wrote as the movements arrived, likewise.
+    runStatement(admin, QStringLiteral("VACUUM (ANALYZE) norva_mat.saldo_mensal"));
+    runStatement(admin, QStringLiteral("VACUUM (ANALYZE) norva_mat.saldo_mensal_posicao"));
     report(100);
 }
 

@@ -20,11 +20,18 @@ void runAll(db::Connection &admin, const QString &resource)
 void installPostgresSchemas(db::Connection &admin)
 {
     inTransaction(admin, [&] {
+        const bool keptBefore =
+            !singleValue(admin, QStringLiteral("SELECT pg_catalog.to_regclass('norva_mat.saldo_mensal')::text")).isNull();
         runAll(admin, QStringLiteral("postgres/schemas.sql"));
         // The role first: the session opener grants its tables to it.
         runAll(admin, QStringLiteral("postgres/role.sql"));
         for (const QString &routine : postgresServerObjects(extensionSchema(admin, QStringLiteral("pgcrypto"))))
             runStatement(admin, routine);
+        runAll(admin, QStringLiteral("postgres/triggers.sql"));
+        // A server made by an earlier version gets its kept balances from the movements it holds;
+        // the triggers just made keep writers of movements out until the transaction ends.
+        if (!keptBefore)
+            runAll(admin, QStringLiteral("postgres/saldo_mensal_preenche.sql"));
         runAll(admin, QStringLiteral("postgres/rights.sql"));
     });
 }

@@ -59,39 +59,71 @@ bool singleNumber(sqlite3_context *context, sqlite3_stmt *statement, double &res
     return true;
 }
 
+// The first day of the month of a day count (midnight).
+double monthStart(double days)
+{
+    const QDate day = dates::calendarDate(days);
+    return dates::dayCount(QDate(day.year(), day.month(), 1));
+}
+
+// Balance at the end of the day: the kept balance of the position's latest month before the
+// day's month, plus the movements from that month's start to the end of the day (none when the
+// day is its month's last).
 void stockBalance(sqlite3_context *context, int, sqlite3_value **values)
 {
     double arguments[3];
     if (!readNumbers(context, values, arguments))
         return;
+    const double end = std::floor(arguments[2]) + 1; // up to the end of the day
     sqlite3_stmt *statement = objectsOf(context).statement(
-        "SELECT SUM(CASE TIPO_MOVIMENTO WHEN 'E' THEN QUANTIDADE ELSE -QUANTIDADE END) "
-        "FROM NORVA_MAT.MOVIMENTO_ESTOQUE WHERE CODIGO_MATERIAL = ?1 AND CODIGO_ALMOXARIFADO = ?2 AND DATA < ?3");
+        "SELECT IFNULL((SELECT S.QUANTIDADE_FINAL FROM NORVA_MAT.SALDO_MENSAL S WHERE S.CODIGO_MATERIAL = ?1 "
+        "AND S.CODIGO_ALMOXARIFADO = ?2 AND S.MES < ?3 ORDER BY S.MES DESC LIMIT 1), 0) "
+        "+ IFNULL((SELECT SUM(CASE TIPO_MOVIMENTO WHEN 'E' THEN QUANTIDADE ELSE -QUANTIDADE END) "
+        "FROM NORVA_MAT.MOVIMENTO_ESTOQUE WHERE CODIGO_MATERIAL = ?1 AND CODIGO_ALMOXARIFADO = ?2 "
+        "AND DATA >= ?3 AND DATA < ?4), 0)");
     if (statement) {
         sqlite3_bind_double(statement, 1, arguments[0]);
         sqlite3_bind_double(statement, 2, arguments[1]);
-        sqlite3_bind_double(statement, 3, std::floor(arguments[2]) + 1); // up to the end of the day
+        sqlite3_bind_double(statement, 3, monthStart(end));
+        sqlite3_bind_double(statement, 4, end);
     }
     double balance = 0;
     if (singleNumber(context, statement, balance))
         sqlite3_result_double(context, balance);
 }
 
+// Issues from the start of the first day to the end of the last in the company's warehouses: the
+// kept issues of the whole months in between, the movements of the days before and after them.
 void issues(sqlite3_context *context, int, sqlite3_value **values)
 {
     double arguments[4];
     if (!readNumbers(context, values, arguments))
         return;
+    const double start = std::floor(arguments[1]);
+    const double end = std::floor(arguments[2]) + 1;
+    double wholeStart = monthStart(start);
+    if (wholeStart < start)
+        wholeStart = dates::addMonths(wholeStart, 1);
+    double wholeEnd = monthStart(end);
+    if (wholeStart >= wholeEnd) // no whole month: the movements of the whole period
+        wholeStart = wholeEnd = end;
+    // Warehouse by warehouse, each sum a search of its own from the material and warehouse on (an
+    // IN list would build a temporary table at every call).
     sqlite3_stmt *statement = objectsOf(context).statement(
-        "SELECT SUM(M.QUANTIDADE) FROM NORVA_MAT.MOVIMENTO_ESTOQUE M "
-        "WHERE M.CODIGO_MATERIAL = ?1 AND M.TIPO_MOVIMENTO = 'S' AND M.DATA >= ?2 AND M.DATA < ?3 "
-        "AND M.CODIGO_ALMOXARIFADO IN (SELECT A.CODIGO_ALMOXARIFADO FROM NORVA_MAT.ALMOXARIFADO A "
-        "WHERE A.CODIGO_EMPRESA = ?4)");
+        "SELECT SUM(IFNULL((SELECT SUM(S.SAIDAS) FROM NORVA_MAT.SALDO_MENSAL S WHERE S.CODIGO_MATERIAL = ?1 "
+        "AND S.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO AND S.MES >= ?5 AND S.MES < ?6), 0) "
+        "+ IFNULL((SELECT SUM(M.QUANTIDADE) FROM NORVA_MAT.MOVIMENTO_ESTOQUE M WHERE M.CODIGO_MATERIAL = ?1 "
+        "AND M.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO AND M.DATA >= ?2 AND M.DATA < ?5 AND M.TIPO_MOVIMENTO = 'S'), 0) "
+        "+ IFNULL((SELECT SUM(M.QUANTIDADE) FROM NORVA_MAT.MOVIMENTO_ESTOQUE M WHERE M.CODIGO_MATERIAL = ?1 "
+        "AND M.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO AND M.DATA >= ?6 AND M.DATA < ?3 AND M.TIPO_MOVIMENTO = 'S'), 0)) "
+        "FROM NORVA_MAT.ALMOXARIFADO A WHERE A.CODIGO_EMPRESA = ?4");
     if (statement) {
         sqlite3_bind_double(statement, 1, arguments[0]);
-        sqlite3_bind_double(statement, 2, std::floor(arguments[1]));
-        sqlite3_bind_double(statement, 3, std::floor(arguments[2]) + 1);
+        sqlite3_bind_double(statement, 2, start);
+        sqlite3_bind_double(statement, 3, end);
         sqlite3_bind_double(statement, 4, arguments[3]);
+        sqlite3_bind_double(statement, 5, wholeStart);
+        sqlite3_bind_double(statement, 6, wholeEnd);
     }
     double total = 0;
     if (singleNumber(context, statement, total))
@@ -121,9 +153,10 @@ void consumptionDeviation(sqlite3_context *context, int, sqlite3_value **values)
         sqlite3_result_double(context, 0);
         return;
     }
+    // Whole months only: the kept issues of each month and warehouse.
     sqlite3_stmt *statement = objectsOf(context).statement(
-        "SELECT DATA, QUANTIDADE FROM NORVA_MAT.MOVIMENTO_ESTOQUE WHERE CODIGO_MATERIAL = ?1 "
-        "AND TIPO_MOVIMENTO = 'S' AND DATA >= ?2 AND DATA < ?3 AND (?4 = 0 OR CODIGO_ALMOXARIFADO = ?4)");
+        "SELECT MES, SAIDAS FROM NORVA_MAT.SALDO_MENSAL WHERE CODIGO_MATERIAL = ?1 "
+        "AND MES >= ?2 AND MES < ?3 AND (?4 = 0 OR CODIGO_ALMOXARIFADO = ?4)");
     if (!statement) {
         resultError(context, QStringLiteral("ORA-00942: table or view does not exist"));
         return;

@@ -1,4 +1,5 @@
 // The server console: creating servers and running statements as a support person would.
+#include "ProgramRun.h"
 #include "ServerFixture.h"
 
 #include "server/ConsoleText.h"
@@ -20,19 +21,11 @@ class TestNorvadb : public QObject {
 private:
     QTemporaryDir directory;
 
-    struct Run {
-        int exitCode = -1;
-        QString out;
-        QString err;
-    };
+    using Run = ProgramRun;
 
     Run norvadb(const QStringList &arguments)
     {
-        QProcess process;
-        process.start(QStringLiteral(NORVADB_PATH), arguments);
-        process.waitForFinished(120000);
-        return {process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
-                QString::fromUtf8(process.readAllStandardError())};
+        return runProgram(QStringLiteral(NORVADB_PATH), arguments, 120000);
     }
 
 private slots:
@@ -113,7 +106,10 @@ private slots:
         QCOMPARE(failed.out, QString());
         QCOMPARE(failed.err.trimmed(), QStringLiteral("ORA-00904: \"NADA\": invalid identifier"));
         QCOMPARE(norvadb({"sql", directory.filePath(QStringLiteral("missing")), "select 1 from dual"}).exitCode, 1);
-        QCOMPARE(norvadb({"create", folder}).exitCode, 1); // never over an existing server
+        QCOMPARE(norvadb({"sql", folder, "insert into norva_mat.familia values (1, 'Tintas')"}).exitCode, 0);
+        QCOMPARE(norvadb({"create", folder, "--demo"}).exitCode, 1); // no demo over an existing server
+        QCOMPARE(norvadb({"create", folder}).exitCode, 0);            // a plain create completes it
+        QCOMPARE(norvadb({"sql", folder, "select count(*) from norva_mat.familia"}).out, QStringLiteral("COUNT(*)\n1\n"));
         const Run help = norvadb({"--help"});
         QCOMPARE(help.exitCode, 0);
         QVERIFY(help.out.contains(QStringLiteral("norvadb create SERVIDOR")) && help.out.contains(QStringLiteral("norvadb sql SERVIDOR")));
@@ -134,6 +130,10 @@ private slots:
                                              << QString::fromUtf8("Número de materiais inválido: 0 (informe um inteiro a partir de 1).");
         QTest::newRow("create, materials not a number") << QStringList{"create", folder, "--materials=mil"} << 1
                                                         << QString::fromUtf8("Número de materiais inválido: mil (informe um inteiro a partir de 1).");
+        QTest::newRow("create, no years") << QStringList{"create", folder, "--demo", "--years", "0"} << 1
+                                         << QString::fromUtf8("Número de anos inválido: 0 (informe um inteiro de 1 a 50).");
+        QTest::newRow("create, years not a number") << QStringList{"create", folder, "--years", "doze"} << 1
+                                                    << QString::fromUtf8("Número de anos inválido: doze (informe um inteiro de 1 a 50).");
         QTest::newRow("create, bad user") << QStringList{"create", folder, "--user", "1abc"} << 1 << QString::fromUtf8("Nome de usuário inválido: 1abc");
         QTest::newRow("sql without statement") << QStringList{"sql", folder} << 1 << QString::fromUtf8("Informe o servidor e ao menos um comando.");
         QTest::newRow("sql, bad bind") << QStringList{"sql", folder, "--bind", "x", "select 1 from dual"} << 1 << QString::fromUtf8("Parâmetro inválido: x (use NOME=VALOR).");
@@ -201,7 +201,9 @@ private slots:
         QCOMPARE(norvadb({"create", folder, "--demo", "--materials", "30"}).exitCode, 0);
         const Run sound = norvadb({"check", folder});
         QCOMPARE(sound.exitCode, 0);
-        QCOMPARE(sound.out, QString::fromUtf8("Servidor %1 íntegro: os arquivos dos esquemas passaram na verificação.\n").arg(folder));
+        QVERIFY2(sound.out.startsWith(QString::fromUtf8("Servidor %1 íntegro: os arquivos dos esquemas passaram na verificação e os ").arg(folder)),
+                 qPrintable(sound.out));
+        QCOMPARE(sound.out.count(u'\n'), 1);
 
         // Pages of the movements' file overwritten, past its header and first pages.
         QFile file(QDir(folder).filePath(QStringLiteral("norva_mat.db")));
@@ -243,6 +245,16 @@ private slots:
         const Run fromSmall = norvadb({"sql", small, shared});
         QCOMPARE(fromSmall.out.count(u'\n'), 31);
         QCOMPARE(fromSmall.out, norvadb({"sql", folder, shared}).out);
+
+        // Twelve years of movements for the same materials: from 01/01/2015 (the month after
+        // December, twelve years before 2026) to the day before.
+        const QString longer = directory.filePath(QStringLiteral("twelve"));
+        QCOMPARE(norvadb({"create", longer, "--demo", "--materials", "30", "--years", "12"}).exitCode, 0);
+        QCOMPARE(norvadb({"sql", longer, "select to_char(min(data), 'DD/MM/YYYY') primeiro, to_char(max(data), 'DD/MM/YYYY') "
+                                         "ultimo from norva_mat.movimento_estoque"}).out,
+                 QStringLiteral("PRIMEIRO\tULTIMO\n01/01/2015\t14/12/2026\n"));
+        QCOMPARE(norvadb({"sql", longer, shared}).out, fromSmall.out);
+        QCOMPARE(norvadb({"check", longer}).exitCode, 0);
     }
 };
 

@@ -120,9 +120,17 @@ private slots:
         // The same file whichever user the address names.
         QCOMPARE(server::credentialsLocation(QStringLiteral("postgresql://127.0.0.1:%1/estoque").arg(cluster.port())), file);
 
-        const Run again = norvadb({QStringLiteral("create"), address});
+        // Demo data never goes over an existing server; a plain create completes it, keeping the data.
+        const Run again = norvadb({QStringLiteral("create"), address, QStringLiteral("--demo")});
         QCOMPARE(again.exitCode, 1);
         QVERIFY2(again.err.contains(QStringLiteral("Já existe um servidor em postgresql://norva_admin@127.0.0.1:")), qPrintable(again.err));
+        const QString countMovements = QStringLiteral("select count(*) from norva_mat.movimento_estoque");
+        const QString movements = firstValue(*suiteSession(), countMovements);
+        const Run completed = norvadb({QStringLiteral("create"), address});
+        QVERIFY2(completed.exitCode == 0, qPrintable(completed.err));
+        QVERIFY2(completed.out.contains(QStringLiteral("atualizado; os dados foram mantidos.")), qPrintable(completed.out));
+        QCOMPARE(firstValue(*suiteSession(), countMovements), movements);
+        QCOMPARE(server::readServerCredentials(address).password, credentials.password);
 
         // A second database of the same PostgreSQL server cannot make the same user again (users
         // belong to the whole server): the first database's kept password still opens it.

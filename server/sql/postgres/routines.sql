@@ -10,39 +10,75 @@
 -- keeps the plans (an SQL-language function is planned again in every statement that calls
 -- it, which costs more than running it).
 --
--- Stock of a material in a warehouse at the end of a day: entries minus issues; null when an
+-- Stock of a material in a warehouse at the end of a day: the kept balance of the position's
+-- latest month before the day's month (norva_mat.saldo_mensal), plus the movements from that
+-- month's start to the end of the day (none when the day is its month's last); null when an
 -- argument is null.
 CREATE OR REPLACE FUNCTION norva_mat.estoque_atual_almoxarifado(material numeric, almoxarifado numeric,
                                                                 dia timestamp)
 RETURNS numeric LANGUAGE plpgsql STABLE STRICT AS $$
+DECLARE
+  fim timestamp := date_trunc('day', dia) + interval '1 day';
+  inicio_mes timestamp := date_trunc('month', date_trunc('day', dia) + interval '1 day');
 BEGIN
-  RETURN (SELECT coalesce(sum(CASE m.tipo_movimento WHEN 'E' THEN m.quantidade ELSE -m.quantidade END), 0)
-            FROM norva_mat.movimento_estoque m
-           WHERE m.codigo_material = material AND m.codigo_almoxarifado = almoxarifado
-             AND m.data < date_trunc('day', dia) + interval '1 day');
+  IF inicio_mes = fim THEN -- the day is its month's last: the kept balance alone
+    RETURN coalesce((SELECT s.quantidade_final FROM norva_mat.saldo_mensal s
+                      WHERE s.codigo_material = material AND s.codigo_almoxarifado = almoxarifado AND s.mes < inicio_mes
+                      ORDER BY s.mes DESC LIMIT 1), 0);
+  END IF;
+  RETURN coalesce((SELECT s.quantidade_final FROM norva_mat.saldo_mensal s
+                    WHERE s.codigo_material = material AND s.codigo_almoxarifado = almoxarifado AND s.mes < inicio_mes
+                    ORDER BY s.mes DESC LIMIT 1), 0)
+       + coalesce((SELECT sum(CASE m.tipo_movimento WHEN 'E' THEN m.quantidade ELSE -m.quantidade END)
+                     FROM norva_mat.movimento_estoque m
+                    WHERE m.codigo_material = material AND m.codigo_almoxarifado = almoxarifado
+                      AND m.data >= inicio_mes AND m.data < fim), 0);
 END
 $$
 
 -- Issues of a material from the first day to the last one (whole days) in the warehouses of a
--- company. Summed warehouse by warehouse, so that each sum reads the index from the material,
--- warehouse and first day on: a plain join would read every movement of the material.
+-- company: the kept issues of the whole months in between, the movements of the days before and
+-- after them. Summed warehouse by warehouse, so that each sum reads an index from the material
+-- and warehouse on: a plain join would read every row of the material.
 CREATE OR REPLACE FUNCTION norva_mat.saidas(material numeric, inicio timestamp, fim timestamp, empresa numeric)
 RETURNS numeric LANGUAGE plpgsql STABLE STRICT AS $$
+DECLARE
+  primeiro timestamp := date_trunc('day', inicio);
+  ultimo timestamp := date_trunc('day', fim) + interval '1 day';
+  meses_de timestamp := date_trunc('month', date_trunc('day', inicio) - interval '1 day') + interval '1 month';
+  meses_ate timestamp := date_trunc('month', date_trunc('day', fim) + interval '1 day');
 BEGIN
+  IF meses_de >= meses_ate THEN -- no whole month: the movements of the whole period
+    meses_de := ultimo;
+    meses_ate := ultimo;
+  ELSIF meses_de = primeiro AND meses_ate = ultimo THEN -- whole months only: the kept issues alone
+    RETURN (SELECT coalesce(sum(s.saidas), 0)
+              FROM norva_mat.almoxarifado a
+              JOIN norva_mat.saldo_mensal s
+                ON s.codigo_material = material AND s.codigo_almoxarifado = a.codigo_almoxarifado
+               AND s.mes >= meses_de AND s.mes < meses_ate
+             WHERE a.codigo_empresa = empresa);
+  END IF;
   RETURN (SELECT coalesce(sum(por_almoxarifado.total), 0)
             FROM norva_mat.almoxarifado a
-           CROSS JOIN LATERAL (SELECT sum(m.quantidade) AS total
-                                 FROM norva_mat.movimento_estoque m
-                                WHERE m.codigo_material = material AND m.codigo_almoxarifado = a.codigo_almoxarifado
-                                  AND m.data >= date_trunc('day', inicio) AND m.data < date_trunc('day', fim) + interval '1 day'
-                                  AND m.tipo_movimento = 'S') por_almoxarifado
+           CROSS JOIN LATERAL (
+                 SELECT coalesce((SELECT sum(s.saidas) FROM norva_mat.saldo_mensal s
+                                   WHERE s.codigo_material = material AND s.codigo_almoxarifado = a.codigo_almoxarifado
+                                     AND s.mes >= meses_de AND s.mes < meses_ate), 0)
+                      + coalesce((SELECT sum(m.quantidade) FROM norva_mat.movimento_estoque m
+                                   WHERE m.codigo_material = material AND m.codigo_almoxarifado = a.codigo_almoxarifado
+                                     AND m.data >= primeiro AND m.data < meses_de AND m.tipo_movimento = 'S'), 0)
+                      + coalesce((SELECT sum(m.quantidade) FROM norva_mat.movimento_estoque m
+                                   WHERE m.codigo_material = material AND m.codigo_almoxarifado = a.codigo_almoxarifado
+                                     AND m.data >= meses_ate AND m.data < ultimo AND m.tipo_movimento = 'S'), 0)
+                        AS total) por_almoxarifado
            WHERE a.codigo_empresa = empresa);
 END
 $$
 
 -- Sample standard deviation of the monthly issue totals of a material from the first date's
 -- month to the last date's month, in one warehouse (0: all of them); a month without issues
--- counts as 0; 0 with fewer than two months.
+-- counts as 0; 0 with fewer than two months. Whole months only: read from the kept issues.
 CREATE OR REPLACE FUNCTION norva_mat.consumo_medio_desvio_padrao(material numeric, inicio timestamp,
                                                                  fim timestamp, almoxarifado numeric)
 RETURNS numeric LANGUAGE plpgsql STABLE STRICT AS $$
@@ -56,16 +92,99 @@ BEGIN
   IF meses < 2 THEN
     RETURN 0;
   END IF;
-  -- One pass over the material's issues of the period; the months without issues add nothing to
-  -- either sum and still count in the mean.
+  -- The months without issues add nothing to either sum and still count in the mean.
   SELECT coalesce(sum(total), 0), coalesce(sum(total * total), 0) INTO soma, quadrados
-    FROM (SELECT sum(m.quantidade) AS total
-            FROM norva_mat.movimento_estoque m
-           WHERE m.codigo_material = material AND m.tipo_movimento = 'S'
-             AND m.data >= primeiro AND m.data < primeiro + make_interval(months => meses)
-             AND (almoxarifado = 0 OR m.codigo_almoxarifado = almoxarifado)
-           GROUP BY date_trunc('month', m.data)) mensal;
+    FROM (SELECT sum(s.saidas) AS total
+            FROM norva_mat.saldo_mensal s
+           WHERE s.codigo_material = material
+             AND s.mes >= primeiro AND s.mes < primeiro + make_interval(months => meses)
+             AND (almoxarifado = 0 OR s.codigo_almoxarifado = almoxarifado)
+           GROUP BY s.mes) mensal;
   RETURN sqrt(greatest((quadrados - soma * soma / meses) / (meses - 1), 0));
+END
+$$
+
+-- Applies changes to the kept month-end balances: per material, warehouse and month (its first
+-- day), the change of the balance and of the month's issues, one element of each array per
+-- change, at most one per position and month. The positions are locked first, in one order (rows
+-- of norva_mat.saldo_mensal_posicao, made when new), so concurrent sessions changing the same
+-- position wait for one another instead of losing an update or deadlocking; each later statement
+-- then sees what they committed. A new month row starts from the balance of the position's latest
+-- earlier month; every change then moves its month and the later ones.
+CREATE OR REPLACE FUNCTION norva_mat.guarda_saldos_mensais(materiais numeric[], almoxarifados numeric[],
+                                                           meses timestamp[], variacoes numeric[], saidas_do_mes numeric[])
+RETURNS void LANGUAGE plpgsql VOLATILE AS $$
+BEGIN
+  IF coalesce(array_length(materiais, 1), 0) = 0 THEN
+    RETURN;
+  END IF;
+  INSERT INTO norva_mat.saldo_mensal_posicao(codigo_material, codigo_almoxarifado)
+  SELECT DISTINCT c.material, c.almoxarifado FROM unnest(materiais, almoxarifados) AS c(material, almoxarifado)
+   ORDER BY 1, 2
+  ON CONFLICT DO NOTHING;
+  PERFORM 1 FROM norva_mat.saldo_mensal_posicao p
+   WHERE (p.codigo_material, p.codigo_almoxarifado) IN
+         (SELECT c.material, c.almoxarifado FROM unnest(materiais, almoxarifados) AS c(material, almoxarifado))
+   ORDER BY p.codigo_material, p.codigo_almoxarifado
+     FOR UPDATE;
+  INSERT INTO norva_mat.saldo_mensal(codigo_material, codigo_almoxarifado, mes, quantidade_final, saidas)
+  SELECT c.material, c.almoxarifado, c.mes,
+         coalesce((SELECT s.quantidade_final FROM norva_mat.saldo_mensal s
+                    WHERE s.codigo_material = c.material AND s.codigo_almoxarifado = c.almoxarifado AND s.mes < c.mes
+                    ORDER BY s.mes DESC LIMIT 1), 0), 0
+    FROM unnest(materiais, almoxarifados, meses) AS c(material, almoxarifado, mes)
+   WHERE NOT EXISTS (SELECT 1 FROM norva_mat.saldo_mensal s
+                      WHERE s.codigo_material = c.material AND s.codigo_almoxarifado = c.almoxarifado AND s.mes = c.mes);
+  UPDATE norva_mat.saldo_mensal s
+     SET quantidade_final = s.quantidade_final + d.variacao, saidas = s.saidas + d.saidas
+    FROM (SELECT s2.codigo_material, s2.codigo_almoxarifado, s2.mes,
+                 sum(c.variacao) AS variacao, sum(CASE WHEN c.mes = s2.mes THEN c.saidas ELSE 0 END) AS saidas
+            FROM unnest(materiais, almoxarifados, meses, variacoes, saidas_do_mes) AS c(material, almoxarifado, mes, variacao, saidas)
+            JOIN norva_mat.saldo_mensal s2
+              ON s2.codigo_material = c.material AND s2.codigo_almoxarifado = c.almoxarifado AND s2.mes >= c.mes
+           GROUP BY s2.codigo_material, s2.codigo_almoxarifado, s2.mes) d
+   WHERE s.codigo_material = d.codigo_material AND s.codigo_almoxarifado = d.codigo_almoxarifado AND s.mes = d.mes;
+END
+$$
+
+-- The statement triggers of norva_mat.movimento_estoque: the statement's rows, summed per
+-- position and month (new ones added, old ones taken away), reach the kept balances in the same
+-- transaction, so a change that fails takes its balances back with it.
+CREATE OR REPLACE FUNCTION norva_mat.movimento_estoque_saldo() RETURNS trigger LANGUAGE plpgsql AS $$
+BEGIN
+  IF TG_OP = 'INSERT' THEN
+    PERFORM norva_mat.guarda_saldos_mensais(array_agg(material), array_agg(almoxarifado), array_agg(mes),
+                                            array_agg(variacao), array_agg(saidas))
+       FROM (SELECT n.codigo_material AS material, n.codigo_almoxarifado AS almoxarifado,
+                    date_trunc('month', n.data) AS mes,
+                    sum(CASE n.tipo_movimento WHEN 'E' THEN n.quantidade ELSE -n.quantidade END) AS variacao,
+                    sum(CASE n.tipo_movimento WHEN 'S' THEN n.quantidade ELSE 0 END) AS saidas
+               FROM novos n GROUP BY 1, 2, 3) c;
+  ELSIF TG_OP = 'DELETE' THEN
+    PERFORM norva_mat.guarda_saldos_mensais(array_agg(material), array_agg(almoxarifado), array_agg(mes),
+                                            array_agg(variacao), array_agg(saidas))
+       FROM (SELECT o.codigo_material AS material, o.codigo_almoxarifado AS almoxarifado,
+                    date_trunc('month', o.data) AS mes,
+                    -sum(CASE o.tipo_movimento WHEN 'E' THEN o.quantidade ELSE -o.quantidade END) AS variacao,
+                    -sum(CASE o.tipo_movimento WHEN 'S' THEN o.quantidade ELSE 0 END) AS saidas
+               FROM antigos o GROUP BY 1, 2, 3) c;
+  ELSE
+    PERFORM norva_mat.guarda_saldos_mensais(array_agg(material), array_agg(almoxarifado), array_agg(mes),
+                                            array_agg(variacao), array_agg(saidas))
+       FROM (SELECT t.material, t.almoxarifado, t.mes, sum(t.variacao) AS variacao, sum(t.saidas) AS saidas
+               FROM (SELECT n.codigo_material AS material, n.codigo_almoxarifado AS almoxarifado,
+                            date_trunc('month', n.data) AS mes,
+                            CASE n.tipo_movimento WHEN 'E' THEN n.quantidade ELSE -n.quantidade END AS variacao,
+                            CASE n.tipo_movimento WHEN 'S' THEN n.quantidade ELSE 0 END AS saidas
+                       FROM novos n
+                     UNION ALL
+                     SELECT o.codigo_material, o.codigo_almoxarifado, date_trunc('month', o.data),
+                            -CASE o.tipo_movimento WHEN 'E' THEN o.quantidade ELSE -o.quantidade END,
+                            -CASE o.tipo_movimento WHEN 'S' THEN o.quantidade ELSE 0 END
+                       FROM antigos o) t
+              GROUP BY 1, 2, 3) c;
+  END IF;
+  RETURN NULL;
 END
 $$
 

@@ -59,3 +59,14 @@ CREATE INDEX IF NOT EXISTS material_nome_minusculas_trigramas ON norva_mat.mater
 CREATE TABLE IF NOT EXISTS norva_fis.empresa(codigo_empresa numeric PRIMARY KEY, razao_social varchar(100), uf varchar(2), logotipo bytea)
 
 CREATE TABLE IF NOT EXISTS norva_fis.lancamento_contabil(codigo_empresa numeric, data timestamp(0), documento varchar(60), valor_debito numeric, valor_credito numeric)
+
+-- The month-end balances the server keeps: per material, warehouse and month (its first day) in
+-- which the position has had a movement, the balance at the month's end and the month's issues.
+-- The stock routines read whole months here and raw movements only since the last month end; the
+-- triggers of movimento_estoque (triggers.sql) keep it. A row whose movements were all removed
+-- stays, with the balance carried over and no issues.
+CREATE TABLE IF NOT EXISTS norva_mat.saldo_mensal(codigo_material numeric NOT NULL, codigo_almoxarifado numeric NOT NULL, mes timestamp(0) NOT NULL, quantidade_final numeric NOT NULL, saidas numeric NOT NULL, PRIMARY KEY(codigo_material, codigo_almoxarifado, mes))
+
+-- One row per position with kept balances: what sessions changing a position's balances lock, in
+-- one order, before they change them.
+CREATE TABLE IF NOT EXISTS norva_mat.saldo_mensal_posicao(codigo_material numeric NOT NULL, codigo_almoxarifado numeric NOT NULL, PRIMARY KEY(codigo_material, codigo_almoxarifado))

@@ -54,19 +54,34 @@ void PostgresPartsTest::readsAddresses_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("database");
+    QTest::addColumn<QStringList>("hosts");
     QTest::addColumn<QString>("canonical");
     QTest::newRow("every part") << "postgresql://norva@db.example.com:5433/empresa" << "norva" << "db.example.com" << 5433
-                                << "empresa" << "postgresql://norva@db.example.com:5433/empresa";
+                                << "empresa" << QStringList{"db.example.com"}
+                                << "postgresql://norva@db.example.com:5433/empresa";
     QTest::newRow("short scheme, no user, no port") << "postgres://127.0.0.1/estoque" << "" << "127.0.0.1" << 0
-                                                    << "estoque" << "postgresql://127.0.0.1/estoque";
+                                                    << "estoque" << QStringList{"127.0.0.1"}
+                                                    << "postgresql://127.0.0.1/estoque";
     QTest::newRow("scheme in capitals, blanks around") << "  POSTGRESQL://Ana@servidor  " << "Ana" << "servidor" << 0 << ""
-                                                       << "postgresql://Ana@servidor";
+                                                       << QStringList{"servidor"} << "postgresql://Ana@servidor";
     QTest::newRow("percent-encoded parts, IPv6")
         << "postgresql://ana%40corp@[::1]:5432/banco%20teste" << "ana@corp" << "::1" << 5432 << "banco teste"
-        << "postgresql://ana%40corp@[::1]:5432/banco%20teste";
-    QTest::newRow("options kept") << "postgresql://u@h/d?sslmode=require&connect_timeout=3" << "u" << "h" << 0 << "d"
-                                  << "postgresql://u@h/d?sslmode=require&connect_timeout=3";
-    QTest::newRow("nothing but the scheme") << "postgresql://" << "" << "" << 0 << "" << "postgresql://";
+        << QStringList{"::1"} << "postgresql://ana%40corp@[::1]:5432/banco%20teste";
+    // libpq's own order of keywords: connect_timeout before sslmode.
+    QTest::newRow("keywords kept in libpq's order")
+        << "postgresql://u@h/d?sslmode=require&connect_timeout=3" << "u" << "h" << 0 << "d" << QStringList{"h"}
+        << "postgresql://u@h/d?connect_timeout=3&sslmode=require";
+    QTest::newRow("several hosts, read-write, verify-full")
+        << "postgresql://norva@db1:5432,db2:5432/erp?target_session_attrs=read-write&sslmode=verify-full" << "norva"
+        << "db1" << 5432 << "erp" << QStringList{"db1", "db2"}
+        << "postgresql://norva@db1:5432,db2:5432/erp?sslmode=verify-full&target_session_attrs=read-write";
+    QTest::newRow("second host on the default port")
+        << "postgresql://db1:6000,db2/erp" << "" << "db1" << 6000 << "erp" << QStringList{"db1", "db2"}
+        << "postgresql://db1:6000,db2/erp";
+    QTest::newRow("hosts and one port as keywords")
+        << "postgresql:///erp?host=a,b&port=6000&hostaddr=10.0.0.1,10.0.0.2" << "" << "a" << 6000 << "erp"
+        << QStringList{"a", "b"} << "postgresql://a:6000,b:6000/erp?hostaddr=10.0.0.1%2C10.0.0.2";
+    QTest::newRow("nothing but the scheme") << "postgresql://" << "" << "" << 0 << "" << QStringList{""} << "postgresql://";
 }
 
 void PostgresPartsTest::readsAddresses()
@@ -77,7 +92,10 @@ void PostgresPartsTest::readsAddresses()
     QTEST(address.host, "host");
     QTEST(address.port, "port");
     QTEST(address.database, "database");
+    QTEST(address.hosts(), "hosts");
     QTEST(address.toString(), "canonical");
+    // The canonical form reads back as the same address.
+    QCOMPARE(db::parsePostgresAddress(address.toString()).toString(), address.toString());
 }
 
 void PostgresPartsTest::refusesAddresses_data()
@@ -85,15 +103,17 @@ void PostgresPartsTest::refusesAddresses_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("reason");
     QTest::newRow("password in the user part") << "postgresql://norva:Segredo123@h:5432/d" << "senha";
-    QTest::newRow("password as an option") << "postgresql://norva@h/d?password=Segredo123" << "senha";
+    QTest::newRow("password with several hosts") << "postgresql://norva:Segredo123@a:1,b:2/d" << "senha";
+    QTest::newRow("password as a keyword") << "postgresql://norva@h/d?password=Segredo123" << "senha";
+    QTest::newRow("key password as a keyword") << "postgresql://norva@h/d?sslpassword=Segredo123" << "senha";
+    QTest::newRow("password badly encoded") << "postgresql://norva:Segredo123%zz@h/d" << "senha";
     QTest::newRow("port not a number") << "postgresql://u@h:cinco/d" << "porta inválida: 'cinco'";
     QTest::newRow("port zero") << "postgresql://u@h:0/d" << "porta inválida: '0'";
     QTest::newRow("port too large") << "postgresql://u@h:65536/d" << "porta inválida: '65536'";
-    QTest::newRow("empty port") << "postgresql://u@h:/d" << "porta inválida: ''";
+    QTest::newRow("second port too large") << "postgresql://u@a:5432,b:70000/d" << "porta inválida: '70000'";
     QTest::newRow("a folder") << "/srv/norva/servidor" << "postgresql://";
     QTest::newRow("unclosed IPv6") << "postgresql://u@[::1/d" << "IPv6";
-    QTest::newRow("several hosts") << "postgresql://u@a,b/d" << "único servidor";
-    QTest::newRow("database with a slash") << "postgresql://u@h/a/b" << "'/'";
+    QTest::newRow("unknown keyword") << "postgresql://u@h/d?sslmod=require" << "sslmod";
 }
 
 void PostgresPartsTest::refusesAddresses()
@@ -108,6 +128,7 @@ void PostgresPartsTest::refusesAddresses()
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
         QVERIFY2(!error.message().contains(u"Segredo123"), "the password appears in the error");
     }
+    QCOMPARE(db::shownServerName(text).contains(u"Segredo123"), false);
 }
 
 void PostgresPartsTest::tellsAddressesFromFolders()

@@ -247,6 +247,20 @@ bool PostgresCluster::enableTls(const QString &certificateFile, const QString &k
             return false;
         }
     }
+    // Every connection over TCP must then be TLS: "host" lines become "hostssl" ones.
+    QFile rules(data.filePath(QStringLiteral("pg_hba.conf")));
+    if (!rules.open(QIODevice::ReadOnly)) {
+        failureText = QStringLiteral("não foi possível ler o pg_hba.conf do cluster");
+        return false;
+    }
+    QByteArray text = rules.readAll();
+    rules.close();
+    text.replace("\nhost ", "\nhostssl ");
+    if (!rules.open(QIODevice::WriteOnly | QIODevice::Truncate) || rules.write(text) < 0) {
+        failureText = QStringLiteral("não foi possível gravar o pg_hba.conf do cluster");
+        return false;
+    }
+    rules.close();
     return configure("\nssl = on\nssl_cert_file = 'server.crt'\nssl_key_file = 'server.key'\n") && stopServer()
            && startServerAgain();
 }

@@ -59,7 +59,8 @@ public:
     // failure() set when it fails.
     bool promote();
     // Restarts the server with TLS on, with the certificate and key files given (PEM; copied into
-    // the cluster); false with failure() set when it fails.
+    // the cluster), taking connections over TCP with TLS only; false with failure() set when it
+    // fails.
     bool enableTls(const QString &certificateFile, const QString &keyFile);
 
     // The folder the PostgreSQL binaries are taken from.

@@ -6,6 +6,7 @@
 #include "platform/db/PostgresLongQueries.h"
 #include "platform/db/PostgresParameters.h"
 #include "platform/db/PostgresPreparedStatements.h"
+#include "platform/db/PostgresStandby.h"
 #include "platform/db/PostgresTypeCache.h"
 #include "platform/db/PostgresValues.h"
 
@@ -27,6 +28,10 @@ private slots:
     void refusesAddresses_data();
     void refusesAddresses();
     void tellsAddressesFromFolders();
+    void judgesStandbyLag_data();
+    void judgesStandbyLag();
+    void readsTheLagBound_data();
+    void readsTheLagBound();
 
     void numbersParameters_data();
     void numbersParameters();
@@ -137,6 +142,57 @@ void PostgresPartsTest::tellsAddressesFromFolders()
     QVERIFY(db::isPostgresAddress(QStringLiteral("Postgres://h")));
     QVERIFY(!db::isPostgresAddress(QStringLiteral("demo/server")));
     QVERIFY(!db::isPostgresAddress(QStringLiteral("/tmp/postgresql://x")));
+}
+
+void PostgresPartsTest::judgesStandbyLag_data()
+{
+    QTest::addColumn<bool>("standby");
+    QTest::addColumn<double>("lag"); // negative: unknown
+    QTest::addColumn<bool>("tooFar");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("primary") << false << -1.0 << false << "";
+    QTest::newRow("standby caught up") << true << 0.0 << false << "";
+    QTest::newRow("standby at the bound") << true << 30.0 << false << "";
+    QTest::newRow("standby past the bound")
+        << true << 30.6 << true << "Servidor de leitura 31 s atrasado (limite de 30 s): lendo no servidor principal.";
+    QTest::newRow("standby, lag unknown")
+        << true << -1.0 << true << "Servidor de leitura com atraso desconhecido (limite de 30 s): lendo no servidor principal.";
+}
+
+void PostgresPartsTest::judgesStandbyLag()
+{
+    QFETCH(bool, standby);
+    QFETCH(double, lag);
+    QFETCH(bool, tooFar);
+    db::StandbyState state;
+    state.standby = standby;
+    if (lag >= 0)
+        state.lagSeconds = lag;
+    QCOMPARE(state.tooFarBehind(30), tooFar);
+    if (tooFar)
+        QTEST(db::readingOnPrimaryNotice(state, 30), "notice");
+}
+
+void PostgresPartsTest::readsTheLagBound_data()
+{
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<int>("bound");
+    QTest::newRow("absent") << QByteArray() << 30;
+    QTest::newRow("seconds") << QByteArray(" 5 ") << 5;
+    QTest::newRow("zero") << QByteArray("0") << 0;
+    QTest::newRow("negative") << QByteArray("-3") << 30;
+    QTest::newRow("not a number") << QByteArray("cinco") << 30;
+}
+
+void PostgresPartsTest::readsTheLagBound()
+{
+    QFETCH(QByteArray, setting);
+    if (setting.isNull())
+        qunsetenv("NORVA_STANDBY_MAX_LAG");
+    else
+        qputenv("NORVA_STANDBY_MAX_LAG", setting);
+    QTEST(db::standbyLagBoundSeconds(), "bound");
+    qunsetenv("NORVA_STANDBY_MAX_LAG");
 }
 
 void PostgresPartsTest::numbersParameters_data()

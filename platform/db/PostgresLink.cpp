@@ -59,6 +59,9 @@ PostgresLink::PostgresLink(const PostgresAddress &address, const QString &user, 
     }
     if (address.value(QStringLiteral("application_name")).isEmpty())
         add("application_name", QStringLiteral("norva"));
+    // Of several hosts, the one that takes writes, unless the address chooses otherwise.
+    if (address.hosts().size() > 1 && address.value(QStringLiteral("target_session_attrs")).isEmpty())
+        add("target_session_attrs", QStringLiteral("read-write"));
     // libpq tries the hosts in turn; each one may take the whole timeout before the next is tried.
     timeoutSeconds *= std::max<int>(1, int(address.hosts().size()));
     add("password", password);

@@ -25,10 +25,12 @@ class PostgresLink {
 public:
     // Connects with libpq to address, as user when not empty (else the address's user), with the
     // password when not empty (else libpq's PGPASSWORD or ~/.pgpass); every keyword of the address
-    // goes to libpq as it is (several hosts, target_session_attrs, sslmode, …). Waits at most the
-    // address's "connect_timeout" (else PGCONNECT_TIMEOUT, else 10 seconds) for each host it names. Throws db::Error worded by connectErrorText, its code
-    // the server's SQLSTATE when the server gave one (else "08001"), when the server refuses or
-    // cannot be reached; nothing stays open then.
+    // goes to libpq as it is (several hosts, target_session_attrs, sslmode, …); of several hosts
+    // it takes the one that takes writes when the address gives no target_session_attrs. Waits
+    // at most the address's "connect_timeout" (else PGCONNECT_TIMEOUT, else 10 seconds) for each
+    // host it names. Throws db::Error worded by connectErrorText, its code the server's SQLSTATE
+    // when the server gave one (else "08001"), when the server refuses or cannot be reached;
+    // nothing stays open then.
     PostgresLink(const PostgresAddress &address, const QString &user, const QString &password,
                  PostgresConnectErrorText connectErrorText);
 

@@ -62,12 +62,15 @@ void PostgresOracleConnection::openSession()
     // A server session just opened has no private tables yet: finding some means it serves
     // another client too, as a pooler in transaction mode does, and that client's rows would be
     // read as this session's.
-    const std::unique_ptr<db::Statement> state = link->prepare(QStringLiteral(
-        "SELECT CASE WHEN pg_catalog.pg_is_in_recovery() THEN 1 ELSE 0 END,"
-        " CASE WHEN pg_catalog.to_regclass('pg_temp.norva_session') IS NULL THEN 0 ELSE 1 END"));
-    state->step();
-    onStandby = state->value(0).toNumber() != 0;
-    const bool shared = state->value(1).toNumber() != 0;
+    bool shared = false;
+    {
+        const std::unique_ptr<db::Statement> state = link->prepare(QStringLiteral(
+            "SELECT CASE WHEN pg_catalog.pg_is_in_recovery() THEN 1 ELSE 0 END,"
+            " CASE WHEN pg_catalog.to_regclass('pg_temp.norva_session') IS NULL THEN 0 ELSE 1 END"));
+        state->step();
+        onStandby = state->value(0).toNumber() != 0;
+        shared = state->value(1).toNumber() != 0;
+    }
     if (shared)
         throw db::Error(sharedServerSessionText(), QStringLiteral("08P01"));
     if (!onStandby)

@@ -12,6 +12,7 @@
 #include "server/SuiteServer.h"
 #include "tests/support/FormatScope.h"
 #include "tests/support/PostgresCluster.h"
+#include "tests/support/SuiteSession.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -57,10 +58,7 @@ void GraficoFailoverTest::initTestCase()
     address = QStringLiteral("postgresql://127.0.0.1:%1,127.0.0.1:%2/estoque?connect_timeout=3")
                   .arg(primary.port())
                   .arg(standby->port());
-    session = server::connectToServer(address, credentials.user, credentials.password);
-    server::enableSuiteRole(*session, credentials.rolePassword);
-    for (const char *sql : {"BEGIN NORVA.SET_NLS_PARAMETERS; END;", "BEGIN NORVA.PKG_NORVA.SET_EMPRESA(1); END;"})
-        session->prepare(QString::fromLatin1(sql))->step();
+    session = support::openSuiteSession(address, credentials);
     format = std::make_unique<support::FormatScope>(QChar(','), QChar('.'));
     library::startUp();
     library::dbSync(session.get());
@@ -134,8 +132,8 @@ void GraficoFailoverTest::visualizaReachesThePromotedStandby()
     QCOMPARE(onSession(QStringLiteral("SELECT NORVA.PKG_NORVA.GET_EMPRESA FROM DUAL")), QStringLiteral("1"));
     QCOMPARE(onSession(QStringLiteral("SELECT TO_CHAR(TO_DATE('01/02/2026'), 'MON/YY') FROM DUAL")), QStringLiteral("FEV/26"));
     QVERIFY(onSession(QStringLiteral("SELECT COUNT(*) FROM NORVA_MAT.MATERIAL")).toInt() > 0);
-    const auto onNewPrimary = standby->connect(QStringLiteral("estoque"))
-                                  ->prepare(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = 'norva'"));
+    const auto newPrimary = standby->connect(QStringLiteral("estoque"));
+    const auto onNewPrimary = newPrimary->prepare(QStringLiteral("SELECT count(*) FROM pg_stat_activity WHERE usename = 'norva'"));
     QVERIFY(onNewPrimary->step());
     QVERIFY(onNewPrimary->value(0).toNumber() >= 1);
 }

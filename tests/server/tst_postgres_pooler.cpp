@@ -6,6 +6,7 @@
 #include "tests/support/Pgbouncer.h"
 #include "tests/support/PostgresCluster.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SuiteSession.h"
 
 #include <QDir>
 #include <QFile>
@@ -20,13 +21,9 @@ class PostgresPoolerTest : public QObject {
     server::Credentials credentials;
     QList<QPair<QString, QString>> users; // as the pooler knows them
 
-    std::unique_ptr<db::Connection> suiteSession(const QString &address, int company)
+    std::unique_ptr<db::Connection> suiteSession(const QString &address, int company = 1)
     {
-        auto session = server::connectToServer(address, credentials.user, credentials.password);
-        server::enableSuiteRole(*session, credentials.rolePassword);
-        session->prepare(QStringLiteral("BEGIN NORVA.SET_NLS_PARAMETERS; END;"))->step();
-        session->prepare(QStringLiteral("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(%1); END;").arg(company))->step();
-        return session;
+        return support::openSuiteSession(address, credentials, company);
     }
     static double companyOf(db::Connection &session)
     {

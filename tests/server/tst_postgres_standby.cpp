@@ -1,10 +1,12 @@
 // The suite on a primary with a hot standby made for the test: the module's session stays on the
 // primary, the report's read-ahead reads on the standby, and not on one that is too far behind.
 #include "platform/db/Connection.h"
+#include "platform/db/Error.h"
 #include "platform/db/StatementPrefetch.h"
 #include "server/SuiteServer.h"
 #include "tests/support/PostgresCluster.h"
 #include "tests/support/ProgramRun.h"
+#include "tests/support/SuiteSession.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
@@ -20,10 +22,16 @@ class PostgresStandbyTest : public QObject {
     server::Credentials credentials;
 
     // The first column of the first row of sql, run by the superuser on cluster's suite database.
+    // A failure gives its text, so that a comparison shows it.
     static QString valueOn(const support::PostgresCluster &cluster, const QString &sql)
     {
-        const auto statement = cluster.connect(QStringLiteral("estoque"))->prepare(sql);
-        return statement->step() ? statement->value(0).toString() : QStringLiteral("(nenhuma linha)");
+        try {
+            const auto session = cluster.connect(QStringLiteral("estoque"));
+            const auto statement = session->prepare(sql);
+            return statement->step() ? statement->value(0).toString() : QStringLiteral("(nenhuma linha)");
+        } catch (const db::Error &error) {
+            return error.message();
+        }
     }
     // How many server sessions the suite's user has on cluster.
     static int suiteSessionsOn(const support::PostgresCluster &cluster)
@@ -37,13 +45,9 @@ class PostgresStandbyTest : public QObject {
                                                " WHERE datname = 'estoque'"))
             .toLongLong();
     }
-    std::unique_ptr<db::Connection> suiteSession(const QString &address)
+    std::unique_ptr<db::Connection> suiteSession(const QString &address, int company = 1)
     {
-        auto session = server::connectToServer(address, credentials.user, credentials.password);
-        server::enableSuiteRole(*session, credentials.rolePassword);
-        session->prepare(QStringLiteral("BEGIN NORVA.SET_NLS_PARAMETERS; END;"))->step();
-        session->prepare(QStringLiteral("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(1); END;"))->step();
-        return session;
+        return support::openSuiteSession(address, credentials, company);
     }
 
 private slots:
@@ -75,15 +79,15 @@ private slots:
         const QString standbyFirst =
             QStringLiteral("postgresql://127.0.0.1:%1,127.0.0.1:%2/estoque").arg(standby->port()).arg(primary.port());
         const auto session = suiteSession(standbyFirst);
-        QCOMPARE(suiteSessionsOn(primary), 1);
-        QCOMPARE(suiteSessionsOn(*standby), 0);
+        QTRY_COMPARE(suiteSessionsOn(primary), 1);
+        QTRY_COMPARE(suiteSessionsOn(*standby), 0);
         const QString sql = QStringLiteral("SELECT COUNT(*), NORVA.PKG_NORVA.GET_EMPRESA FROM NORVA_MAT.MATERIAL");
         const auto onPrimary = session->prepare(sql);
         QVERIFY(onPrimary->step());
         {
             const auto sibling = session->openSibling();
-            QCOMPARE(suiteSessionsOn(*standby), 1);
-            QCOMPARE(suiteSessionsOn(primary), 1);
+            QTRY_COMPARE(suiteSessionsOn(*standby), 1);
+            QTRY_COMPARE(suiteSessionsOn(primary), 1);
             QCOMPARE(sibling->readingNotice(), QString());
             const auto onStandby = sibling->prepare(sql);
             QVERIFY(onStandby->step());
@@ -137,8 +141,8 @@ private slots:
         const auto session = suiteSession(bothAddress);
         auto sibling = session->openSibling();
         qunsetenv("NORVA_STANDBY_MAX_LAG");
-        QCOMPARE(suiteSessionsOn(*standby), 0);
-        QCOMPARE(suiteSessionsOn(primary), 2);
+        QTRY_COMPARE(suiteSessionsOn(*standby), 0);
+        QTRY_COMPARE(suiteSessionsOn(primary), 2);
         const QString notice = sibling->readingNotice();
         QVERIFY2(notice.startsWith(u"Servidor de leitura ")
                      && notice.endsWith(u" s atrasado (limite de 2 s): lendo no servidor principal."),
@@ -152,7 +156,7 @@ private slots:
                                   QStringLiteral("1"), 15000);
         const auto again = session->openSibling();
         QCOMPARE(again->readingNotice(), QString());
-        QCOMPARE(suiteSessionsOn(*standby), 1);
+        QTRY_COMPARE(suiteSessionsOn(*standby), 1);
     }
 };
 

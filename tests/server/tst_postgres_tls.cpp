@@ -40,9 +40,6 @@ private slots:
         qputenv("NORVA_FIXED_CLOCK", "2026-12-15T10:00:00");
         qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toUtf8());
         qputenv("PGPASSWORD", cluster.adminPassword().toUtf8());
-        // Certificates and keys of the user's own (~/.postgresql) play no part.
-        qputenv("PGSSLCERT", "/dev/null");
-        qputenv("PGSSLKEY", "/dev/null");
     }
 
     void verifyFullConnects()

@@ -2,6 +2,7 @@
 // server itself and sessions keep their own settings; in transaction mode a second session that
 // would share the first one's server session is refused with a clear message, not given its rows.
 #include "platform/db/Error.h"
+#include "platform/db/PostgresConnection.h"
 #include "server/SuiteServer.h"
 #include "tests/support/Pgbouncer.h"
 #include "tests/support/PostgresCluster.h"
@@ -96,9 +97,32 @@ private slots:
             const auto second = suiteSession(pooled, 2);
             QFAIL("a second session shared the first one's server session");
         } catch (const db::Error &error) {
+            // Whichever of the session's own things it meets first (its prepared statements, its
+            // private tables) already belongs to the other client; libpq's detail may follow.
+            const QString shared = QString::fromUtf8(
+                "ORA-00604: A sessão do servidor PostgreSQL é compartilhada com outros clientes entre um comando e "
+                "outro: há um pooler de conexões em modo de transação (pool_mode = transaction) no caminho. Este módulo "
+                "guarda tabelas temporárias e comandos preparados na sessão; configure o pooler com pool_mode = session.");
+            QVERIFY2(error.message().startsWith(shared), qPrintable(error.message()));
+        }
+    }
+
+    // Another client of the same user left its private table on the one server session: a new
+    // session finds it at once and is refused, before it reads or writes a row there.
+    void aSharedServerSessionIsFoundWhenOpening()
+    {
+        support::Pgbouncer pooler(cluster, users, QStringLiteral("transaction"), 1);
+        QVERIFY2(pooler.ready(), qPrintable(pooler.failure()));
+        const QString pooled = QStringLiteral("postgresql://127.0.0.1:%1/estoque").arg(pooler.port());
+        db::PostgresConnection other(db::parsePostgresAddress(pooled), QStringLiteral("norva"), credentials.password);
+        other.prepare(QStringLiteral("CREATE TEMPORARY TABLE norva_session(name varchar(100))"))->step();
+        try {
+            server::connectToServer(pooled, credentials.user, credentials.password);
+            QFAIL("the session opened on another client's server session");
+        } catch (const db::Error &error) {
             QCOMPARE(error.message(),
-                     QString::fromUtf8("ORA-00604: A sessão do servidor PostgreSQL é compartilhada com outros clientes entre um "
-                                       "comando e outro: há um pooler de conexões em modo de transação (pool_mode = "
+                     QString::fromUtf8("ORA-00604: A sessão do servidor PostgreSQL é compartilhada com outros clientes entre "
+                                       "um comando e outro: há um pooler de conexões em modo de transação (pool_mode = "
                                        "transaction) no caminho. Este módulo guarda tabelas temporárias e comandos "
                                        "preparados na sessão; configure o pooler com pool_mode = session."));
         }

@@ -40,15 +40,17 @@ db::PostgresAddress readingAddress(db::PostgresAddress address)
 
 PostgresOracleConnection::PostgresOracleConnection(const db::PostgresAddress &address, const QString &user,
                                                    const QString &password)
-    : PostgresOracleConnection(address, user, password, writableAddress(address))
+    : PostgresOracleConnection(address, user, password, writableAddress(address), false)
 {
 }
 
 PostgresOracleConnection::PostgresOracleConnection(const db::PostgresAddress &address, const QString &user,
-                                                   const QString &password, const db::PostgresAddress &sessionAddress)
+                                                   const QString &password, const db::PostgresAddress &sessionAddress,
+                                                   bool forReading)
     // The suite's user names are unquoted Oracle names: PostgreSQL keeps such a role in lower case.
     : address(address), user(user.trimmed().toLower()), password(password),
-      link(std::make_unique<db::PostgresConnection>(sessionAddress, this->user, password, postgresOracleWording()))
+      link(std::make_unique<db::PostgresConnection>(sessionAddress, this->user, password, postgresOracleWording())),
+      forReading(forReading)
 {
     openSession();
 }
@@ -73,6 +75,11 @@ void PostgresOracleConnection::openSession()
     }
     if (shared)
         throw db::Error(sharedServerSessionText(), QStringLiteral("08P01"));
+    if (onStandby && !forReading)
+        throw db::Error(QStringLiteral("ORA-16000: database open for read-only access (o servidor PostgreSQL do endereço é "
+                                       "uma réplica somente para leitura; a sessão do módulo precisa do servidor principal: "
+                                       "inclua-o no endereço)"),
+                        QStringLiteral("25006"));
     if (!onStandby)
         runStatement(*link, QStringLiteral("CALL norva.abrir_sessao()"));
 }
@@ -138,12 +145,12 @@ void PostgresOracleConnection::sessionSettingsSet(const SessionSettings &set)
 std::unique_ptr<db::Connection> PostgresOracleConnection::openSibling()
 {
     std::unique_ptr<PostgresOracleConnection> sibling(
-        new PostgresOracleConnection(address, user, password, readingAddress(address)));
+        new PostgresOracleConnection(address, user, password, readingAddress(address), true));
     if (sibling->onStandby) {
         const db::StandbyState state = db::StandbyState::of(*sibling->link);
         const int bound = db::standbyLagBoundSeconds();
         if (state.tooFarBehind(bound)) {
-            sibling.reset(new PostgresOracleConnection(address, user, password, writableAddress(address)));
+            sibling.reset(new PostgresOracleConnection(address, user, password, writableAddress(address), true));
             sibling->notice = db::readingOnPrimaryNotice(state, bound);
         }
     }

@@ -59,13 +59,14 @@ private:
     void sessionSettingsSet(const SessionSettings &settings) override;
 
     // A session on sessionAddress (address with the host choice of the session's use); address
-    // is what siblings and messages start from.
+    // is what siblings and messages start from. forReading: the session may be a standby's.
     PostgresOracleConnection(const db::PostgresAddress &address, const QString &user, const QString &password,
-                             const db::PostgresAddress &sessionAddress);
+                             const db::PostgresAddress &sessionAddress, bool forReading);
 
     // Prepares a new server session: Oracle's names first, and the private tables except on a
     // standby (which takes no writes). Throws db::Error when the server session is not this
-    // connection's alone (a pooler in transaction mode).
+    // connection's alone (a pooler in transaction mode), or is a standby's and this session is
+    // not for reading only (ORA-16000).
     void openSession();
     void restoreIfLost();
     // Sets on the server session what this connection has set: the role, then the settings.
@@ -78,6 +79,7 @@ private:
     QString enabledRole;
     QString rolePassword; // kept only to enable the role again on a new server session
     SessionSettings settings; // what the session's blocks have set, to set again on a new server session
+    bool forReading = false;  // a sibling, which only reads: a standby may serve it
     bool onStandby = false;   // the server session is a hot standby's: it reads only
     QString notice;           // see readingNotice
 };

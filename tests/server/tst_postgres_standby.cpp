@@ -96,6 +96,22 @@ private slots:
         }
     }
 
+    // An address naming the standby alone cannot hold the module's session, which writes: it is
+    // refused at once, saying why, rather than failing at its first write.
+    void theStandbyAloneIsRefused()
+    {
+        const QString standbyAlone = QStringLiteral("postgresql://127.0.0.1:%1/estoque").arg(standby->port());
+        try {
+            server::connectToServer(standbyAlone, credentials.user, credentials.password);
+            QFAIL("the module's session opened on the standby");
+        } catch (const db::Error &error) {
+            QCOMPARE(error.message(),
+                     QString::fromUtf8("ORA-16000: database open for read-only access (o servidor PostgreSQL do endereço é "
+                                       "uma réplica somente para leitura; a sessão do módulo precisa do servidor principal: "
+                                       "inclua-o no endereço)"));
+        }
+    }
+
     // The host's report through the address of both servers: the series are read on the standby,
     // and the pages are the primary's alone, page for page.
     void reportReadsTheSeriesOnTheStandby()

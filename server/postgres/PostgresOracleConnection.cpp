@@ -146,7 +146,8 @@ std::unique_ptr<db::Connection> PostgresOracleConnection::openSibling()
 {
     std::unique_ptr<PostgresOracleConnection> sibling(
         new PostgresOracleConnection(address, user, password, readingAddress(address), true));
-    if (sibling->onStandby) {
+    // Only where the address names another host can the primary read instead.
+    if (sibling->onStandby && severalHosts(address)) {
         const db::StandbyState state = db::StandbyState::of(*sibling->link);
         const int bound = db::standbyLagBoundSeconds();
         if (state.tooFarBehind(bound)) {

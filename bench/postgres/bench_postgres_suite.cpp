@@ -3,8 +3,11 @@
 // - the series statement for 1,000 materials × 12 months (bench_server_series on that server),
 // - the demo company's 12-month report to PDF (bench_grafico on that server),
 // - eight hosts rendering at once, each with its own filters, against one host rendering the same
-//   filters one after another: pages per second of both, and every PDF's page count checked
-//   against the count the same filters give alone;
+//   filters one after another: pages per second of both, every PDF's page count checked against
+//   the count the same filters give alone, and figures that carry to any machine: the client's CPU
+//   per page (the hosts), the server's CPU per page (the cluster's processes; only on the
+//   throw-away cluster), the machine's ceiling (cores ÷ CPU per page) and the share of it that
+//   eight hosts at once reach;
 // - the material lookup's typed searches over 1,000,000 materials (a database of their own), as
 //   the lookup dialog sends them: time to the first rows.
 #include "server/SuiteServer.h"
@@ -12,16 +15,22 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTextStream>
 #include <benchmark/benchmark.h>
 #include <memory>
+#include <sys/resource.h>
+#include <thread>
+#include <unistd.h>
 
 namespace {
 
 QString serverAddress;
+QString clusterFolder; // the throw-away cluster's folder; empty on a server named by NORVA_BENCH_POSTGRES
 QString searchAddress; // the suite with 1,000,000 materials and no movements
 QTemporaryDir *output = nullptr;
 
@@ -46,6 +55,57 @@ int pagesWritten(QProcess &process)
     return QString::fromUtf8(process.readAllStandardOutput()).section(u' ', 0, 0).toInt();
 }
 
+// CPU seconds the finished children of this process (the hosts) have used so far.
+double childrenCpuSeconds()
+{
+    rusage usage{};
+    ::getrusage(RUSAGE_CHILDREN, &usage);
+    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
+
+// CPU seconds of a process (its own, and with reaped the children it has waited for) from
+// /proc/PID/stat; its parent's PID in parent.
+double processCpuSeconds(const QString &pid, bool reaped, QString *parent = nullptr)
+{
+    QFile file(QStringLiteral("/proc/%1/stat").arg(pid));
+    if (!file.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray text = file.readAll();
+    // The fields after the command's closing bracket: state ppid … utime(14) stime cutime cstime.
+    const QList<QByteArray> fields = text.mid(text.lastIndexOf(')') + 2).split(' ');
+    if (fields.size() < 15)
+        return 0;
+    if (parent)
+        *parent = QString::fromLatin1(fields[1]);
+    const double ticks = double(::sysconf(_SC_CLK_TCK));
+    double total = fields[11].toDouble() + fields[12].toDouble();
+    if (reaped)
+        total += fields[13].toDouble() + fields[14].toDouble();
+    return total / ticks;
+}
+
+// CPU seconds the throw-away cluster has used so far: its postmaster, the sessions it has reaped,
+// and the processes still running under it; -1 on another server.
+double serverCpuSeconds()
+{
+    if (clusterFolder.isEmpty())
+        return -1;
+    QFile pidFile(clusterFolder + QStringLiteral("/data/postmaster.pid"));
+    if (!pidFile.open(QIODevice::ReadOnly))
+        return -1;
+    const QString postmaster = QString::fromLatin1(pidFile.readLine()).trimmed();
+    double total = processCpuSeconds(postmaster, true);
+    for (const QString &pid : QDir(QStringLiteral("/proc")).entryList(QDir::Dirs)) {
+        if (pid.isEmpty() || !pid[0].isDigit())
+            continue;
+        QString parent;
+        const double own = processCpuSeconds(pid, false, &parent);
+        if (parent == postmaster)
+            total += own;
+    }
+    return total;
+}
+
 void EightHostsAtOnce(benchmark::State &state)
 {
     constexpr int hosts = 8;
@@ -58,12 +118,16 @@ void EightHostsAtOnce(benchmark::State &state)
         QElapsedTimer timer;
         timer.start();
         int pagesAlone = 0;
+        const double clientBefore = childrenCpuSeconds();
+        const double serverBefore = serverCpuSeconds();
         for (int family = 1; family <= hosts; ++family) {
             auto process = startHost(family);
             alone.append(pagesWritten(*process));
             pagesAlone += alone.last();
         }
         const double secondsAlone = timer.nsecsElapsed() / 1e9;
+        const double clientAlone = childrenCpuSeconds() - clientBefore;
+        const double serverAlone = serverCpuSeconds() - serverBefore;
         std::vector<std::unique_ptr<QProcess>> running;
         timer.restart();
         for (int family = 1; family <= hosts; ++family)
@@ -82,6 +146,19 @@ void EightHostsAtOnce(benchmark::State &state)
         state.counters["one_host_pages_per_second"] = pagesAlone / secondsAlone;
         state.counters["eight_hosts_pages_per_second"] = pagesTogether / secondsTogether;
         state.counters["ratio"] = (pagesTogether / secondsTogether) / (pagesAlone / secondsAlone);
+        // Figures that carry to another machine: CPU per page measured one host at a time, and
+        // the share of the machine's ceiling (its cores kept busy by nothing else) that eight
+        // hosts at once reach.
+        const double clientPerPage = clientAlone / pagesAlone;
+        state.counters["client_cpu_ms_per_page"] = 1000 * clientPerPage;
+        if (serverBefore >= 0) {
+            const double serverPerPage = serverAlone / pagesAlone;
+            const double ceiling = double(std::thread::hardware_concurrency()) / (clientPerPage + serverPerPage);
+            state.counters["server_cpu_ms_per_page"] = 1000 * serverPerPage;
+            state.counters["server_core_pages_per_second"] = 1 / serverPerPage;
+            state.counters["ceiling_pages_per_second"] = ceiling;
+            state.counters["share_of_ceiling"] = (pagesTogether / secondsTogether) / ceiling;
+        }
     }
 }
 BENCHMARK(EightHostsAtOnce)->Iterations(1)->Unit(benchmark::kSecond);
@@ -155,6 +232,7 @@ int main(int argc, char **argv)
         qputenv("PGPASSWORD", cluster->adminPassword().toUtf8());
         cluster->run({QStringLiteral("CREATE DATABASE estoque")});
         serverAddress = cluster->address(QStringLiteral("estoque"));
+        clusterFolder = cluster->directory();
         QElapsedTimer timer;
         timer.start();
         const server::Credentials credentials = server::createSuiteServer(serverAddress, QStringLiteral("NORVA"));

@@ -52,9 +52,14 @@ public:
     virtual QString serverName() const { return {}; }
     // A new session on the same server as the same user, with what this session has set (its
     // enabled role, NLS settings, current company) but none of its statements or private rows.
-    // It may be handed to another thread, which then alone uses it. nullptr when the driver cannot
-    // open one; throws db::Error when the server refuses.
+    // It may be handed to another thread, which then alone uses it. It is meant for reading: where
+    // the server has hot standbys, it may be a standby's session, on which nothing can be written.
+    // nullptr when the driver cannot open one; throws db::Error when the server refuses.
     virtual std::unique_ptr<Connection> openSibling() { return nullptr; }
+    // A sentence for the status line when this session reads elsewhere than where it was meant to
+    // (a sibling meant for a standby reads on the primary, the standby being too far behind); empty
+    // otherwise. Set when the session opens and never changed after, so any thread may ask.
+    virtual QString readingNotice() const { return {}; }
     // Asks the server to stop the statement this session is running; safe to call from another
     // thread than the one using the session. The statement then fails with the server's error.
     // Does nothing when none runs or the driver cannot stop one.

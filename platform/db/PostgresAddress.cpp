@@ -2,25 +2,57 @@
 
 #include "platform/db/Error.h"
 
+#include <libpq-fe.h>
+
+#include <QRegularExpression>
 #include <QUrl>
+#include <memory>
 
 namespace db {
 
 namespace {
+
+const QString passwordRefusal = QStringLiteral("o endereço não pode conter senha; use PGPASSWORD ou ~/.pgpass");
 
 [[noreturn]] void reject(const QString &reason)
 {
     throw Error(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified (%1)").arg(reason));
 }
 
-QString decoded(QStringView part)
-{
-    return QUrl::fromPercentEncoding(part.toUtf8());
-}
-
 QString encoded(const QString &part)
 {
     return QString::fromLatin1(QUrl::toPercentEncoding(part));
+}
+
+// True when the user part of the address ("USER:PASSWORD@…") holds a password. Looked at before
+// libpq reads the text, so that no message of libpq's can repeat one.
+bool userPartHoldsPassword(const QString &text)
+{
+    QStringView rest = QStringView(text).mid(text.indexOf(u"://") + 3);
+    const qsizetype end = rest.indexOf(QRegularExpression(QStringLiteral("[/?]")));
+    const QStringView authority = end >= 0 ? rest.left(end) : rest;
+    const qsizetype at = authority.lastIndexOf(u'@');
+    return at >= 0 && authority.left(at).contains(u':');
+}
+
+// Keywords that hold a secret: an address never carries them.
+bool isSecretKeyword(const QString &keyword)
+{
+    return keyword == u"password" || keyword == u"sslpassword";
+}
+
+void checkPorts(const QString &ports)
+{
+    if (ports.isEmpty())
+        return;
+    for (const QString &port : ports.split(u',')) {
+        if (port.isEmpty())
+            continue; // that host's port is libpq's default
+        bool number = false;
+        const int value = port.toInt(&number);
+        if (!number || value < 1 || value > 65535)
+            reject(QStringLiteral("porta inválida: '%1'").arg(port));
+    }
 }
 
 } // namespace
@@ -34,86 +66,91 @@ bool isPostgresAddress(const QString &text)
 
 PostgresAddress parsePostgresAddress(const QString &text)
 {
-    const QString trimmed = text.trimmed();
+    QString trimmed = text.trimmed();
     if (!isPostgresAddress(trimmed))
         reject(QStringLiteral("o endereço deve começar com postgresql://"));
-    QStringView rest = QStringView(trimmed).mid(trimmed.indexOf(u"://") + 3);
-    PostgresAddress address;
+    if (userPartHoldsPassword(trimmed))
+        reject(passwordRefusal);
+    // libpq takes the scheme in small letters only.
+    const qsizetype schemeEnd = trimmed.indexOf(u"://");
+    trimmed.replace(0, schemeEnd, trimmed.left(schemeEnd).toLower());
 
-    QStringView query;
-    const qsizetype question = rest.indexOf(u'?');
-    if (question >= 0) {
-        query = rest.mid(question + 1);
-        rest = rest.left(question);
+    char *failure = nullptr;
+    const std::unique_ptr<PQconninfoOption, void (*)(PQconninfoOption *)> options(
+        PQconninfoParse(trimmed.toUtf8().constData(), &failure), PQconninfoFree);
+    if (!options) {
+        const QString reason = failure ? QString::fromUtf8(failure).trimmed() : QStringLiteral("sem memória");
+        PQfreemem(failure);
+        reject(QStringLiteral("o endereço não pôde ser lido: %1").arg(reason));
     }
-    QStringView authority = rest;
-    const qsizetype slash = rest.indexOf(u'/');
-    if (slash >= 0) {
-        authority = rest.left(slash);
-        address.database = decoded(rest.mid(slash + 1));
-        if (address.database.contains(u'/'))
-            reject(QStringLiteral("o nome do banco de dados não pode conter '/'"));
+    PostgresAddress address;
+    for (const PQconninfoOption *option = options.get(); option->keyword != nullptr; ++option) {
+        if (option->val == nullptr)
+            continue;
+        const QString keyword = QString::fromUtf8(option->keyword);
+        if (isSecretKeyword(keyword))
+            reject(passwordRefusal);
+        address.keywords.append({keyword, QString::fromUtf8(option->val)});
     }
-    const qsizetype at = authority.lastIndexOf(u'@');
-    if (at >= 0) {
-        const QStringView user = authority.left(at);
-        if (user.contains(u':'))
-            reject(QStringLiteral("o endereço não pode conter senha; use PGPASSWORD ou ~/.pgpass"));
-        address.user = decoded(user);
-        authority = authority.mid(at + 1);
+    checkPorts(address.value(QStringLiteral("port")));
+    address.user = address.value(QStringLiteral("user"));
+    address.host = address.hosts().constFirst();
+    address.port = address.value(QStringLiteral("port")).section(u',', 0, 0).toInt();
+    address.database = address.value(QStringLiteral("dbname"));
+    return address;
+}
+
+QString PostgresAddress::value(const QString &keyword) const
+{
+    for (const auto &[key, given] : keywords) {
+        if (key == keyword)
+            return given;
     }
-    QStringView portText;
-    if (authority.startsWith(u'[')) {
-        const qsizetype close = authority.indexOf(u']');
-        if (close < 0)
-            reject(QStringLiteral("endereço IPv6 sem ']'"));
-        address.host = authority.mid(1, close - 1).toString();
-        const QStringView after = authority.mid(close + 1);
-        if (!after.isEmpty() && !after.startsWith(u':'))
-            reject(QStringLiteral("texto inesperado depois do endereço IPv6"));
-        portText = after.mid(1);
-    } else {
-        const qsizetype colon = authority.indexOf(u':');
-        address.host = decoded(colon >= 0 ? authority.left(colon) : authority);
-        if (colon >= 0)
-            portText = authority.mid(colon + 1);
-        if (address.host.contains(u','))
-            reject(QStringLiteral("informe um único servidor"));
-    }
-    if (!portText.isEmpty() || authority.endsWith(u':')) {
-        bool number = false;
-        const int port = portText.toInt(&number);
-        if (!number || port < 1 || port > 65535)
-            reject(QStringLiteral("porta inválida: '%1'").arg(portText.toString()));
-        address.port = port;
-    }
-    if (!query.isEmpty()) {
-        for (const QStringView pair : query.split(u'&', Qt::SkipEmptyParts)) {
-            const qsizetype equals = pair.indexOf(u'=');
-            const QString key = decoded(equals >= 0 ? pair.left(equals) : pair);
-            if (key.compare(u"password", Qt::CaseInsensitive) == 0)
-                reject(QStringLiteral("o endereço não pode conter senha; use PGPASSWORD ou ~/.pgpass"));
-            if (key.isEmpty() || equals < 0)
-                reject(QStringLiteral("opção sem valor: '%1'").arg(key));
-            address.options.append({key, decoded(pair.mid(equals + 1))});
+    return {};
+}
+
+void PostgresAddress::set(const QString &keyword, const QString &given)
+{
+    for (auto &[key, value] : keywords) {
+        if (key == keyword) {
+            value = given;
+            return;
         }
     }
-    return address;
+    keywords.append({keyword, given});
+}
+
+QStringList PostgresAddress::hosts() const
+{
+    return value(QStringLiteral("host")).split(u',');
 }
 
 QString PostgresAddress::toString() const
 {
     QString text = QStringLiteral("postgresql://");
-    if (!user.isEmpty())
-        text += encoded(user) + QLatin1Char('@');
-    text += host.contains(u':') ? QLatin1Char('[') + host + QLatin1Char(']') : encoded(host);
-    if (port != 0)
-        text += QLatin1Char(':') + QString::number(port);
-    if (!database.isEmpty())
-        text += QLatin1Char('/') + encoded(database);
+    if (!value(QStringLiteral("user")).isEmpty())
+        text += encoded(value(QStringLiteral("user"))) + QLatin1Char('@');
+    const QStringList names = hosts();
+    const QStringList ports = value(QStringLiteral("port")).split(u',');
+    QStringList authorities;
+    for (qsizetype index = 0; index < names.size(); ++index) {
+        const QString &name = names[index];
+        QString authority = name.contains(u':') ? QLatin1Char('[') + name + QLatin1Char(']') : encoded(name);
+        // One port for several hosts is every host's port, as libpq takes it.
+        const QString port = ports.size() == 1 ? ports.constFirst() : ports.value(index);
+        if (!port.isEmpty())
+            authority += QLatin1Char(':') + port;
+        authorities.append(authority);
+    }
+    if (authorities != QStringList{QString()})
+        text += authorities.join(u',');
+    if (!value(QStringLiteral("dbname")).isEmpty())
+        text += QLatin1Char('/') + encoded(value(QStringLiteral("dbname")));
     QString separator = QStringLiteral("?");
-    for (const auto &[key, value] : options) {
-        text += separator + encoded(key) + QLatin1Char('=') + encoded(value);
+    for (const auto &[key, given] : keywords) {
+        if (key == u"user" || key == u"host" || key == u"port" || key == u"dbname")
+            continue;
+        text += separator + encoded(key) + QLatin1Char('=') + encoded(given);
         separator = QStringLiteral("&");
     }
     return text;

@@ -44,17 +44,26 @@ PostgresLink::PostgresLink(const PostgresAddress &address, const QString &user, 
             values.push_back(value.toUtf8());
         }
     };
-    add("host", address.host);
-    add("port", address.port ? QString::number(address.port) : QString());
-    add("user", user.isEmpty() ? address.user : user);
-    add("dbname", address.database);
-    add("application_name", QStringLiteral("norva"));
-    for (const auto &[key, value] : address.options) {
+    // libpq's own setting of the timeout when the address gives none.
+    if (const int fromEnvironment = qEnvironmentVariableIntValue("PGCONNECT_TIMEOUT"); fromEnvironment > 0)
+        timeoutSeconds = fromEnvironment;
+    const QString chosenUser = user.isEmpty() ? address.value(QStringLiteral("user")) : user;
+    add("user", chosenUser);
+    for (const auto &[key, value] : address.keywords) {
+        if (key == u"user" || key == u"client_encoding")
+            continue;
         if (key == u"connect_timeout" && value.toInt() > 0)
             timeoutSeconds = value.toInt();
         keys.push_back(key.toUtf8());
         values.push_back(value.toUtf8());
     }
+    if (address.value(QStringLiteral("application_name")).isEmpty())
+        add("application_name", QStringLiteral("norva"));
+    // Of several hosts, the one that takes writes, unless the address chooses otherwise.
+    if (address.hosts().size() > 1 && address.value(QStringLiteral("target_session_attrs")).isEmpty())
+        add("target_session_attrs", QStringLiteral("read-write"));
+    // libpq tries the hosts in turn; each one may take the whole timeout before the next is tried.
+    timeoutSeconds *= std::max<int>(1, int(address.hosts().size()));
     add("password", password);
     add("client_encoding", QStringLiteral("UTF8"));
     std::vector<const char *> keyPointers;

@@ -24,10 +24,13 @@ Error notConnectedError();
 class PostgresLink {
 public:
     // Connects with libpq to address, as user when not empty (else the address's user), with the
-    // password when not empty (else libpq's PGPASSWORD or ~/.pgpass); waits at most the address's
-    // "connect_timeout" (else 10 seconds). Throws db::Error worded by connectErrorText, its code
-    // the server's SQLSTATE when the server gave one (else "08001"), when the server refuses or
-    // cannot be reached; nothing stays open then.
+    // password when not empty (else libpq's PGPASSWORD or ~/.pgpass); every keyword of the address
+    // goes to libpq as it is (several hosts, target_session_attrs, sslmode, …); of several hosts
+    // it takes the one that takes writes when the address gives no target_session_attrs. Waits
+    // at most the address's "connect_timeout" (else PGCONNECT_TIMEOUT, else 10 seconds) for each
+    // host it names. Throws db::Error worded by connectErrorText, its code the server's SQLSTATE
+    // when the server gave one (else "08001"), when the server refuses or cannot be reached;
+    // nothing stays open then.
     PostgresLink(const PostgresAddress &address, const QString &user, const QString &password,
                  PostgresConnectErrorText connectErrorText);
 
@@ -55,7 +58,7 @@ private:
     PostgresConnectionHandle connection;
     mutable std::mutex cancelLock; // cancelRunning may come from another thread than the requests
     std::unique_ptr<pg_cancel, void (*)(pg_cancel *)> cancelData{nullptr, nullptr};
-    int timeoutSeconds = 10; // for connecting: "connect_timeout" of the address, else 10
+    int timeoutSeconds = 10; // for connecting: the timeout of one host times the number of hosts
     PostgresConnectErrorText connectErrorText;
 };
 

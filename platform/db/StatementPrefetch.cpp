@@ -31,7 +31,7 @@ StatementPrefetch::Parameters normalised(StatementPrefetch::Parameters parameter
 } // namespace
 
 StatementPrefetch::StatementPrefetch(std::unique_ptr<Connection> session, QString sql, int ahead)
-    : connection(std::move(session)), text(std::move(sql)), maximumReady(ahead < 1 ? 1 : ahead)
+    : connection(std::move(session)), readingNotice(connection->readingNotice()), text(std::move(sql)), maximumReady(ahead < 1 ? 1 : ahead)
 {
     worker = QThread::create([this] { runAhead(); });
     worker->start();

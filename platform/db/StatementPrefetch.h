@@ -38,12 +38,17 @@ public:
     std::unique_ptr<Statement> take(const Parameters &parameters);
     // True while a queued run is running on the worker.
     bool running() const;
+    // The status line's sentence about where the runs read (see Connection::readingNotice): not
+    // empty when they were meant for a hot standby and read on the primary. The same for the
+    // object's life: the caller shows it once.
+    QString notice() const { return readingNotice; }
 
 private:
     struct Run;
     void runAhead();
 
     std::unique_ptr<Connection> connection;
+    const QString readingNotice;
     const QString text;
     const int maximumReady;
     mutable std::mutex lock;

@@ -2,6 +2,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/PostgresConnection.h"
+#include "platform/db/PostgresStandby.h"
 #include "server/OracleStatement.h"
 #include "server/dialect/TranslationCache.h"
 #include "server/dialect/RoutineTable.h"
@@ -14,13 +15,42 @@ namespace {
 
 const QString roleName = QStringLiteral("NORVA_USER");
 
+bool severalHosts(const db::PostgresAddress &address)
+{
+    return address.hosts().size() > 1;
+}
+
+// address, choosing among several hosts the one that takes writes.
+db::PostgresAddress writableAddress(db::PostgresAddress address)
+{
+    if (severalHosts(address))
+        address.set(QStringLiteral("target_session_attrs"), QStringLiteral("read-write"));
+    return address;
+}
+
+// address, choosing among several hosts a standby when one answers.
+db::PostgresAddress readingAddress(db::PostgresAddress address)
+{
+    if (severalHosts(address))
+        address.set(QStringLiteral("target_session_attrs"), QStringLiteral("prefer-standby"));
+    return address;
+}
+
 } // namespace
 
 PostgresOracleConnection::PostgresOracleConnection(const db::PostgresAddress &address, const QString &user,
                                                    const QString &password)
+    : PostgresOracleConnection(address, user, password, writableAddress(address), false)
+{
+}
+
+PostgresOracleConnection::PostgresOracleConnection(const db::PostgresAddress &address, const QString &user,
+                                                   const QString &password, const db::PostgresAddress &sessionAddress,
+                                                   bool forReading)
     // The suite's user names are unquoted Oracle names: PostgreSQL keeps such a role in lower case.
     : address(address), user(user.trimmed().toLower()), password(password),
-      link(std::make_unique<db::PostgresConnection>(address, this->user, password, postgresOracleWording()))
+      link(std::make_unique<db::PostgresConnection>(sessionAddress, this->user, password, postgresOracleWording())),
+      forReading(forReading)
 {
     openSession();
 }
@@ -29,10 +59,29 @@ PostgresOracleConnection::~PostgresOracleConnection() = default;
 
 void PostgresOracleConnection::openSession()
 {
-    // Oracle's functions (orafce) before PostgreSQL's own of the same names; the session's
-    // private tables.
+    // Oracle's functions (orafce) before PostgreSQL's own of the same names.
     runStatement(*link, QStringLiteral("SET search_path TO oracle, public, pg_catalog"));
-    runStatement(*link, QStringLiteral("CALL norva.abrir_sessao()"));
+    // A server session just opened has no private tables yet: finding some means it serves
+    // another client too, as a pooler in transaction mode does, and that client's rows would be
+    // read as this session's.
+    bool shared = false;
+    {
+        const std::unique_ptr<db::Statement> state = link->prepare(QStringLiteral(
+            "SELECT CASE WHEN pg_catalog.pg_is_in_recovery() THEN 1 ELSE 0 END,"
+            " CASE WHEN pg_catalog.to_regclass('pg_temp.norva_session') IS NULL THEN 0 ELSE 1 END"));
+        state->step();
+        onStandby = state->value(0).toNumber() != 0;
+        shared = state->value(1).toNumber() != 0;
+    }
+    if (shared)
+        throw db::Error(sharedServerSessionText(), QStringLiteral("08P01"));
+    if (onStandby && !forReading)
+        throw db::Error(QStringLiteral("ORA-16000: database open for read-only access (o servidor PostgreSQL do endereço é "
+                                       "uma réplica somente para leitura; a sessão do módulo precisa do servidor principal: "
+                                       "inclua-o no endereço)"),
+                        QStringLiteral("25006"));
+    if (!onStandby)
+        runStatement(*link, QStringLiteral("CALL norva.abrir_sessao()"));
 }
 
 void PostgresOracleConnection::restoreIfLost()
@@ -95,7 +144,17 @@ void PostgresOracleConnection::sessionSettingsSet(const SessionSettings &set)
 
 std::unique_ptr<db::Connection> PostgresOracleConnection::openSibling()
 {
-    auto sibling = std::make_unique<PostgresOracleConnection>(address, user, password);
+    std::unique_ptr<PostgresOracleConnection> sibling(
+        new PostgresOracleConnection(address, user, password, readingAddress(address), true));
+    // Only where the address names another host can the primary read instead.
+    if (sibling->onStandby && severalHosts(address)) {
+        const db::StandbyState state = db::StandbyState::of(*sibling->link);
+        const int bound = db::standbyLagBoundSeconds();
+        if (state.tooFarBehind(bound)) {
+            sibling.reset(new PostgresOracleConnection(address, user, password, writableAddress(address), true));
+            sibling->notice = db::readingOnPrimaryNotice(state, bound);
+        }
+    }
     sibling->enabledRole = enabledRole;
     sibling->rolePassword = rolePassword;
     sibling->settings = settings;

@@ -19,6 +19,11 @@ namespace server {
 // inconsistencies — lives in the server session and no other session sees it. A bound empty
 // text is NULL, as Oracle has it.
 //
+// When the address names several hosts (a primary and its hot standbys), the session connects
+// to the one that takes writes (target_session_attrs=read-write), so the hand-over rows and the
+// session's private tables live on the primary; a sibling session, which only reads, prefers a
+// standby whose replay is at most db::standbyLagBoundSeconds() behind, else the primary.
+//
 // When the link to the server is lost (the server stopped or restarted), the statement that
 // meets it fails with ORA-03113/ORA-03114, and the next statement prepared connects again: the
 // new server session gets back what this one had set (the role, the NLS settings, the current
@@ -40,6 +45,9 @@ public:
     // current company set again; its private tables start empty.
     std::unique_ptr<db::Connection> openSibling() override;
 
+    // Not empty when this sibling was meant for a standby and reads on the primary instead.
+    QString readingNotice() const override { return notice; }
+
     // Enables role when password is the role's; throws db::Error (ORA-01919 for another role,
     // ORA-01979 for a wrong password).
     void setRole(const QString &role, const QString &password) override;
@@ -50,6 +58,15 @@ private:
     void runAsUnit(int count, const std::function<void()> &run) override;
     void sessionSettingsSet(const SessionSettings &settings) override;
 
+    // A session on sessionAddress (address with the host choice of the session's use); address
+    // is what siblings and messages start from. forReading: the session may be a standby's.
+    PostgresOracleConnection(const db::PostgresAddress &address, const QString &user, const QString &password,
+                             const db::PostgresAddress &sessionAddress, bool forReading);
+
+    // Prepares a new server session: Oracle's names first, and the private tables except on a
+    // standby (which takes no writes). Throws db::Error when the server session is not this
+    // connection's alone (a pooler in transaction mode), or is a standby's and this session is
+    // not for reading only (ORA-16000).
     void openSession();
     void restoreIfLost();
     // Sets on the server session what this connection has set: the role, then the settings.
@@ -62,6 +79,9 @@ private:
     QString enabledRole;
     QString rolePassword; // kept only to enable the role again on a new server session
     SessionSettings settings; // what the session's blocks have set, to set again on a new server session
+    bool forReading = false;  // a sibling, which only reads: a standby may serve it
+    bool onStandby = false;   // the server session is a hot standby's: it reads only
+    QString notice;           // see readingNotice
 };
 
 } // namespace server

@@ -47,6 +47,29 @@ constexpr StateCode stateCodes[] = {
     {"3D000", "ORA-12154"}, // invalid_catalog_name: the database does not exist
 };
 
+// Why libpq refused the server's TLS connection, in Portuguese; empty when it was not that.
+QString tlsRefusal(const QString &libpqText)
+{
+    static const QRegularExpression otherName(QStringLiteral("server certificate for \"([^\"]*)\"(?: \\(and \\d+ other names?\\))? does not match host name \"([^\"]*)\""));
+    if (const QRegularExpressionMatch match = otherName.match(libpqText); match.hasMatch())
+        return QStringLiteral("Conexão segura (TLS) recusada: o certificado do servidor foi emitido para \"%1\", não para "
+                              "\"%2\", o nome do endereço.")
+            .arg(match.captured(1), match.captured(2));
+    if (libpqText.contains(u"does not match host name"))
+        return QStringLiteral("Conexão segura (TLS) recusada: o certificado do servidor foi emitido para outro nome que não o "
+                              "do endereço.");
+    if (libpqText.contains(u"certificate verify failed"))
+        return QStringLiteral("Conexão segura (TLS) recusada: o certificado do servidor não foi assinado por uma autoridade "
+                              "certificadora em que o endereço confia (sslrootcert).");
+    if (libpqText.contains(u"root certificate file") && libpqText.contains(u"does not exist"))
+        return QStringLiteral("Conexão segura (TLS) recusada: o arquivo das autoridades certificadoras confiáveis "
+                              "(sslrootcert) não existe.");
+    if (libpqText.contains(u"server does not support SSL"))
+        return QStringLiteral("Conexão segura (TLS) recusada: o servidor não aceita conexões TLS, e o endereço as exige "
+                              "(sslmode).");
+    return {};
+}
+
 } // namespace
 
 QString oracleCodeForSqlState(const QString &sqlState, const QString &message)
@@ -64,10 +87,23 @@ QString oracleCodeForSqlState(const QString &sqlState, const QString &message)
     return QStringLiteral("ORA-00604");
 }
 
+QString sharedServerSessionText()
+{
+    return QStringLiteral("ORA-00604: A sessão do servidor PostgreSQL é compartilhada com outros clientes entre um comando "
+                          "e outro: há um pooler de conexões em modo de transação (pool_mode = transaction) no caminho. "
+                          "Este módulo guarda tabelas temporárias e comandos preparados na sessão; configure o pooler com "
+                          "pool_mode = session.");
+}
+
 QString oracleErrorText(const QString &sqlState, const QString &message)
 {
     static const QRegularExpression oracleCode(QStringLiteral("^ORA-\\d{5}:"));
     const QString text = message.trimmed();
+    // The session's own prepared statements and private tables vanish or are found twice only
+    // when the server session changed under it.
+    if (sqlState == u"26000" || sqlState == u"42P05"
+        || (sqlState == u"42P01" && (text.contains(u"norva_session") || text.contains(u"inconsistencia_contabilizacao"))))
+        return sharedServerSessionText() + QStringLiteral(" (") + text + QLatin1Char(')');
     if (oracleCode.match(text).hasMatch())
         return text;
     return oracleCodeForSqlState(sqlState, text) + QStringLiteral(": ") + text;
@@ -87,6 +123,9 @@ QString oracleConnectErrorText(const QString &libpqMessage, bool passwordNeeded)
     const QString sqlState = mark.hasMatch() ? mark.captured(1) : QString();
     if (mark.hasMatch())
         text.remove(mark.capturedStart(1), mark.capturedLength(1) + 2);
+
+    if (const QString refusal = tlsRefusal(text); !refusal.isEmpty())
+        return QStringLiteral("ORA-29024: ") + refusal + u'\n' + text;
 
     QString code;
     if (sqlState == u"53300")

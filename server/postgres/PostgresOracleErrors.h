@@ -24,8 +24,18 @@ QString oracleErrorText(const QString &sqlState, const QString &message);
 // passwordNeeded: the server asked for a password and none was found), ORA-12154 for a missing
 // database or an unknown host, ORA-01033 while the server starts or stops, ORA-00018 when it
 // takes no more sessions, ORA-12170 when the attempt timed out, and ORA-12541 when nothing
-// answered. libpq's text follows the code, without the SQLSTATE and source lines.
+// answered. A refused TLS connection gives ORA-29024 and a Portuguese sentence saying why (the
+// certificate names another server, comes from an authority the address does not trust, the
+// trusted authorities' file is missing, or the server takes no TLS). libpq's text follows the
+// code, without the SQLSTATE and source lines.
 QString oracleConnectErrorText(const QString &libpqMessage, bool passwordNeeded);
+
+// The text of the db::Error for a server session that serves other clients between this one's
+// statements (a pooler in transaction mode): in Portuguese, saying the pooler must run in session
+// mode. A failure that shows the same (a prepared statement of the session gone or already there,
+// the session's private table gone) is worded this way by oracleErrorText, never as rows of another
+// session.
+QString sharedServerSessionText();
 
 // The driver's wording for the suite's servers: every failure as Oracle's code and the server's text,
 // as the module's error dialog and its callers expect.

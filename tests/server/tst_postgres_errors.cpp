@@ -51,6 +51,17 @@ void PostgresErrorsTest::mapsSqlStates_data()
     QTest::newRow("a server routine's Oracle error kept") << "P0001" << "ORA-20001: Empresa inválida"
                                                           << "ORA-20001: Empresa inválida";
     QTest::newRow("unmapped") << "XX000" << "internal error" << "ORA-00604: internal error";
+    // A server session that changed under the session (a pooler in transaction mode).
+    const QString shared = QString::fromUtf8(
+        "ORA-00604: A sessão do servidor PostgreSQL é compartilhada com outros clientes entre um comando e outro: há um "
+        "pooler de conexões em modo de transação (pool_mode = transaction) no caminho. Este módulo guarda tabelas "
+        "temporárias e comandos preparados na sessão; configure o pooler com pool_mode = session.");
+    QTest::newRow("own prepared statement gone") << "26000" << "prepared statement \"norva_1\" does not exist"
+                                                 << shared + " (prepared statement \"norva_1\" does not exist)";
+    QTest::newRow("own prepared statement found twice") << "42P05" << "prepared statement \"norva_1\" already exists"
+                                                        << shared + " (prepared statement \"norva_1\" already exists)";
+    QTest::newRow("private table gone") << "42P01" << "relation \"pg_temp.norva_session\" does not exist"
+                                        << shared + " (relation \"pg_temp.norva_session\" does not exist)";
 }
 
 void PostgresErrorsTest::mapsSqlStates()
@@ -108,6 +119,30 @@ void PostgresErrorsTest::mapsConnectFailures_data()
                                        << "ORA-00018: connection to server at \"h\", port 5432 failed: FATAL:  sorry, too many "
                                           "clients already";
     QTest::newRow("timed out") << "timeout expired" << false << "ORA-12170: timeout expired";
+    // TLS refused by the client: the reason in Portuguese, libpq's text after it.
+    QTest::newRow("certificate for another name")
+        << "connection to server at \"127.0.0.1\", port 5432 failed: server certificate for \"db1.example\" does not "
+           "match host name \"db2.example\"\n"
+        << false
+        << QString::fromUtf8("ORA-29024: Conexão segura (TLS) recusada: o certificado do servidor foi emitido para "
+                             "\"db1.example\", não para \"db2.example\", o nome do endereço.\n")
+               + "connection to server at \"127.0.0.1\", port 5432 failed: server certificate for \"db1.example\" does "
+                 "not match host name \"db2.example\"";
+    QTest::newRow("certificate with more names")
+        << "server certificate for \"a.example\" (and 2 other names) does not match host name \"b.example\"" << false
+        << QString::fromUtf8("ORA-29024: Conexão segura (TLS) recusada: o certificado do servidor foi emitido para "
+                             "\"a.example\", não para \"b.example\", o nome do endereço.\n")
+               + "server certificate for \"a.example\" (and 2 other names) does not match host name \"b.example\"";
+    QTest::newRow("unknown authority")
+        << "connection to server at \"h\", port 5432 failed: SSL error: certificate verify failed" << false
+        << QString::fromUtf8("ORA-29024: Conexão segura (TLS) recusada: o certificado do servidor não foi assinado por uma "
+                             "autoridade certificadora em que o endereço confia (sslrootcert).\n")
+               + "connection to server at \"h\", port 5432 failed: SSL error: certificate verify failed";
+    QTest::newRow("server without TLS")
+        << "connection to server at \"h\", port 5432 failed: server does not support SSL, but SSL was required" << false
+        << QString::fromUtf8("ORA-29024: Conexão segura (TLS) recusada: o servidor não aceita conexões TLS, e o endereço as "
+                             "exige (sslmode).\n")
+               + "connection to server at \"h\", port 5432 failed: server does not support SSL, but SSL was required";
 }
 
 void PostgresErrorsTest::mapsConnectFailures()

@@ -2,11 +2,13 @@
 
 #include "platform/db/Error.h"
 #include "server/postgres/PostgresOracleErrors.h"
+#include "tests/support/FolderWatchdog.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRandomGenerator>
 #include <QStandardPaths>
 
@@ -19,21 +21,19 @@
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#include <utility>
 
 namespace support {
 
 namespace {
 
-// Stops the server (when it runs) and removes the folder once its standard input ends: when the
-// test process closes the pipe or dies. $1 the folder, $2 the binaries, $3 the owner to run as
-// ("" when not root).
-const char *const watchdogScript =
-    "cat >/dev/null\n"
+// Stops the server when it runs. $1 the folder, $2 the binaries, $3 the owner to run as ("" when
+// not root).
+const char *const stopServerScript =
     "if [ -f \"$1/data/postmaster.pid\" ]; then\n"
     "  if [ -n \"$3\" ]; then runuser -u \"$3\" -- \"$2/pg_ctl\" -D \"$1/data\" -m immediate stop\n"
     "  else \"$2/pg_ctl\" -D \"$1/data\" -m immediate stop; fi\n"
-    "fi\n"
-    "rm -rf \"$1\"\n";
+    "fi";
 
 } // namespace
 
@@ -45,13 +45,35 @@ QString PostgresCluster::binaryFolder()
 
 PostgresCluster::PostgresCluster()
 {
-    for (const char *program : {"initdb", "pg_ctl", "postgres"}) {
+    if (prepareOwner() && makeFolder() && startWatchdog() && initialise())
+        start();
+}
+
+PostgresCluster::PostgresCluster(const PostgresCluster &primary, StandbyOf)
+{
+    password = primary.password;
+    if (!primary.ready()) {
+        failureText = QStringLiteral("o servidor principal não está pronto: ") + primary.failure();
+        return;
+    }
+    if (prepareOwner() && makeFolder() && startWatchdog() && copyFrom(primary))
+        start();
+}
+
+std::unique_ptr<PostgresCluster> PostgresCluster::standbyOf(const PostgresCluster &primary)
+{
+    return std::unique_ptr<PostgresCluster>(new PostgresCluster(primary, StandbyOf{}));
+}
+
+bool PostgresCluster::prepareOwner()
+{
+    for (const char *program : {"initdb", "pg_ctl", "postgres", "pg_basebackup"}) {
         const QFileInfo binary(QDir(binaryFolder()).filePath(QLatin1String(program)));
         if (!binary.isExecutable()) {
             failureText = QStringLiteral("o PostgreSQL 15 não está instalado: falta %1 (instale o pacote postgresql-15 "
                                          "com scripts/setup, ou indique a pasta dos programas em NORVA_POSTGRES_BIN)")
                               .arg(binary.filePath());
-            return;
+            return false;
         }
     }
     asRoot = ::geteuid() == 0;
@@ -60,31 +82,26 @@ PostgresCluster::PostgresCluster()
         const passwd *owner = ::getpwnam("postgres");
         if (!owner) {
             failureText = QStringLiteral("os testes rodam como root e não há a conta 'postgres' para ser dona do cluster");
-            return;
+            return false;
         }
         ownerUid = owner->pw_uid;
         ownerGid = owner->pw_gid;
         if (QStandardPaths::findExecutable(QStringLiteral("runuser")).isEmpty()) {
             failureText = QStringLiteral("os testes rodam como root e o programa runuser não foi encontrado");
-            return;
+            return false;
         }
     }
-    const QByteArray random = QByteArray::number(QRandomGenerator::system()->generate64(), 16)
-                              + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
-    password = QString::fromLatin1(random);
-    if (makeFolder() && startWatchdog() && initialise())
-        start();
+    if (password.isEmpty()) {
+        const QByteArray random = QByteArray::number(QRandomGenerator::system()->generate64(), 16)
+                                  + QByteArray::number(QRandomGenerator::system()->generate64(), 16);
+        password = QString::fromLatin1(random);
+    }
+    return true;
 }
 
 PostgresCluster::~PostgresCluster()
 {
-    if (watchdogPipe >= 0)
-        ::close(watchdogPipe); // the watchdog stops the server and removes the folder
-    if (watchdog > 0) {
-        int status = 0;
-        while (::waitpid(watchdog, &status, 0) < 0 && errno == EINTR) {
-        }
-    }
+    watchdog.reset(); // the watchdog stops the server and removes the folder
 }
 
 bool PostgresCluster::makeFolder()
@@ -106,43 +123,22 @@ bool PostgresCluster::makeFolder()
 
 bool PostgresCluster::startWatchdog()
 {
-    int ends[2];
-    if (::pipe2(ends, O_CLOEXEC) != 0) {
+    watchdog = std::make_unique<FolderWatchdog>(folder, stopServerScript,
+                                                QStringList{binaryFolder(), asRoot ? QStringLiteral("postgres") : QString()});
+    if (!watchdog->started()) {
         failureText = QStringLiteral("não foi possível criar o vigia do cluster");
+        watchdog.reset();
         QDir(folder).removeRecursively();
         return false;
     }
-    const QByteArray directory = folder.toLocal8Bit();
-    const QByteArray binaries = binaryFolder().toLocal8Bit();
-    const QByteArray owner = asRoot ? QByteArray("postgres") : QByteArray();
-    watchdog = ::fork();
-    if (watchdog == 0) {
-        // The watchdog: its own session, so a signal to the test's process group leaves it
-        // alive to clean up; nothing of the test's open files but the pipe.
-        ::setsid();
-        ::dup2(ends[0], 0);
-        const int nothing = ::open("/dev/null", O_WRONLY);
-        ::dup2(nothing, 1);
-        ::dup2(nothing, 2);
-        ::close_range(3, ~0U, 0);
-        ::execl("/bin/sh", "sh", "-c", watchdogScript, "sh", directory.constData(), binaries.constData(),
-                owner.constData(), static_cast<char *>(nullptr));
-        ::_exit(127);
-    }
-    ::close(ends[0]);
-    if (watchdog < 0) {
-        ::close(ends[1]);
-        failureText = QStringLiteral("não foi possível criar o vigia do cluster");
-        QDir(folder).removeRecursively();
-        return false;
-    }
-    watchdogPipe = ends[1];
     return true;
 }
 
-bool PostgresCluster::runAsOwner(const QString &program, const QStringList &arguments, QString *output)
+bool PostgresCluster::runAsOwner(const QString &program, const QStringList &arguments, QString *output,
+                                 const QProcessEnvironment &environment)
 {
     QProcess process;
+    process.setProcessEnvironment(environment);
     process.setWorkingDirectory(folder);
     process.setProcessChannelMode(QProcess::MergedChannels);
     const QString binary = QDir(binaryFolder()).filePath(program);
@@ -188,22 +184,85 @@ bool PostgresCluster::initialise()
     if (!made)
         return false;
     // Only 127.0.0.1 and a socket in the folder; a throw-away cluster need not survive a crash.
+    return configure("\n# throw-away test cluster\n"
+                     "listen_addresses = '127.0.0.1'\n"
+                     "unix_socket_directories = '"
+                     + QFile::encodeName(folder)
+                     + "'\n"
+                       "fsync = off\n"
+                       "synchronous_commit = off\n"
+                       "full_page_writes = off\n"
+                       "max_connections = 40\n"
+                       "log_min_messages = warning\n");
+}
+
+bool PostgresCluster::configure(const QByteArray &lines)
+{
+    // Later lines of postgresql.conf win over earlier ones.
     QFile configuration(QDir(folder).filePath(QStringLiteral("data/postgresql.conf")));
-    if (!configuration.open(QIODevice::Append)) {
+    if (!configuration.open(QIODevice::Append) || configuration.write(lines) < 0) {
         failureText = QStringLiteral("não foi possível configurar o cluster");
         return false;
     }
-    configuration.write("\n# throw-away test cluster\n"
-                        "listen_addresses = '127.0.0.1'\n"
-                        "unix_socket_directories = '"
-                        + QFile::encodeName(folder)
-                        + "'\n"
-                          "fsync = off\n"
-                          "synchronous_commit = off\n"
-                          "full_page_writes = off\n"
-                          "max_connections = 40\n"
-                          "log_min_messages = warning\n");
     return true;
+}
+
+bool PostgresCluster::copyFrom(const PostgresCluster &primary)
+{
+    // pg_basebackup -R leaves the primary's connection in postgresql.auto.conf and standby.signal:
+    // the copy starts as a hot standby that follows the primary.
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("PGPASSWORD"), password);
+    if (!runAsOwner(QStringLiteral("pg_basebackup"),
+                    {QStringLiteral("-D"), QDir(folder).filePath(QStringLiteral("data")), QStringLiteral("-h"),
+                     QStringLiteral("127.0.0.1"), QStringLiteral("-p"), QString::number(primary.port()), QStringLiteral("-U"),
+                     adminUser(), QStringLiteral("-R"), QStringLiteral("-X"), QStringLiteral("stream"),
+                     QStringLiteral("--no-sync"), QStringLiteral("-c"), QStringLiteral("fast")},
+                    nullptr, environment))
+        return false;
+    // The copy's configuration names the primary's socket folder: the standby's is its own.
+    return configure("\n# hot standby of a throw-away test cluster\n"
+                     "unix_socket_directories = '"
+                     + QFile::encodeName(folder)
+                     + "'\n"
+                       "hot_standby = on\n");
+}
+
+bool PostgresCluster::promote()
+{
+    return runAsOwner(QStringLiteral("pg_ctl"), {QStringLiteral("-D"), QDir(folder).filePath(QStringLiteral("data")),
+                                                  QStringLiteral("-w"), QStringLiteral("promote")});
+}
+
+bool PostgresCluster::enableTls(const QString &certificateFile, const QString &keyFile)
+{
+    // The server reads its key only when no one else may: the owner's own copies in the data folder.
+    const QDir data(QDir(folder).filePath(QStringLiteral("data")));
+    for (const auto &[from, to] : {std::pair{certificateFile, QStringLiteral("server.crt")}, std::pair{keyFile, QStringLiteral("server.key")}}) {
+        const QString target = data.filePath(to);
+        QFile::remove(target);
+        if (!QFile::copy(from, target) || !QFile::setPermissions(target, QFile::ReadOwner | QFile::WriteOwner)
+            || (asRoot && ::chown(QFile::encodeName(target).constData(), ownerUid, ownerGid) != 0)) {
+            failureText = QStringLiteral("não foi possível dar o certificado %1 ao cluster").arg(from);
+            return false;
+        }
+    }
+    // Every connection over TCP must then be TLS: "host" lines become "hostssl" ones.
+    QFile rules(data.filePath(QStringLiteral("pg_hba.conf")));
+    if (!rules.open(QIODevice::ReadOnly)) {
+        failureText = QStringLiteral("não foi possível ler o pg_hba.conf do cluster");
+        return false;
+    }
+    QByteArray text = rules.readAll();
+    rules.close();
+    text.replace("\nhost ", "\nhostssl ");
+    if (!rules.open(QIODevice::WriteOnly | QIODevice::Truncate) || rules.write(text) < 0) {
+        failureText = QStringLiteral("não foi possível gravar o pg_hba.conf do cluster");
+        return false;
+    }
+    rules.close();
+    return configure("\nssl = on\nssl_cert_file = 'server.crt'\nssl_key_file = 'server.key'\n") && stopServer()
+           && startServerAgain();
 }
 
 bool PostgresCluster::startOnPort(int port)

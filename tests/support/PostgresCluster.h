@@ -2,6 +2,7 @@
 #include "platform/db/PostgresConnection.h"
 #include "tests/support/HeldPort.h"
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <memory>
 #include <sys/types.h>
@@ -19,9 +20,16 @@ namespace support {
 // The binaries come from NORVA_POSTGRES_BIN when set, else /usr/lib/postgresql/15/bin. When they
 // are missing or the cluster does not start, ready() is false and failure() says why: tests then
 // fail with that message (see requireReady), they are never skipped.
+class FolderWatchdog;
+
 class PostgresCluster {
 public:
     PostgresCluster();
+    // A hot standby of primary, made for the test the same way (pg_basebackup -R from the primary
+    // over 127.0.0.1, in a temporary folder of its own, on a free port of 127.0.0.1), replaying
+    // the primary's changes as they come; the same superuser and password. Not ready, with
+    // failure() saying why, when primary is not or the copy fails.
+    static std::unique_ptr<PostgresCluster> standbyOf(const PostgresCluster &primary);
     ~PostgresCluster();
     PostgresCluster(const PostgresCluster &) = delete;
     PostgresCluster &operator=(const PostgresCluster &) = delete;
@@ -47,17 +55,33 @@ public:
     // false with failure() set when it fails.
     bool startServerAgain();
 
+    // Makes a standby the primary (pg_ctl promote, waiting until it takes writes); false with
+    // failure() set when it fails.
+    bool promote();
+    // Restarts the server with TLS on, with the certificate and key files given (PEM; copied into
+    // the cluster), taking connections over TCP with TLS only; false with failure() set when it
+    // fails.
+    bool enableTls(const QString &certificateFile, const QString &keyFile);
+
     // The folder the PostgreSQL binaries are taken from.
     static QString binaryFolder();
 
 private:
+    struct StandbyOf {};
+    PostgresCluster(const PostgresCluster &primary, StandbyOf);
+    // Checks the binaries and the account that runs them; makes the password when none is given.
+    bool prepareOwner();
+    bool copyFrom(const PostgresCluster &primary);
+    // Appends lines to the cluster's postgresql.conf.
+    bool configure(const QByteArray &lines);
     bool makeFolder();
     bool startWatchdog();
     bool initialise();
     bool start();
     bool startOnPort(int port);
     // Runs a PostgreSQL program as the cluster's owner; false with failureText set on failure.
-    bool runAsOwner(const QString &program, const QStringList &arguments, QString *output = nullptr);
+    bool runAsOwner(const QString &program, const QStringList &arguments, QString *output = nullptr,
+                    const QProcessEnvironment &environment = QProcessEnvironment::systemEnvironment());
 
     QString failureText;
     QString folder;
@@ -67,8 +91,7 @@ private:
     bool asRoot = false;
     uid_t ownerUid = 0;
     gid_t ownerGid = 0;
-    int watchdogPipe = -1; // the write end: closing it (or dying) makes the watchdog clean up
-    pid_t watchdog = -1;
+    std::unique_ptr<FolderWatchdog> watchdog; // stops the server and removes the folder
 };
 
 // Fails the running Qt test with the cluster's failure when it is not ready. Use it at the top of

@@ -6,6 +6,7 @@
 #include "platform/db/PostgresLongQueries.h"
 #include "platform/db/PostgresParameters.h"
 #include "platform/db/PostgresPreparedStatements.h"
+#include "platform/db/PostgresStandby.h"
 #include "platform/db/PostgresTypeCache.h"
 #include "platform/db/PostgresValues.h"
 
@@ -27,6 +28,10 @@ private slots:
     void refusesAddresses_data();
     void refusesAddresses();
     void tellsAddressesFromFolders();
+    void judgesStandbyLag_data();
+    void judgesStandbyLag();
+    void readsTheLagBound_data();
+    void readsTheLagBound();
 
     void numbersParameters_data();
     void numbersParameters();
@@ -54,19 +59,34 @@ void PostgresPartsTest::readsAddresses_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<int>("port");
     QTest::addColumn<QString>("database");
+    QTest::addColumn<QStringList>("hosts");
     QTest::addColumn<QString>("canonical");
     QTest::newRow("every part") << "postgresql://norva@db.example.com:5433/empresa" << "norva" << "db.example.com" << 5433
-                                << "empresa" << "postgresql://norva@db.example.com:5433/empresa";
+                                << "empresa" << QStringList{"db.example.com"}
+                                << "postgresql://norva@db.example.com:5433/empresa";
     QTest::newRow("short scheme, no user, no port") << "postgres://127.0.0.1/estoque" << "" << "127.0.0.1" << 0
-                                                    << "estoque" << "postgresql://127.0.0.1/estoque";
+                                                    << "estoque" << QStringList{"127.0.0.1"}
+                                                    << "postgresql://127.0.0.1/estoque";
     QTest::newRow("scheme in capitals, blanks around") << "  POSTGRESQL://Ana@servidor  " << "Ana" << "servidor" << 0 << ""
-                                                       << "postgresql://Ana@servidor";
+                                                       << QStringList{"servidor"} << "postgresql://Ana@servidor";
     QTest::newRow("percent-encoded parts, IPv6")
         << "postgresql://ana%40corp@[::1]:5432/banco%20teste" << "ana@corp" << "::1" << 5432 << "banco teste"
-        << "postgresql://ana%40corp@[::1]:5432/banco%20teste";
-    QTest::newRow("options kept") << "postgresql://u@h/d?sslmode=require&connect_timeout=3" << "u" << "h" << 0 << "d"
-                                  << "postgresql://u@h/d?sslmode=require&connect_timeout=3";
-    QTest::newRow("nothing but the scheme") << "postgresql://" << "" << "" << 0 << "" << "postgresql://";
+        << QStringList{"::1"} << "postgresql://ana%40corp@[::1]:5432/banco%20teste";
+    // libpq's own order of keywords: connect_timeout before sslmode.
+    QTest::newRow("keywords kept in libpq's order")
+        << "postgresql://u@h/d?sslmode=require&connect_timeout=3" << "u" << "h" << 0 << "d" << QStringList{"h"}
+        << "postgresql://u@h/d?connect_timeout=3&sslmode=require";
+    QTest::newRow("several hosts, read-write, verify-full")
+        << "postgresql://norva@db1:5432,db2:5432/erp?target_session_attrs=read-write&sslmode=verify-full" << "norva"
+        << "db1" << 5432 << "erp" << QStringList{"db1", "db2"}
+        << "postgresql://norva@db1:5432,db2:5432/erp?sslmode=verify-full&target_session_attrs=read-write";
+    QTest::newRow("second host on the default port")
+        << "postgresql://db1:6000,db2/erp" << "" << "db1" << 6000 << "erp" << QStringList{"db1", "db2"}
+        << "postgresql://db1:6000,db2/erp";
+    QTest::newRow("hosts and one port as keywords")
+        << "postgresql:///erp?host=a,b&port=6000&hostaddr=10.0.0.1,10.0.0.2" << "" << "a" << 6000 << "erp"
+        << QStringList{"a", "b"} << "postgresql://a:6000,b:6000/erp?hostaddr=10.0.0.1%2C10.0.0.2";
+    QTest::newRow("nothing but the scheme") << "postgresql://" << "" << "" << 0 << "" << QStringList{""} << "postgresql://";
 }
 
 void PostgresPartsTest::readsAddresses()
@@ -77,7 +97,10 @@ void PostgresPartsTest::readsAddresses()
     QTEST(address.host, "host");
     QTEST(address.port, "port");
     QTEST(address.database, "database");
+    QTEST(address.hosts(), "hosts");
     QTEST(address.toString(), "canonical");
+    // The canonical form reads back as the same address.
+    QCOMPARE(db::parsePostgresAddress(address.toString()).toString(), address.toString());
 }
 
 void PostgresPartsTest::refusesAddresses_data()
@@ -85,15 +108,17 @@ void PostgresPartsTest::refusesAddresses_data()
     QTest::addColumn<QString>("text");
     QTest::addColumn<QString>("reason");
     QTest::newRow("password in the user part") << "postgresql://norva:Segredo123@h:5432/d" << "senha";
-    QTest::newRow("password as an option") << "postgresql://norva@h/d?password=Segredo123" << "senha";
+    QTest::newRow("password with several hosts") << "postgresql://norva:Segredo123@a:1,b:2/d" << "senha";
+    QTest::newRow("password as a keyword") << "postgresql://norva@h/d?password=Segredo123" << "senha";
+    QTest::newRow("key password as a keyword") << "postgresql://norva@h/d?sslpassword=Segredo123" << "senha";
+    QTest::newRow("password badly encoded") << "postgresql://norva:Segredo123%zz@h/d" << "senha";
     QTest::newRow("port not a number") << "postgresql://u@h:cinco/d" << "porta inválida: 'cinco'";
     QTest::newRow("port zero") << "postgresql://u@h:0/d" << "porta inválida: '0'";
     QTest::newRow("port too large") << "postgresql://u@h:65536/d" << "porta inválida: '65536'";
-    QTest::newRow("empty port") << "postgresql://u@h:/d" << "porta inválida: ''";
+    QTest::newRow("second port too large") << "postgresql://u@a:5432,b:70000/d" << "porta inválida: '70000'";
     QTest::newRow("a folder") << "/srv/norva/servidor" << "postgresql://";
     QTest::newRow("unclosed IPv6") << "postgresql://u@[::1/d" << "IPv6";
-    QTest::newRow("several hosts") << "postgresql://u@a,b/d" << "único servidor";
-    QTest::newRow("database with a slash") << "postgresql://u@h/a/b" << "'/'";
+    QTest::newRow("unknown keyword") << "postgresql://u@h/d?sslmod=require" << "sslmod";
 }
 
 void PostgresPartsTest::refusesAddresses()
@@ -108,6 +133,7 @@ void PostgresPartsTest::refusesAddresses()
         QVERIFY2(error.message().contains(reason), qPrintable(error.message()));
         QVERIFY2(!error.message().contains(u"Segredo123"), "the password appears in the error");
     }
+    QCOMPARE(db::shownServerName(text).contains(u"Segredo123"), false);
 }
 
 void PostgresPartsTest::tellsAddressesFromFolders()
@@ -116,6 +142,57 @@ void PostgresPartsTest::tellsAddressesFromFolders()
     QVERIFY(db::isPostgresAddress(QStringLiteral("Postgres://h")));
     QVERIFY(!db::isPostgresAddress(QStringLiteral("demo/server")));
     QVERIFY(!db::isPostgresAddress(QStringLiteral("/tmp/postgresql://x")));
+}
+
+void PostgresPartsTest::judgesStandbyLag_data()
+{
+    QTest::addColumn<bool>("standby");
+    QTest::addColumn<double>("lag"); // negative: unknown
+    QTest::addColumn<bool>("tooFar");
+    QTest::addColumn<QString>("notice");
+    QTest::newRow("primary") << false << -1.0 << false << "";
+    QTest::newRow("standby caught up") << true << 0.0 << false << "";
+    QTest::newRow("standby at the bound") << true << 30.0 << false << "";
+    QTest::newRow("standby past the bound")
+        << true << 30.6 << true << "Servidor de leitura 31 s atrasado (limite de 30 s): lendo no servidor principal.";
+    QTest::newRow("standby, lag unknown")
+        << true << -1.0 << true << "Servidor de leitura com atraso desconhecido (limite de 30 s): lendo no servidor principal.";
+}
+
+void PostgresPartsTest::judgesStandbyLag()
+{
+    QFETCH(bool, standby);
+    QFETCH(double, lag);
+    QFETCH(bool, tooFar);
+    db::StandbyState state;
+    state.standby = standby;
+    if (lag >= 0)
+        state.lagSeconds = lag;
+    QCOMPARE(state.tooFarBehind(30), tooFar);
+    if (tooFar)
+        QTEST(db::readingOnPrimaryNotice(state, 30), "notice");
+}
+
+void PostgresPartsTest::readsTheLagBound_data()
+{
+    QTest::addColumn<QByteArray>("setting");
+    QTest::addColumn<int>("bound");
+    QTest::newRow("absent") << QByteArray() << 30;
+    QTest::newRow("seconds") << QByteArray(" 5 ") << 5;
+    QTest::newRow("zero") << QByteArray("0") << 0;
+    QTest::newRow("negative") << QByteArray("-3") << 30;
+    QTest::newRow("not a number") << QByteArray("cinco") << 30;
+}
+
+void PostgresPartsTest::readsTheLagBound()
+{
+    QFETCH(QByteArray, setting);
+    if (setting.isNull())
+        qunsetenv("NORVA_STANDBY_MAX_LAG");
+    else
+        qputenv("NORVA_STANDBY_MAX_LAG", setting);
+    QTEST(db::standbyLagBoundSeconds(), "bound");
+    qunsetenv("NORVA_STANDBY_MAX_LAG");
 }
 
 void PostgresPartsTest::numbersParameters_data()

@@ -137,6 +137,7 @@ void TF_Rel_GraficoAcompanhamentoEstoque::ppReportGraficosBeforePrint(QObject *)
     lerDadosProjecao();
     seriesAhead = std::make_unique<report::DetailPrefetch>(Q_Relatorio, Q_GRAFICO_ACOMP_EST, QStringLiteral("CODIGO_MATERIAL"),
                                                            [this](int row) { return seriesParameters(row); });
+    ppReportGraficos.notice = seriesAhead->notice();
     // The logo is fetched once per form, at its first run, and kept, also when that fetch failed.
     report::Element *image = ppReportGraficos.find(QStringLiteral("ppImage1"));
     if (image == nullptr || !image->visible || image->tag != 0)

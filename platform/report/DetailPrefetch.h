@@ -28,6 +28,9 @@ public:
 
     // True while groups are read ahead.
     bool running() const { return prefetch != nullptr; }
+    // What the read-ahead's session says of where it reads (a lagging standby passed over for
+    // the primary, say); empty when there is nothing to say or nothing is read ahead.
+    QString notice() const { return prefetch != nullptr ? prefetch->notice() : QString(); }
 
     void queryClosed() override { stop(); }
 

@@ -84,6 +84,11 @@ public:
     // Runs when a run starts, before the first page.
     std::function<void()> beforePrint;
 
+    // A sentence about where this run reads its data (for example that a lagging read server is
+    // passed over), set by the report's events; a viewer shows it after its status while the run
+    // lasts and after. Empty: nothing to say.
+    QString notice;
+
     Element *find(const QString &name);
 };
 

@@ -419,9 +419,11 @@ void ReportViewer::gotoPage(int number)
 
 void ReportViewer::setStatus(const QString &text)
 {
-    if (text == status)
+    const QString notice = attached != nullptr ? attached->notice : QString();
+    const QString shown = notice.isEmpty() ? text : text + QStringLiteral(" — ") + notice;
+    if (shown == status)
         return;
-    status = text;
+    status = shown;
     emit statusChanged();
 }
 

@@ -40,6 +40,7 @@ private slots:
         fixture.reset();
     }
     void showsTheFirstPageWhileGenerating();
+    void aReportsNoticeFollowsTheStatus();
     void pagesAndNotifies();
     void failedRunSaysSo();
     void waitsForAPageNotGeneratedYet();
@@ -102,6 +103,22 @@ void ViewerTest::showsTheFirstPageWhileGenerating()
     QCOMPARE(statusAtGroup[1], QStringLiteral("Gerando… página 1"));
     QCOMPARE(viewer->statusText(), QStringLiteral("Página 1 de 3"));
     QVERIFY(viewer->complete());
+}
+
+// A notice the report's events set (where the run reads) stays on the status line, once, beside
+// the progress and the page shown.
+void ViewerTest::aReportsNoticeFollowsTheStatus()
+{
+    const QString notice = QString::fromUtf8("Servidor de leitura 40 s atrasado (limite de 30 s): lendo no servidor principal.");
+    fixture->main->beforePrint = [&] { fixture->main->notice = notice; };
+    QStringList statusAtGroup;
+    fixture->onGroupHeader = [&] { statusAtGroup << viewer->statusText(); };
+    QCOMPARE(printToDevices(*fixture->main), 3);
+    QCOMPARE(statusAtGroup[1], QString::fromUtf8("Gerando… página 1 — ") + notice);
+    QCOMPARE(viewer->statusText(), QString::fromUtf8("Página 1 de 3 — ") + notice);
+    viewer->nextPage();
+    QCOMPARE(viewer->statusText(), QString::fromUtf8("Página 2 de 3 — ") + notice);
+    QCOMPARE(viewer->statusText().count(notice), 1);
 }
 
 void ViewerTest::failedRunSaysSo()

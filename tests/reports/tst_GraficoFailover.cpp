@@ -10,6 +10,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "reports/U_Rel_GraficoAcompanhamentoEstoque.h"
 #include "server/SuiteServer.h"
+#include "tests/reports/VisualizaProbe.h"
 #include "tests/support/FormatScope.h"
 #include "tests/support/PostgresCluster.h"
 #include "tests/support/SuiteSession.h"
@@ -85,26 +86,11 @@ void GraficoFailoverTest::cleanupTestCase()
 
 int GraficoFailoverTest::visualiza()
 {
-    int pages = -1;
-    ui::DialogSeam::setModalAnswerer([&](ui::Form &window) {
-        if (auto *preview = dynamic_cast<TF_Preview *>(&window)) {
-            QTRY_VERIFY(preview->executed());
-            pages = preview->ppViewer1->pageCount();
-        } else {
-            shownForms << QString::fromLatin1(window.metaObject()->className());
-            if (auto *dialog = dynamic_cast<TF_Erro *>(&window))
-                errorShown = dialog->Memo1->toPlainText();
-        }
-    });
-    QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
-    ui::DialogSeam::setModalAnswerer({});
-    return pages;
-}
-
-QString GraficoFailoverTest::onSession(const QString &sql)
-{
-    const auto statement = session->prepare(sql);
-    return statement->step() ? statement->value(0).toString() : QStringLiteral("(nenhuma linha)");
+    const visualiza_probe::Shown shown = visualiza_probe::click(*form);
+    shownForms << shown.otherForms;
+    if (!shown.errorText.isEmpty())
+        errorShown = shown.errorText;
+    return shown.pages;
 }
 
 void GraficoFailoverTest::visualizaReachesThePromotedStandby()

@@ -9,6 +9,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "reports/U_Rel_GraficoAcompanhamentoEstoque.h"
 #include "server/SuiteServer.h"
+#include "tests/reports/VisualizaProbe.h"
 #include "tests/support/FormatScope.h"
 #include "tests/support/PostgresCluster.h"
 
@@ -78,23 +79,12 @@ void GraficoOnPostgresTest::cleanupTestCase()
 
 int GraficoOnPostgresTest::visualiza()
 {
-    int pages = -1;
-    ui::DialogSeam::setModalAnswerer([&](ui::Form &window) {
-        if (auto *preview = dynamic_cast<TF_Preview *>(&window)) {
-            QTRY_VERIFY(preview->executed());
-            pages = preview->ppViewer1->pageCount();
-            shownPages.clear();
-            for (int number = 1; number <= pages; ++number)
-                shownPages.push_back(*preview->ppViewer1->page(number));
-        } else {
-            shownForms << QString::fromLatin1(window.metaObject()->className());
-            if (auto *dialog = dynamic_cast<TF_Erro *>(&window))
-                errorShown = dialog->Memo1->toPlainText();
-        }
-    });
-    QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
-    ui::DialogSeam::setModalAnswerer({});
-    return pages;
+    const visualiza_probe::Shown shown = visualiza_probe::click(*form);
+    shownForms << shown.otherForms;
+    if (!shown.errorText.isEmpty())
+        errorShown = shown.errorText;
+    shownPages = shown.pageList;
+    return shown.pages;
 }
 
 void GraficoOnPostgresTest::visualizaAfterTheServerStoppedAndCameBack()

@@ -7,6 +7,7 @@
 #include "reports/GraficoRender.h"
 #include "reports/U_Rel_GraficoAcompanhamentoEstoque.h"
 #include "tests/platform/sheet/WorkbookReader.h"
+#include "tests/reports/VisualizaProbe.h"
 #include "tests/support/FormatScope.h"
 #include "tests/support/TestServer.h"
 
@@ -121,16 +122,10 @@ TF_Rel_GraficoAcompanhamentoEstoque *GraficoProjecaoTest::openForm()
 
 std::vector<Page> GraficoProjecaoTest::preview(TF_Rel_GraficoAcompanhamentoEstoque &shownForm)
 {
-    std::vector<Page> pages;
-    ui::DialogSeam::setModalAnswerer([&](ui::Form &window) {
-        auto &shown = dynamic_cast<TF_Preview &>(window);
-        QTRY_VERIFY(shown.executed());
-        for (int number = 1; number <= shown.ppViewer1->pageCount(); ++number)
-            pages.push_back(*shown.ppViewer1->page(number));
-    });
-    QTest::mouseClick(shownForm.B_Visualiza, Qt::LeftButton);
-    ui::DialogSeam::setModalAnswerer({});
-    return pages;
+    const visualiza_probe::Shown shown = visualiza_probe::click(shownForm);
+    errors << shown.otherForms << shown.errorText;
+    errors.removeAll(QString());
+    return shown.pageList;
 }
 
 void GraficoProjecaoTest::offByDefaultThePageIsUnchanged()

@@ -2,6 +2,7 @@
 // through the trigram index of the names when the text has three or more fixed characters, and
 // finds exactly the rows, in the same order, that the LIKE alone finds: each case mode, accents,
 // wildcards and quotes typed as text; the triggers that keep the index; servers made before it.
+#include "MaterialLookup.h"
 #include "ServerFixture.h"
 
 #include "server/Server.h"
@@ -14,18 +15,6 @@
 namespace {
 
 using CodeList = QList<int>;
-
-// The material lookup with the dialog's WHERE line for the typed text, as the lookup sends it.
-QString lookupStatement(const QString &whereLine)
-{
-    return QStringLiteral("SELECT * FROM (\r\n"
-                          " Select M.Codigo_Material \"Código\", M.Nome \"Material\" FROM NORVA_MAT.Material M,"
-                          " NORVA_MAT.Estoque E WHERE M.Codigo_Material = E.Codigo_Material"
-                          " AND M.Tipo_Material = 'M' AND M.Codigo_Familia = decode(0,0,M.Codigo_Familia,0)"
-                          " AND E.Codigo_Almoxarifado = decode(0,0,E.Codigo_Almoxarifado,0)\r\n"
-                          ")\r\n/* Clausula WHERE */\r\n")
-           + whereLine + QStringLiteral("\r\n/* Clausula ORDER BY */\r\n");
-}
 
 // The codes of the rows, in the order the server gives them.
 CodeList codesOf(db::Connection &connection, const QString &sql)
@@ -57,12 +46,8 @@ private slots:
     void initTestCase()
     {
         fixture = new ServerFixture;
-        for (const auto &material : materials) {
-            execute(*fixture->session, QStringLiteral("INSERT INTO NORVA_MAT.MATERIAL(CODIGO_MATERIAL, NOME, CODIGO_FAMILIA,"
-                                                      " TIPO_MATERIAL) VALUES (%1, %2, 1, 'M')")
-                                           .arg(QLatin1String(material[0]), QString::fromUtf8(material[1])));
-            execute(*fixture->session, QStringLiteral("INSERT INTO NORVA_MAT.ESTOQUE VALUES (%1, 1)").arg(QLatin1String(material[0])));
-        }
+        for (const auto &material : materials)
+            addLookupMaterial(*fixture->session, QLatin1String(material[0]), QString::fromUtf8(material[1]));
     }
 
     void cleanupTestCase() { delete fixture; }
@@ -125,7 +110,7 @@ private slots:
         QFETCH(QString, whereLine);
         QFETCH(bool, indexed);
         QFETCH(CodeList, codes);
-        const QString sql = lookupStatement(whereLine);
+        const QString sql = materialLookupStatement(whereLine);
         const QString translated = server::translateOracle(sql).statements.value(0);
         QCOMPARE(translated.contains(QStringLiteral("MATERIAL_NOME_TRECHOS")), indexed);
         QCOMPARE(codesOf(*fixture->session, sql), codes);
@@ -137,16 +122,11 @@ private slots:
     void sameOrderAsTheLikeAlone()
     {
         db::Connection &session = *fixture->session;
-        const char *const written[][3] = {{"30", "'CHAVE FIXA'", "3"}, {"31", "'CHAVE INGLESA'", "2"}, {"32", "'CHAVE ALLEN'", "1"}};
-        for (const auto &material : written)
-            execute(session, QStringLiteral("INSERT INTO NORVA_MAT.MATERIAL(CODIGO_MATERIAL, NOME, CODIGO_FAMILIA, TIPO_MATERIAL)"
-                                            " VALUES (%1, %2, %3, 'M')")
-                                 .arg(QLatin1String(material[0]), QLatin1String(material[1]), QLatin1String(material[2])));
+        addLookupMaterial(session, QStringLiteral("30"), QStringLiteral("'CHAVE FIXA'"), QStringLiteral("3"));
+        addLookupMaterial(session, QStringLiteral("31"), QStringLiteral("'CHAVE INGLESA'"), QStringLiteral("2"));
+        addLookupMaterial(session, QStringLiteral("32"), QStringLiteral("'CHAVE ALLEN'"), QStringLiteral("1"));
         execute(session, QStringLiteral("INSERT INTO NORVA_MAT.ESTOQUE VALUES (30, 2)"));
-        execute(session, QStringLiteral("INSERT INTO NORVA_MAT.ESTOQUE VALUES (30, 1)"));
-        execute(session, QStringLiteral("INSERT INTO NORVA_MAT.ESTOQUE VALUES (31, 1)"));
-        execute(session, QStringLiteral("INSERT INTO NORVA_MAT.ESTOQUE VALUES (32, 1)"));
-        const QString sql = lookupStatement(QStringLiteral("WHERE Upper(\"Material\") LIKE '%CHAVE%' "));
+        const QString sql = materialLookupStatement(QStringLiteral("WHERE Upper(\"Material\") LIKE '%CHAVE%' "));
         QVERIFY(server::translateOracle(sql).statements.value(0).contains(QStringLiteral("MATERIAL_NOME_TRECHOS")));
         QCOMPARE(codesOf(session, sql), (CodeList{32, 31, 30, 30}));
         const ResultRows rows = fetchAll(session, sql);
@@ -160,7 +140,7 @@ private slots:
     {
         QTest::addColumn<QString>("sql");
 
-        QTest::newRow("code column") << lookupStatement(QStringLiteral("WHERE Upper(\"Código\") LIKE '%123%'"));
+        QTest::newRow("code column") << materialLookupStatement(QStringLiteral("WHERE Upper(\"Código\") LIKE '%123%'"));
         QTest::newRow("family name") << QStringLiteral("SELECT * FROM (Select F.Nome \"Material\" FROM NORVA_MAT.Familia F)"
                                                        " WHERE Upper(\"Material\") LIKE '%ABC%'");
         QTest::newRow("grouped") << QStringLiteral("SELECT * FROM (Select M.Nome \"Material\", COUNT(*) N FROM NORVA_MAT.Material M"
@@ -181,10 +161,8 @@ private slots:
     void indexFollowsChanges()
     {
         db::Connection &session = *fixture->session;
-        const QString sql = lookupStatement(QStringLiteral("WHERE Upper(\"Material\") LIKE '%PARAFUSO%' "));
-        execute(session, QStringLiteral("INSERT INTO NORVA_MAT.MATERIAL(CODIGO_MATERIAL, NOME, CODIGO_FAMILIA, TIPO_MATERIAL)"
-                                        " VALUES (20, 'Parafuso novo', 1, 'M')"));
-        execute(session, QStringLiteral("INSERT INTO NORVA_MAT.ESTOQUE VALUES (20, 1)"));
+        const QString sql = materialLookupStatement(QStringLiteral("WHERE Upper(\"Material\") LIKE '%PARAFUSO%' "));
+        addLookupMaterial(session, QStringLiteral("20"), QStringLiteral("'Parafuso novo'"));
         execute(session, QStringLiteral("UPDATE NORVA_MAT.MATERIAL SET NOME = 'Porca' WHERE CODIGO_MATERIAL = 2"));
         execute(session, QStringLiteral("UPDATE NORVA_MAT.MATERIAL SET NOME = 'parafuso curto' WHERE CODIGO_MATERIAL = 9"));
         execute(session, QStringLiteral("DELETE FROM NORVA_MAT.MATERIAL WHERE CODIGO_MATERIAL = 1"));
@@ -201,16 +179,14 @@ private slots:
             for (const char *trigger : {"MATERIAL_NOME_TRECHOS_INCLUI", "MATERIAL_NOME_TRECHOS_EXCLUI", "MATERIAL_NOME_TRECHOS_ALTERA"})
                 execute(*session, QStringLiteral("DROP TRIGGER NORVA_MAT.%1").arg(QLatin1String(trigger)));
             execute(*session, QStringLiteral("DROP TABLE NORVA_MAT.MATERIAL_NOME_TRECHOS"));
-            execute(*session, QStringLiteral("INSERT INTO NORVA_MAT.MATERIAL(CODIGO_MATERIAL, NOME, CODIGO_FAMILIA, TIPO_MATERIAL)"
-                                             " VALUES (1, 'Água sanitária', 1, 'M')"));
-            execute(*session, QStringLiteral("INSERT INTO NORVA_MAT.ESTOQUE VALUES (1, 1)"));
+            addLookupMaterial(*session, QStringLiteral("1"), QStringLiteral("'Água sanitária'"));
         }
         const server::Credentials credentials = server::Server::readCredentials(folder);
         auto session = server::Server::open(folder).connectAsOwner(credentials.user);
         QCOMPARE(codesOf(*session, QStringLiteral("SELECT ROWID FROM NORVA_MAT.MATERIAL_NOME_TRECHOS"
                                                   " WHERE MATERIAL_NOME_TRECHOS MATCH 'MAIUSCULAS : \"SANITÁRIA\"'")),
                  CodeList{1});
-        QCOMPARE(codesOf(*session, lookupStatement(QStringLiteral("WHERE Upper(\"Material\") LIKE '%SANITÁRIA%' "))),
+        QCOMPARE(codesOf(*session, materialLookupStatement(QStringLiteral("WHERE Upper(\"Material\") LIKE '%SANITÁRIA%' "))),
                  CodeList{1});
     }
 };

@@ -83,26 +83,29 @@ private slots:
         QTest::addColumn<QString>("whereLine");
         QTest::addColumn<bool>("indexed");
         QTest::addColumn<CodeList>("codes");
+        QTest::addColumn<bool>("reportLookup");
 
-        QTest::newRow("capitals") << "WHERE Upper(\"Material\") LIKE '%PARAFUSO%' " << true << CodeList{1, 2};
-        QTest::newRow("small letters") << "WHERE Lower(\"Material\") LIKE '%parafuso%' " << true << CodeList{1, 2};
-        QTest::newRow("identical, small") << "WHERE \"Material\" LIKE '%parafuso%' " << true << CodeList{2};
-        QTest::newRow("identical, capitals") << "WHERE \"Material\" LIKE '%PARAFUSO%' " << true << CodeList{1};
-        QTest::newRow("capitals, accent typed small") << "WHERE Upper(\"Material\") LIKE '%PRESSãO%' " << true << CodeList{};
-        QTest::newRow("capitals, accent typed capital") << "WHERE Upper(\"Material\") LIKE '%PRESSÃO%' " << true << CodeList{3, 4};
-        QTest::newRow("small letters, accent typed capital") << "WHERE Lower(\"Material\") LIKE '%pressÃo%' " << true << CodeList{};
-        QTest::newRow("small letters, accented start") << "WHERE Lower(\"Material\") LIKE '%ácido%' " << true << CodeList{8};
-        QTest::newRow("identical, accent") << "WHERE \"Material\" LIKE '%pressão%' " << true << CodeList{3};
-        QTest::newRow("capitals of ß") << "WHERE Upper(\"Material\") LIKE '%STRASSE%' " << true << CodeList{10};
-        QTest::newRow("% typed, short run") << "WHERE Upper(\"Material\") LIKE '%50%%' " << false << CodeList{5};
-        QTest::newRow("% typed between runs") << "WHERE Upper(\"Material\") LIKE '%50% SINT%' " << true << CodeList{5};
-        QTest::newRow("_ typed matches any letter") << "WHERE \"Material\" LIKE '%CABO_AÇO%' " << true << CodeList{6, 11};
-        QTest::newRow("quote typed") << "WHERE Upper(\"Material\") LIKE '%D''áGUA%' " << true << CodeList{};
-        QTest::newRow("quote typed, capitals") << "WHERE \"Material\" LIKE '%D''ÁGUA%' " << true << CodeList{7};
-        QTest::newRow("double quotes typed") << "WHERE Upper(\"Material\") LIKE '%\"SEXTAVADA\"%' " << true << CodeList{12};
-        QTest::newRow("two letters") << "WHERE Upper(\"Material\") LIKE '%AR%' " << false << CodeList{1, 2, 3, 4};
-        QTest::newRow("nothing found") << "WHERE Upper(\"Material\") LIKE '%XYZ%' " << true << CodeList{};
-        QTest::newRow("blank inside") << "WHERE Upper(\"Material\") LIKE '%O SEXTAVAD%' " << true << CodeList{1};
+        QTest::newRow("capitals") << "WHERE Upper(\"Material\") LIKE '%PARAFUSO%' " << true << CodeList{1, 2} << false;
+        QTest::newRow("small letters") << "WHERE Lower(\"Material\") LIKE '%parafuso%' " << true << CodeList{1, 2} << false;
+        QTest::newRow("identical, small") << "WHERE \"Material\" LIKE '%parafuso%' " << true << CodeList{2} << false;
+        QTest::newRow("identical, capitals") << "WHERE \"Material\" LIKE '%PARAFUSO%' " << true << CodeList{1} << false;
+        QTest::newRow("capitals, accent typed small") << "WHERE Upper(\"Material\") LIKE '%PRESSãO%' " << true << CodeList{} << false;
+        QTest::newRow("capitals, accent typed capital") << "WHERE Upper(\"Material\") LIKE '%PRESSÃO%' " << true << CodeList{3, 4} << false;
+        QTest::newRow("small letters, accent typed capital") << "WHERE Lower(\"Material\") LIKE '%pressÃo%' " << true << CodeList{} << false;
+        QTest::newRow("small letters, accented start") << "WHERE Lower(\"Material\") LIKE '%ácido%' " << true << CodeList{8} << false;
+        QTest::newRow("identical, accent") << "WHERE \"Material\" LIKE '%pressão%' " << true << CodeList{3} << false;
+        QTest::newRow("capitals of ß") << "WHERE Upper(\"Material\") LIKE '%STRASSE%' " << true << CodeList{10} << false;
+        QTest::newRow("% typed, short run") << "WHERE Upper(\"Material\") LIKE '%50%%' " << false << CodeList{5} << false;
+        QTest::newRow("% typed between runs") << "WHERE Upper(\"Material\") LIKE '%50% SINT%' " << true << CodeList{5} << false;
+        QTest::newRow("_ typed matches any letter") << "WHERE \"Material\" LIKE '%CABO_AÇO%' " << true << CodeList{6, 11} << false;
+        QTest::newRow("quote typed") << "WHERE Upper(\"Material\") LIKE '%D''áGUA%' " << true << CodeList{} << false;
+        QTest::newRow("quote typed, capitals") << "WHERE \"Material\" LIKE '%D''ÁGUA%' " << true << CodeList{7} << false;
+        QTest::newRow("double quotes typed") << "WHERE Upper(\"Material\") LIKE '%\"SEXTAVADA\"%' " << true << CodeList{12} << false;
+        QTest::newRow("two letters") << "WHERE Upper(\"Material\") LIKE '%AR%' " << false << CodeList{1, 2, 3, 4} << false;
+        QTest::newRow("nothing found") << "WHERE Upper(\"Material\") LIKE '%XYZ%' " << true << CodeList{} << false;
+        QTest::newRow("blank inside") << "WHERE Upper(\"Material\") LIKE '%O SEXTAVAD%' " << true << CodeList{1} << false;
+        QTest::newRow("end of the name") << "WHERE Upper(\"Material\") LIKE '%SEXTAVADO' " << true << CodeList{1} << false;
+        QTest::newRow("report lookup") << "WHERE Upper(\"Material\") LIKE '%ARRUELA%' " << true << CodeList{3, 4} << true;
     }
 
     void rowsFound()
@@ -110,7 +113,8 @@ private slots:
         QFETCH(QString, whereLine);
         QFETCH(bool, indexed);
         QFETCH(CodeList, codes);
-        const QString sql = materialLookupStatement(whereLine);
+        QFETCH(bool, reportLookup);
+        const QString sql = materialLookupStatement(whereLine, reportLookup);
         const QString translated = server::translateOracle(sql).statements.value(0);
         QCOMPARE(translated.contains(QStringLiteral("MATERIAL_NOME_TRECHOS")), indexed);
         QCOMPARE(codesOf(*fixture->session, sql), codes);

@@ -36,26 +36,35 @@ SqliteDatabaseHandle attachSchemas(const QString &directory)
     return database;
 }
 
+// True when the schema NORVA_MAT of database (attached) holds a table named name.
+bool hasMaterialsTable(sqlite3 *database, const char *name)
+{
+    sqlite3_stmt *prepared = nullptr;
+    sqlite3_prepare_v2(database, "SELECT COUNT(*) FROM NORVA_MAT.sqlite_master WHERE type = 'table' AND name = ?1", -1,
+                       &prepared, nullptr);
+    SqliteStatementHandle lookup(prepared);
+    sqlite3_bind_text(prepared, 1, name, -1, SQLITE_STATIC);
+    return sqlite3_step(prepared) == SQLITE_ROW && sqlite3_column_int(prepared, 0) > 0;
+}
+
 // Runs the DDL of every schema on database (schemas attached) in one write transaction, and fills
 // the kept month-end balances from the movements when this run made their table: a server made by
 // an earlier version gets them with the movements it holds, and no movement is written in
-// between. All or nothing; throws db::Error with the storage's message.
+// between; the same for the trigrams of the material names. All or nothing; throws db::Error with the storage's message.
 void installSchemas(sqlite3 *database)
 {
     int count = 0;
     const SchemaFile *schemas = schemaFiles(count);
     executeSqlite(database, "BEGIN IMMEDIATE");
     try {
-        sqlite3_stmt *prepared = nullptr;
-        sqlite3_prepare_v2(database, "SELECT COUNT(*) FROM NORVA_MAT.sqlite_master WHERE type = 'table' AND name = 'SALDO_MENSAL'",
-                           -1, &prepared, nullptr);
-        SqliteStatementHandle lookup(prepared);
-        const bool keptBefore = sqlite3_step(prepared) == SQLITE_ROW && sqlite3_column_int(prepared, 0) > 0;
-        lookup.reset();
+        const bool keptBefore = hasMaterialsTable(database, "SALDO_MENSAL");
+        const bool trigramsBefore = hasMaterialsTable(database, "MATERIAL_NOME_TRECHOS");
         for (int index = 0; index < count; ++index)
             executeSqlite(database, schemas[index].tables);
         if (!keptBefore)
             executeSqlite(database, sqlStatement(QStringLiteral("sqlite/saldo_mensal_preenche.sql")).toUtf8());
+        if (!trigramsBefore)
+            executeSqlite(database, sqlStatement(QStringLiteral("sqlite/material_nome_trechos_preenche.sql")).toUtf8());
         executeSqlite(database, "COMMIT");
     } catch (...) {
         sqlite3_exec(database, "ROLLBACK", nullptr, nullptr, nullptr);

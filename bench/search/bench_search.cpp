@@ -70,7 +70,9 @@ void BM_OpenMaterialLookup(benchmark::State &state)
 BENCHMARK(BM_OpenMaterialLookup)->Unit(benchmark::kMillisecond);
 
 // One search typed in the dialog's default case mode (capitals) with the given operator, over the
-// material names: "Iniciado" reads the name index, "Contendo" every name.
+// material names: "Iniciado" reads the name index; "Contendo" the trigram index of the names, then
+// tests each stock row the lookup reads, in its own order, against the matches (without that index
+// it compared every name).
 void BM_SearchMaterialLookup(benchmark::State &state, const QString &operatorText, const QString &typed)
 {
     MillionMaterials &data = fixture();

@@ -22,4 +22,21 @@ std::optional<PrefixRange> likePrefixRange(const QString &pattern)
     return PrefixRange{start, QString::fromUcs4(reinterpret_cast<const char32_t *>(characters.constData()), characters.size())};
 }
 
+QStringList likeFixedRuns(const QString &pattern, int minimum)
+{
+    if (pattern.contains(QChar(0)) || !pattern.isValidUtf16())
+        return {};
+    QStringList runs;
+    qsizetype start = 0;
+    for (qsizetype index = 0; index <= pattern.size(); ++index) {
+        if (index < pattern.size() && pattern[index] != u'%' && pattern[index] != u'_')
+            continue;
+        const QString run = pattern.mid(start, index - start);
+        if (run.toUcs4().size() >= minimum)
+            runs.append(run);
+        start = index + 1;
+    }
+    return runs;
+}
+
 } // namespace server

@@ -1,5 +1,6 @@
 #pragma once
 #include <QString>
+#include <QStringList>
 #include <optional>
 
 namespace server {
@@ -19,5 +20,11 @@ struct PrefixRange {
 // pattern starts with a wildcard or is empty, or its fixed start holds U+0000 or a lone surrogate,
 // which the statement's UTF-8 could not carry unchanged.
 std::optional<PrefixRange> likePrefixRange(const QString &pattern);
+
+// The runs of fixed characters of pattern (a LIKE pattern without ESCAPE, quotes already undoubled)
+// between its % and _ wildcards that are at least minimum characters (code points) long, in order:
+// a text the pattern matches holds each of them. Empty when there is none, or when the pattern holds
+// U+0000 or a lone surrogate, which the statement's UTF-8 could not carry unchanged.
+QStringList likeFixedRuns(const QString &pattern, int minimum);
 
 } // namespace server

@@ -18,6 +18,7 @@ DialectFeatures featuresOf(DialectTarget target)
         features.checkedDivisor = true;
         features.filtersAsBounds = true;
         features.prefixSearchRanges = true;
+        features.indexedContains = true;
         features.datesInConcatenation = true;
     }
     return features;

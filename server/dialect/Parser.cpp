@@ -429,7 +429,11 @@ Node Parser::parseSelect(Range range)
         node.append(Node::fixed(QStringLiteral(" AS \"") + QString(item.name).replace(u'"', QStringLiteral("\"\"")) + u'"'));
     }
     node.append(Node::fixed(QStringLiteral(" ")));
-    node.append(parseTail({list.select + 1, list.from}, {list.from, range.end}));
+    Node narrowed;
+    if (features.indexedContains && list.from < range.end && parseIndexedContains({list.from, range.end}, narrowed))
+        node.append(std::move(narrowed));
+    else
+        node.append(parseTail({list.select + 1, list.from}, {list.from, range.end}));
     return node;
 }
 

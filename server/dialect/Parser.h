@@ -20,6 +20,9 @@ struct DialectFeatures {
     bool filtersByValue = false;
     // "UPPER(x) LIKE 'AB%'" as a whole condition gets a range an index on the call serves.
     bool prefixSearchRanges = false;
+    // "SELECT … FROM (… Q.NOME "N" FROM NORVA_MAT.MATERIAL Q …) WHERE UPPER("N") LIKE '%abc%'" narrows
+    // the inner query's rows with the trigram index of the material names.
+    bool indexedContains = false;
     // The terms of a concatenation are read for dates, which the target writes in the session's format.
     bool datesInConcatenation = false;
 };

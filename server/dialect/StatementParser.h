@@ -76,6 +76,7 @@ private:
     bool endsCondition(int index, int end) const;
     bool startsCondition(int index, int begin) const;
     bool parsePrefixSearch(int call, int open, Range range, int &resume, Node &node);
+    bool parseIndexedContains(Range tail, Node &node);
     void parseWord(int &index, Range range, bool qualified, Node &out);
     Node parseStatement(Range range, bool topLevel);
     Node parseSelect(Range range);

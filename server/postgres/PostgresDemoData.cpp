@@ -36,8 +36,9 @@ SqliteStatementHandle prepareSqlite(sqlite3 *database, const QString &sql)
 
 // The tables of the embedded server that PostgreSQL holds too, with their row counts: every
 // table but the users' password digests (PostgreSQL's login roles hold them), the
-// session-private ones and the kept month-end balances (PostgreSQL's triggers keep its own as the
-// movements arrive).
+// session-private ones, the kept month-end balances (PostgreSQL's triggers keep its own as the
+// movements arrive) and the embedded server's own search indexes (virtual tables and the tables
+// that hold them).
 std::vector<SourceTable> sourceTables(sqlite3 *database)
 {
     std::vector<SourceTable> found;
@@ -46,7 +47,9 @@ std::vector<SourceTable> sourceTables(sqlite3 *database)
     for (int index = 0; index < count; ++index) {
         const QString schema = QString::fromLatin1(schemas[index].name);
         SqliteStatementHandle names = prepareSqlite(
-            database, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' ORDER BY name").arg(schema));
+            database, QStringLiteral("SELECT name FROM %1.sqlite_master WHERE type = 'table' AND name NOT IN (SELECT name FROM"
+                                     " pragma_table_list WHERE schema = '%1' AND type <> 'table') ORDER BY name")
+                          .arg(schema));
         while (sqlite3_step(names.get()) == SQLITE_ROW) {
             const QString table = schema + u'.'
                                   + QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(names.get(), 0))).toUpper();

@@ -1,6 +1,7 @@
 // A search by the start of a text ("Iniciado") on the embedded server goes through an index and
 // finds exactly the rows the LIKE alone finds: the range the translation puts before the LIKE, the
 // name indexes of the materials, and servers made before those indexes existed.
+#include "MaterialLookup.h"
 #include "ServerFixture.h"
 
 #include "platform/db/Error.h"
@@ -16,20 +17,6 @@
 namespace {
 
 using CodeList = QList<int>;
-
-// The material lookup as a lookup dialog sends it with a search typed: the caller's statement
-// inside the dialog's (the report lookup names it T), then the dialog's marker lines around the
-// WHERE line (whereLine, as the dialog writes it for the case mode, operator and typed text).
-QString lookupStatement(const QString &whereLine, bool reportLookup = false)
-{
-    return (reportLookup ? QStringLiteral("SELECT T.*  FROM (\r\n") : QStringLiteral("SELECT * FROM (\r\n"))
-           + QStringLiteral(" Select M.Codigo_Material \"Código\", M.Nome \"Material\" FROM NORVA_MAT.Material M,"
-                            " NORVA_MAT.Estoque E WHERE M.Codigo_Material = E.Codigo_Material"
-                            " AND M.Tipo_Material = 'M' AND M.Codigo_Familia = decode(0,0,M.Codigo_Familia,0)"
-                            " AND E.Codigo_Almoxarifado = decode(0,0,E.Codigo_Almoxarifado,0)\r\n")
-           + (reportLookup ? QStringLiteral(") T \r\n") : QStringLiteral(")\r\n"))
-           + QStringLiteral("/* Clausula WHERE */\r\n") + whereLine + QStringLiteral("\r\n/* Clausula ORDER BY */\r\n");
-}
 
 // The texts SQLite gives in column of a statement run straight on database (no translation).
 QStringList sqliteColumn(sqlite3 *database, const QString &sql, int column = 0)
@@ -94,12 +81,8 @@ private slots:
     void initTestCase()
     {
         fixture = new ServerFixture;
-        for (const auto &material : materials) {
-            execute(*fixture->session, QStringLiteral("INSERT INTO NORVA_MAT.MATERIAL(CODIGO_MATERIAL, NOME, CODIGO_FAMILIA,"
-                                                      " TIPO_MATERIAL) VALUES (%1, %2, 1, 'M')")
-                                           .arg(QLatin1String(material[0]), QString::fromUtf8(material[1])));
-            execute(*fixture->session, QStringLiteral("INSERT INTO NORVA_MAT.ESTOQUE VALUES (%1, 1)").arg(QLatin1String(material[0])));
-        }
+        for (const auto &material : materials)
+            addLookupMaterial(*fixture->session, QLatin1String(material[0]), QString::fromUtf8(material[1]));
     }
 
     void cleanupTestCase() { delete fixture; }
@@ -300,7 +283,7 @@ private slots:
         QFETCH(QString, plainCondition);
         QFETCH(CodeList, codes);
         QStringList found;
-        for (const QList<db::Variant> &row : fetchAll(*fixture->session, lookupStatement(whereLine)).rows)
+        for (const QList<db::Variant> &row : fetchAll(*fixture->session, materialLookupStatement(whereLine)).rows)
             found.append(rowText(row).section(u'|', 0, 0));
         QCOMPARE(sortedCodes(found), codes);
         const QStringList scanned = sqliteColumn(
@@ -331,7 +314,7 @@ private slots:
         QFETCH(QString, whereLine);
         QFETCH(bool, reportLookup);
         QFETCH(QString, index);
-        const QString plan = queryPlan(database(), lookupStatement(whereLine, reportLookup));
+        const QString plan = queryPlan(database(), materialLookupStatement(whereLine, reportLookup));
         QVERIFY2(plan.contains(QStringLiteral("SEARCH M USING INDEX ") + index), qPrintable(plan));
     }
 

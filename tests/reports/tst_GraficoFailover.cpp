@@ -93,6 +93,12 @@ int GraficoFailoverTest::visualiza()
     return shown.pages;
 }
 
+QString GraficoFailoverTest::onSession(const QString &sql)
+{
+    const auto statement = session->prepare(sql);
+    return statement->step() ? statement->value(0).toString() : QStringLiteral("(nenhuma linha)");
+}
+
 void GraficoFailoverTest::visualizaReachesThePromotedStandby()
 {
     const int pages = visualiza();

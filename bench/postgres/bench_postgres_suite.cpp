@@ -2,8 +2,8 @@
 // names) with the demo data of seed 1 up to 30/11/2026, then
 // - the series statement for 1,000 materials × 12 months (bench_server_series on that server),
 // - the demo company's 12-month report to PDF (bench_grafico on that server),
-// - eight hosts rendering at once, each with its own filters, against one host rendering the same
-//   filters one after another: pages per second of both, every PDF's page count checked against
+// - eight hosts rendering one family at once, against one host rendering it eight times one after
+//   another: pages per second of both, every PDF's page count checked against
 //   the count the same filters give alone, and figures that carry to any machine: the client's CPU
 //   per page (the hosts), the server's CPU per page (the cluster's processes; only on the
 //   throw-away cluster), the machine's ceiling (cores ÷ CPU per page) and the share of it that
@@ -109,6 +109,7 @@ double serverCpuSeconds()
 void EightHostsAtOnce(benchmark::State &state)
 {
     constexpr int hosts = 8;
+    constexpr int measuredFamily = 1;
     // Every family rendered once before anything is timed, so that the data of all of them is in
     // the server's memory for both runs alike.
     for (int family = 1; family <= hosts; ++family)
@@ -120,8 +121,11 @@ void EightHostsAtOnce(benchmark::State &state)
         int pagesAlone = 0;
         const double clientBefore = childrenCpuSeconds();
         const double serverBefore = serverCpuSeconds();
-        for (int family = 1; family <= hosts; ++family) {
-            auto process = startHost(family);
+        // Every host renders the same family, so that the eight end together: with families of
+        // unequal size the largest one's host ran alone at the end and the share measured the
+        // imbalance instead of the machine.
+        for (int host = 1; host <= hosts; ++host) {
+            auto process = startHost(measuredFamily);
             alone.append(pagesWritten(*process));
             pagesAlone += alone.last();
         }
@@ -130,8 +134,8 @@ void EightHostsAtOnce(benchmark::State &state)
         const double serverAlone = serverCpuSeconds() - serverBefore;
         std::vector<std::unique_ptr<QProcess>> running;
         timer.restart();
-        for (int family = 1; family <= hosts; ++family)
-            running.push_back(startHost(family));
+        for (int host = 1; host <= hosts; ++host)
+            running.push_back(startHost(measuredFamily));
         int pagesTogether = 0;
         bool right = true;
         for (int index = 0; index < hosts; ++index) {

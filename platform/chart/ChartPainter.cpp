@@ -181,7 +181,9 @@ public:
         if (projectionLegend == nullptr && data.projection.values.empty() && data.levels.empty())
             return;
         if (projectionLegend == nullptr) {
-            projectionLegend = new QAreaSeries(new QLineSeries());
+            // The area series does not own its boundary series: it is the boundary's parent.
+            projectionLegend = new QAreaSeries();
+            projectionLegend->setUpperSeries(new QLineSeries(projectionLegend));
             view->addSeries(projectionLegend);
         }
         while (levelLines.size() < data.levels.size()) {

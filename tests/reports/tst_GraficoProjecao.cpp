@@ -154,7 +154,6 @@ void GraficoProjecaoTest::theSettingsTurnItOnForEachPage()
     const std::vector<Page> pages = preview(*form);
     QVERIFY2(errors.isEmpty(), qPrintable(errors.join('\n')));
     QCOMPARE(pages.size(), size_t(3));
-    const double none = std::nan("");
     auto text = [&](size_t page, const char *name) {
         const report::TextItem *found = pages[page].text(QString::fromLatin1(name));
         return found ? found->text : QStringLiteral("(none)");
@@ -208,7 +207,6 @@ void GraficoProjecaoTest::theSettingsTurnItOnForEachPage()
     QCOMPARE(third->data.projection.values[4], 0.0);
     for (size_t month = 5; month < 9; ++month)
         QVERIFY(std::isnan(third->data.projection.values[month]));
-    Q_UNUSED(none);
 }
 
 void GraficoProjecaoTest::aScriptedRunWritesItToThePdfAndTheWorkbook()

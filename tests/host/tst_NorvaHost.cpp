@@ -180,6 +180,8 @@ QString renderOn(support::TestServer &norva, const QStringList &extra, int &exit
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     environment.remove(QStringLiteral("NORVA_PROJECAO"));
+    // A settings file of the machine's user could turn the projection on.
+    environment.insert(QStringLiteral("NORVA_SETTINGS"), QStringLiteral("/nonexistent/norva.ini"));
     host.setProcessEnvironment(environment);
     host.start(QStringLiteral(NORVA_HOST_PATH),
                QStringList{"render", "--server", norva.directory(), "--from", "01/01/2024", "--to", "31/03/2024"} + extra);

@@ -106,6 +106,31 @@ double serverCpuSeconds()
     return total;
 }
 
+// The machine's CPU time so far from /proc/stat (ticks of every core): all of it, idle, and idle
+// waiting for the disk.
+struct MachineTimes {
+    double total = 0;
+    double idle = 0;
+    double iowait = 0;
+};
+
+MachineTimes machineTimes()
+{
+    QFile file(QStringLiteral("/proc/stat"));
+    MachineTimes times;
+    if (!file.open(QIODevice::ReadOnly))
+        return times;
+    // cpu  user nice system idle iowait irq softirq steal …
+    const QList<QByteArray> fields = file.readLine().simplified().split(' ');
+    for (int index = 1; index < fields.size() && index <= 8; ++index)
+        times.total += fields[index].toDouble();
+    if (fields.size() > 5) {
+        times.idle = fields[4].toDouble() + fields[5].toDouble();
+        times.iowait = fields[5].toDouble();
+    }
+    return times;
+}
+
 void EightHostsAtOnce(benchmark::State &state)
 {
     constexpr int hosts = 8;
@@ -133,6 +158,9 @@ void EightHostsAtOnce(benchmark::State &state)
         const double clientAlone = childrenCpuSeconds() - clientBefore;
         const double serverAlone = serverCpuSeconds() - serverBefore;
         std::vector<std::unique_ptr<QProcess>> running;
+        const double clientBeforeTogether = childrenCpuSeconds();
+        const double serverBeforeTogether = serverCpuSeconds();
+        const MachineTimes machineBefore = machineTimes();
         timer.restart();
         for (int host = 1; host <= hosts; ++host)
             running.push_back(startHost(measuredFamily));
@@ -144,6 +172,9 @@ void EightHostsAtOnce(benchmark::State &state)
             pagesTogether += pages;
         }
         const double secondsTogether = timer.nsecsElapsed() / 1e9;
+        const double clientTogether = childrenCpuSeconds() - clientBeforeTogether;
+        const double serverTogether = serverCpuSeconds() - serverBeforeTogether;
+        const MachineTimes machineAfter = machineTimes();
         if (!right)
             state.SkipWithError("a host wrote another number of pages together than alone, or failed");
         state.counters["pages"] = pagesTogether;
@@ -162,6 +193,15 @@ void EightHostsAtOnce(benchmark::State &state)
             state.counters["server_core_pages_per_second"] = 1 / serverPerPage;
             state.counters["ceiling_pages_per_second"] = ceiling;
             state.counters["share_of_ceiling"] = (pagesTogether / secondsTogether) / ceiling;
+            // Where the rest went: the CPU a page cost while the eight ran at once, and how much of
+            // the machine was busy (anything) or idle meanwhile.
+            state.counters["together_client_cpu_ms_per_page"] = 1000 * clientTogether / pagesTogether;
+            state.counters["together_server_cpu_ms_per_page"] = 1000 * serverTogether / pagesTogether;
+            const double machineTotal = machineAfter.total - machineBefore.total;
+            if (machineTotal > 0) {
+                state.counters["machine_idle_share"] = (machineAfter.idle - machineBefore.idle) / machineTotal;
+                state.counters["machine_iowait_share"] = (machineAfter.iowait - machineBefore.iowait) / machineTotal;
+            }
         }
     }
 }

@@ -17,7 +17,9 @@ namespace {
 
 // Charts of every size of stock: from units to hundreds of thousands, some with decimals, some
 // months empty, the same sequence on every run.
-std::vector<chart::ChartData> monthlyCharts(int count)
+// With projected set, each chart also has six projected months after the twelve (the stock going
+// down to 0 or not), the two levels across the plot, as the report's optional projection adds.
+std::vector<chart::ChartData> monthlyCharts(int count, bool projected)
 {
     const QStringList months{QStringLiteral("DEZ/25"), QStringLiteral("JAN/26"), QStringLiteral("FEV/26"),
                              QStringLiteral("MAR/26"), QStringLiteral("ABR/26"), QStringLiteral("MAI/26"),
@@ -44,6 +46,21 @@ std::vector<chart::ChartData> monthlyCharts(int count)
             data.bars.values.push_back(decimals ? std::round(bar * 100) / 100 : std::round(bar));
             data.line.values.push_back(index % 7 == 0 && month < 3 ? std::nan("") : (decimals ? std::round(used * 10) / 10 : std::round(used)));
         }
+        if (projected) {
+            const double none = std::nan("");
+            data.projection = {QStringLiteral("Projeção"), data.bars.color, std::vector<double>(12, none)};
+            const double last = data.bars.values.back();
+            const double used = std::max(1.0, last / (2 + index % 8));
+            for (int month = 1; month <= 6; ++month) {
+                data.categories << QStringLiteral("P%1/27").arg(month);
+                data.bars.values.push_back(none);
+                data.line.values.push_back(none);
+                const double before = last - used * (month - 1);
+                data.projection.values.push_back(before > 0 ? std::max(0.0, last - used * month) : none);
+            }
+            data.levels = {chart::Level{QStringLiteral("Estoque Segurança"), QColor(0xE0, 0x80, 0x00), last / 4, Qt::DashLine},
+                           chart::Level{QStringLiteral("Ponto de Pedido"), QColor(0x00, 0x80, 0x00), last / 2, Qt::DashDotLine}};
+        }
         charts.push_back(std::move(data));
     }
     return charts;
@@ -51,7 +68,7 @@ std::vector<chart::ChartData> monthlyCharts(int count)
 
 void ChartsToPdf(benchmark::State &state)
 {
-    const std::vector<chart::ChartData> charts = monthlyCharts(1000);
+    const std::vector<chart::ChartData> charts = monthlyCharts(1000, state.range(0) != 0);
     QTemporaryDir folder;
     for (auto _ : state) {
         QPdfWriter writer(folder.filePath(QStringLiteral("charts.pdf")));
@@ -75,7 +92,8 @@ void ChartsToPdf(benchmark::State &state)
 
 } // namespace
 
-BENCHMARK(ChartsToPdf)->Iterations(1)->Unit(benchmark::kSecond);
+// 0: the charts as the report draws them by default; 1: with the projection.
+BENCHMARK(ChartsToPdf)->Arg(0)->Arg(1)->Iterations(1)->Unit(benchmark::kSecond);
 
 int main(int argc, char **argv)
 {

@@ -9,6 +9,7 @@
 #include <QBarCategoryAxis>
 #include <QBarSeries>
 #include <QBarSet>
+#include <QCategoryAxis>
 #include <QChart>
 #include <QCoreApplication>
 #include <QFontMetricsF>
@@ -66,10 +67,21 @@ public:
         points->setMarkerShape(QScatterSeries::MarkerShapeCircle);
         view->addSeries(points);
 
+        // The bars stand on a category axis that is never shown: a shown one measures every
+        // label's text anew (as rich text) each time the chart is laid out, which is once per page
+        // whenever the value axis's labels change width. The axis under the plot is a category axis
+        // of one unlabelled category that keeps the labels' room, draws the line and carries the
+        // title; the month labels and the ticks between them are drawn over it (paintCategories).
         categories = new QBarCategoryAxis();
-        categories->setGridLineVisible(false);
+        categories->setVisible(false);
         view->addAxis(categories, Qt::AlignBottom);
         bars->attachAxis(categories);
+        bottom = new QCategoryAxis();
+        bottom->setGridLineVisible(false);
+        bottom->setStartValue(0);
+        bottom->append(QStringLiteral(""), 1);
+        bottom->setRange(0, 1);
+        view->addAxis(bottom, Qt::AlignBottom);
         // The line runs over the same categories: a hidden value axis from -0.5 puts its points on
         // the centres of the bars.
         positions = new QValueAxis();
@@ -289,13 +301,44 @@ public:
         points->setMarkerSize(data.pointSize * 2.5);
         points->setColor(data.pointColor);
         points->setBorderColor(data.pointColor);
-        categories->setTitleText(data.bottomAxisTitle);
-        categories->setTitleFont(chartFont(data.fontFamily, 13, true));
-        categories->setLabelsFont(chartFont(data.fontFamily, 11, false));
+        bottom->setTitleText(data.bottomAxisTitle);
+        bottom->setTitleFont(chartFont(data.fontFamily, 13, true));
+        bottom->setLabelsFont(chartFont(data.fontFamily, 11, false));
         values->setLabelsFont(chartFont(data.fontFamily, 11, true));
         values->setTitleText(data.leftAxisTitle);
         values->setTitleFont(chartFont(data.fontFamily, 13, true));
     }
+
+    // Draws the category labels of the data last shown under the plot, each centred under its
+    // category in the axis's font and colour, and a tick between each two categories (the axis
+    // draws the line and the ticks at both ends), in the chart's logical pixels.
+    void paintCategories(QPainter &painter) const
+    {
+        const QStringList &shown = categories->categories();
+        const QRectF plot = view->plotArea();
+        const QFont font = bottom->labelsFont();
+        const QFontMetricsF metrics(font);
+        painter.save();
+        painter.setPen(bottom->linePen());
+        for (int index = 1; index < int(shown.size()); ++index) {
+            const double x = view->mapToPosition(QPointF(index - 0.5, 0), line).x();
+            painter.drawLine(QPointF(x, plot.bottom()), QPointF(x, plot.bottom() + axisLabelPadding));
+        }
+        painter.setFont(font);
+        painter.setPen(QPen(bottom->labelsBrush().color()));
+        // A label's text stands where the axis's own text item would put it: below the tick's
+        // padding and the item's document margin.
+        const double top = plot.bottom() + axisLabelPadding + textItemMargin;
+        const double width = plot.width() / std::max<qsizetype>(1, shown.size());
+        for (int index = 0; index < int(shown.size()); ++index) {
+            const double x = view->mapToPosition(QPointF(index, 0), line).x();
+            painter.drawText(QRectF(x - width / 2, top, width, metrics.height()), Qt::AlignHCenter | Qt::AlignTop, shown[index]);
+        }
+        painter.restore();
+    }
+
+    static constexpr double axisLabelPadding = 4.0; // between the axis line and its labels' items
+    static constexpr double textItemMargin = 1.0;   // around a text item's document
 
     // Draws the value marks of the data last shown, in the chart's logical pixels: each at the end
     // of a short callout from its point, in the series' colours, clear of the line.
@@ -365,6 +408,7 @@ public:
     QLineSeries *line = nullptr;
     QScatterSeries *points = nullptr;
     QBarCategoryAxis *categories = nullptr;
+    QCategoryAxis *bottom = nullptr;
     QValueAxis *positions = nullptr;
     QValueAxis *values = nullptr;
     QAreaSeries *projectionLegend = nullptr;
@@ -422,6 +466,7 @@ void drawShown(ChartScene &shown, QPainter &painter, const QRectF &target)
     shown.scene.render(&painter, target, QRectF(QPointF(0, 0), ChartScene::logical), Qt::IgnoreAspectRatio);
     painter.translate(target.topLeft());
     painter.scale(target.width() / ChartScene::logical.width(), target.height() / ChartScene::logical.height());
+    shown.paintCategories(painter);
     shown.paintProjection(painter);
     shown.paintMarks(painter);
 }

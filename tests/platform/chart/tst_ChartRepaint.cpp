@@ -69,6 +69,8 @@ private slots:
     void projectedBarsAreHatchedAndLevelsCrossThePlot();
     void chartDoesNotDependOnTheOneBefore_data();
     void chartDoesNotDependOnTheOneBefore();
+    void eachCategoryIsNamedUnderItsOwnBar_data();
+    void eachCategoryIsNamedUnderItsOwnBar();
 };
 
 // The projection's legend entries and levels are made at the first chart that has them and hidden
@@ -128,4 +130,34 @@ void ChartRepaintTest::chartDoesNotDependOnTheOneBefore()
 }
 
 QTEST_MAIN(ChartRepaintTest)
+// The month names under the plot: renaming one category changes the picture only under its own
+// bar (the middle third of a three-month chart is the second month's), below the plot.
+void ChartRepaintTest::eachCategoryIsNamedUnderItsOwnBar_data()
+{
+    QTest::addColumn<int>("renamed");
+    QTest::newRow("first") << 0;
+    QTest::newRow("second") << 1;
+    QTest::newRow("third") << 2;
+}
+
+void ChartRepaintTest::eachCategoryIsNamedUnderItsOwnBar()
+{
+    QFETCH(int, renamed);
+    const chart::ChartData named = monthly({100, 80, 60}, {10, 20, 20});
+    chart::ChartData other = named;
+    other.categories[renamed] = QStringLiteral("XYZ/99");
+    const QImage before = picture(named);
+    const QImage after = picture(other);
+    QRect changed;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    QVERIFY(!changed.isEmpty());
+    const int third = before.width() / 3;
+    QVERIFY2(changed.left() >= renamed * third && changed.right() < (renamed + 1) * third,
+             qPrintable(QStringLiteral("changed x %1–%2").arg(changed.left()).arg(changed.right())));
+    QVERIFY2(changed.top() > before.height() * 2 / 3, qPrintable(QStringLiteral("changed y from %1").arg(changed.top())));
+}
+
 #include "tst_ChartRepaint.moc"

@@ -7,6 +7,11 @@ namespace chart {
 
 bool segmentCrosses(const QRectF &box, QPointF start, QPointF end)
 {
+    // A segment wholly to one side of the box cannot meet it: most pairs end here, before the
+    // exact test (a mark's place is searched against every segment, box and callout).
+    if (std::max(start.x(), end.x()) < box.left() || std::min(start.x(), end.x()) > box.right()
+        || std::max(start.y(), end.y()) < box.top() || std::min(start.y(), end.y()) > box.bottom())
+        return false;
     if (box.contains(start) || box.contains(end))
         return true;
     const QLineF segment(start, end);

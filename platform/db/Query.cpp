@@ -22,9 +22,9 @@ Query::~Query()
 
 void Query::syncParams()
 {
-    const QString text = lines.text();
-    if (text == parsedText)
+    if (lines.lines() == parsedLines)
         return;
+    const QString text = lines.text();
     std::vector<Param> rebuilt;
     for (const QString &name : distinctParameterNames(text)) {
         auto kept = std::find_if(params.begin(), params.end(), [&](const Param &param) {
@@ -33,7 +33,7 @@ void Query::syncParams()
         rebuilt.push_back(kept != params.end() ? *kept : Param(name));
     }
     params = std::move(rebuilt);
-    parsedText = text;
+    parsedLines = lines.lines();
 }
 
 Param &Query::paramByName(const QString &name)

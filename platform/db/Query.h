@@ -145,7 +145,10 @@ private:
 
     QString alias_;
     StringList lines;
-    QString parsedText;
+    // The lines the parameters were last read from: while the text is not changed they are the
+    // same list (shared), so that every access to a parameter does not join and compare the
+    // whole text again.
+    QStringList parsedLines;
     std::vector<Param> params;
     int rowsetSize = 20;
 

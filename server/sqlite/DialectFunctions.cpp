@@ -382,6 +382,31 @@ void divisor(sqlite3_context *context, int, sqlite3_value **values)
 // server writes them (1.0 → "1"), and an empty result is null, as Oracle's empty text is.
 void concatenate(sqlite3_context *context, int count, sqlite3_value **values)
 {
+    // Operands in plain ASCII (codes, dates as texts: nearly all) are joined as their bytes
+    // stand; any other goes through QString, which writes malformed UTF-8 as U+FFFD.
+    QByteArray joined;
+    bool ascii = true;
+    for (int index = 0; index < count && ascii; ++index) {
+        const int type = sqlite3_value_type(values[index]);
+        if (type == SQLITE_NULL)
+            continue;
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            joined += plainNumberText(sqlite3_value_double(values[index])).toLatin1();
+            continue;
+        }
+        const char *text = reinterpret_cast<const char *>(sqlite3_value_text(values[index]));
+        const int size = sqlite3_value_bytes(values[index]);
+        for (int at = 0; at < size && ascii; ++at)
+            ascii = static_cast<unsigned char>(text[at]) < 0x80;
+        joined.append(text, size);
+    }
+    if (ascii) {
+        if (joined.isEmpty())
+            sqlite3_result_null(context);
+        else
+            sqlite3_result_text(context, joined.constData(), int(joined.size()), SQLITE_TRANSIENT);
+        return;
+    }
     QString result;
     for (int index = 0; index < count; ++index)
         if (!isNullArgument(values[index]))

@@ -15,8 +15,8 @@ namespace server {
 // none can post in between. Any other trigger on the movements (a site's own rule) still fires.
 class MovementLoad {
 public:
-    // Begins a load through database, a session of the server (NORVA_MAT attached, the dialect's
-    // functions registered) outside a transaction. Throws db::Error with the server's message when
+    // Begins a load through database, a session of the server that may change its schemas (its
+    // owner's, or one with the suite's role enabled) outside a transaction. Throws db::Error with the server's message when
     // it cannot write (another session writing for longer than the busy timeout).
     explicit MovementLoad(sqlite3 *database);
     // Rolls back whatever was loaded unless finish() succeeded.

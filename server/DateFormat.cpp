@@ -154,7 +154,7 @@ bool formatDate(double days, const QString &format, const NlsSettings &nls, QStr
     }
     // Rounded to the second so that 23:59:59.9996 does not print as the next minute's 60.
     const double seconds = std::round(dates::timeOfDay(days) * 86400.0);
-    const double day = std::floor(days) + (seconds >= 86400.0 ? 1 : 0);
+    const double day = writtenDay(days);
     const dates::CalendarDay date = dates::calendarDay(day);
     const int secondOfDay = int(seconds) % 86400;
     const int hour = secondOfDay / 3600, minute = secondOfDay / 60 % 60, second = secondOfDay % 60;
@@ -201,6 +201,34 @@ bool formatDate(double days, const QString &format, const NlsSettings &nls, QStr
         }
     }
     return true;
+}
+
+double writtenDay(double days)
+{
+    return std::floor(days) + (std::round(dates::timeOfDay(days) * 86400.0) >= 86400.0 ? 1 : 0);
+}
+
+bool formatKeepsDay(const QString &format)
+{
+    const Split &split = splitFormat(format);
+    if (!split.valid || split.fillMode)
+        return false;
+    int days = 0, months = 0, years = 0;
+    for (const Element &element : split.elements) {
+        switch (element.kind) {
+        case Element::Day: ++days; break;
+        case Element::Month: ++months; break;
+        case Element::Year4:
+        case Element::RoundYear4: ++years; break;
+        case Element::Literal:
+            for (const QChar c : element.text)
+                if (c.isLetterOrNumber() || c.isSpace())
+                    return false;
+            break;
+        default: return false;
+        }
+    }
+    return days == 1 && months == 1 && years == 1;
 }
 
 bool parseDate(const QString &text, const QString &format, const NlsSettings &nls, double &result, QString &error)

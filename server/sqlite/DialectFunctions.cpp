@@ -98,6 +98,10 @@ QString dateAsText(double days, const Session &session)
     return text;
 }
 
+// Day counts of 01/01/0001 and 31/12/9999, the years a four-digit year writes.
+constexpr double firstDayOfYearOne = -693593;
+constexpr double lastDayOfYear9999 = 2958465;
+
 void toDate(sqlite3_context *context, int count, sqlite3_value **values)
 {
     if (anyNull(count, values)) {
@@ -107,6 +111,15 @@ void toDate(sqlite3_context *context, int count, sqlite3_value **values)
     const Session &session = sessionOf(context);
     const QString format = count > 1 ? textArgument(values[1]) : session.nls.dateFormat;
     const int type = sqlite3_value_type(values[0]);
+    // A date read back through the session's format: the day it would be written as, when the
+    // format keeps whole days (the statements' TO_DATE(:DATA) on every row).
+    if ((type == SQLITE_INTEGER || type == SQLITE_FLOAT) && format == session.nls.dateFormat && formatKeepsDay(format)) {
+        const double day = writtenDay(sqlite3_value_double(values[0]));
+        if (day >= firstDayOfYearOne && day <= lastDayOfYear9999) {
+            sqlite3_result_double(context, day);
+            return;
+        }
+    }
     const QString text = (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
                              ? dateAsText(sqlite3_value_double(values[0]), session)
                              : textArgument(values[0]);

@@ -7,10 +7,24 @@ namespace server {
 // fraction). Every function keeps the time of day unless it says otherwise.
 namespace dates {
 
+// A calendar day as its parts, in the proleptic Gregorian calendar QDate uses.
+struct CalendarDay {
+    int year = 0;
+    int month = 0; // 1 to 12
+    int day = 0;   // 1 to the month's last
+};
+
 // The calendar day of a day count, ignoring the time.
 QDate calendarDate(double days);
+// The same day as calendarDate, as parts: whole-number arithmetic, for the statements that ask on
+// every row (QDate asks its calendar again for each part).
+CalendarDay calendarDay(double days);
 // The day count of a calendar day at midnight.
 double dayCount(const QDate &date);
+// The same for a day given by parts, which must form a valid date (as QDate's would).
+double dayCount(int year, int month, int day);
+// The days of a month of a year (28 to 31).
+int daysInMonth(int year, int month);
 // The fraction of the day (0 <= f < 1).
 double timeOfDay(double days);
 

@@ -20,17 +20,19 @@ struct Element {
     bool fill = false;
 };
 
+// An Oracle date format split into its elements.
+struct Split {
+    QList<Element> elements;
+    bool fillMode = false; // FM appears
+    bool valid = false;    // every element is known
+};
+
 bool splitFormatText(const QString &format, QList<Element> &elements, bool &fillMode);
 
-// Splits an Oracle date format into its elements; false on an unknown element. Statements use a
-// handful of formats on every row, so the last ones split are kept.
-bool splitFormat(const QString &format, QList<Element> &elements, bool &fillMode)
+// Splits an Oracle date format into its elements. Statements use a handful of formats on every
+// row, so the last ones split are kept; what it returns stays valid until the next call.
+const Split &splitFormat(const QString &format)
 {
-    struct Split {
-        QList<Element> elements;
-        bool fillMode = false;
-        bool valid = false;
-    };
     thread_local QHash<QString, Split> known;
     auto found = known.constFind(format);
     if (found == known.constEnd()) {
@@ -40,9 +42,7 @@ bool splitFormat(const QString &format, QList<Element> &elements, bool &fillMode
         split.valid = splitFormatText(format, split.elements, split.fillMode);
         found = known.insert(format, split);
     }
-    elements = found->elements;
-    fillMode = found->fillMode;
-    return found->valid;
+    return *found;
 }
 
 bool splitFormatText(const QString &format, QList<Element> &elements, bool &fillMode)
@@ -105,9 +105,24 @@ QString applyCase(const QString &word, const QString &pattern)
     return word.toUpper();
 }
 
-QString padded(int value, int width, bool fillMode)
+// Appends value, padded with zeros to width unless in fill mode.
+void appendPadded(QString &result, int value, int width, bool fillMode)
 {
-    return fillMode ? QString::number(value) : QString::number(value).rightJustified(width, u'0');
+    if (value < 0) { // a year before 1: the sign among the zeros, as ever
+        result += fillMode ? QString::number(value) : QString::number(value).rightJustified(width, u'0');
+        return;
+    }
+    char16_t digits[12];
+    int count = 0;
+    do {
+        digits[count++] = char16_t(u'0' + value % 10);
+        value /= 10;
+    } while (value > 0);
+    if (!fillMode)
+        for (int zeros = width - count; zeros > 0; --zeros)
+            result += u'0';
+    while (count > 0)
+        result += QChar(digits[--count]);
 }
 
 } // namespace
@@ -132,31 +147,31 @@ NlsSettings NlsSettings::brazilian()
 
 bool formatDate(double days, const QString &format, const NlsSettings &nls, QString &result, QString &error)
 {
-    QList<Element> elements;
-    bool anyFill = false;
-    if (!splitFormat(format, elements, anyFill)) {
+    const Split &split = splitFormat(format);
+    if (!split.valid) {
         error = QStringLiteral("ORA-01821: date format not recognized");
         return false;
     }
     // Rounded to the second so that 23:59:59.9996 does not print as the next minute's 60.
     const double seconds = std::round(dates::timeOfDay(days) * 86400.0);
-    const QDate date = dates::calendarDate(days).addDays(seconds >= 86400.0 ? 1 : 0);
+    const double day = writtenDay(days);
+    const dates::CalendarDay date = dates::calendarDay(day);
     const int secondOfDay = int(seconds) % 86400;
     const int hour = secondOfDay / 3600, minute = secondOfDay / 60 % 60, second = secondOfDay % 60;
     result.clear();
-    for (const Element &element : elements) {
+    for (const Element &element : split.elements) {
         const bool fill = element.fill;
         switch (element.kind) {
         case Element::Literal: result += element.text; break;
-        case Element::Day: result += padded(date.day(), 2, fill); break;
-        case Element::DayOfYear: result += padded(date.dayOfYear(), 3, fill); break;
-        case Element::WeekDay: result += QString::number(date.dayOfWeek() % 7 + 1); break;
-        case Element::Month: result += padded(date.month(), 2, fill); break;
+        case Element::Day: appendPadded(result, date.day, 2, fill); break;
+        case Element::DayOfYear: appendPadded(result, dates::calendarDate(day).dayOfYear(), 3, fill); break;
+        case Element::WeekDay: result += QString::number(dates::calendarDate(day).dayOfWeek() % 7 + 1); break;
+        case Element::Month: appendPadded(result, date.month, 2, fill); break;
         case Element::MonthAbbreviation:
-            result += applyCase(nls.monthAbbreviations.value(date.month() - 1), element.text);
+            result += applyCase(nls.monthAbbreviations.value(date.month - 1), element.text);
             break;
         case Element::MonthName: {
-            QString name = applyCase(nls.monthNames.value(date.month() - 1), element.text);
+            QString name = applyCase(nls.monthNames.value(date.month - 1), element.text);
             if (!fill) {
                 int widest = 0;
                 for (const QString &each : nls.monthNames)
@@ -167,15 +182,15 @@ bool formatDate(double days, const QString &format, const NlsSettings &nls, QStr
             break;
         }
         case Element::Year4:
-        case Element::RoundYear4: result += padded(date.year(), 4, fill); break;
-        case Element::Year3: result += padded(date.year() % 1000, 3, fill); break;
+        case Element::RoundYear4: appendPadded(result, date.year, 4, fill); break;
+        case Element::Year3: appendPadded(result, date.year % 1000, 3, fill); break;
         case Element::Year2:
-        case Element::RoundYear2: result += padded(date.year() % 100, 2, fill); break;
-        case Element::Year1: result += QString::number(date.year() % 10); break;
-        case Element::Hour24: result += padded(hour, 2, fill); break;
-        case Element::Hour12: result += padded(hour % 12 == 0 ? 12 : hour % 12, 2, fill); break;
-        case Element::Minute: result += padded(minute, 2, fill); break;
-        case Element::Second: result += padded(second, 2, fill); break;
+        case Element::RoundYear2: appendPadded(result, date.year % 100, 2, fill); break;
+        case Element::Year1: result += QString::number(date.year % 10); break;
+        case Element::Hour24: appendPadded(result, hour, 2, fill); break;
+        case Element::Hour12: appendPadded(result, hour % 12 == 0 ? 12 : hour % 12, 2, fill); break;
+        case Element::Minute: appendPadded(result, minute, 2, fill); break;
+        case Element::Second: appendPadded(result, second, 2, fill); break;
         case Element::Meridian: {
             const bool dotted = element.text.contains(u'.');
             const QString word = hour < 12 ? (dotted ? QStringLiteral("A.M.") : QStringLiteral("AM"))
@@ -188,11 +203,38 @@ bool formatDate(double days, const QString &format, const NlsSettings &nls, QStr
     return true;
 }
 
+double writtenDay(double days)
+{
+    return std::floor(days) + (std::round(dates::timeOfDay(days) * 86400.0) >= 86400.0 ? 1 : 0);
+}
+
+bool formatKeepsDay(const QString &format)
+{
+    const Split &split = splitFormat(format);
+    if (!split.valid || split.fillMode)
+        return false;
+    int days = 0, months = 0, years = 0;
+    for (const Element &element : split.elements) {
+        switch (element.kind) {
+        case Element::Day: ++days; break;
+        case Element::Month: ++months; break;
+        case Element::Year4:
+        case Element::RoundYear4: ++years; break;
+        case Element::Literal:
+            for (const QChar c : element.text)
+                if (c.isLetterOrNumber() || c.isSpace())
+                    return false;
+            break;
+        default: return false;
+        }
+    }
+    return days == 1 && months == 1 && years == 1;
+}
+
 bool parseDate(const QString &text, const QString &format, const NlsSettings &nls, double &result, QString &error)
 {
-    QList<Element> elements;
-    bool fill = false;
-    if (!splitFormat(format, elements, fill)) {
+    const Split &split = splitFormat(format);
+    if (!split.valid) {
         error = QStringLiteral("ORA-01821: date format not recognized");
         return false;
     }
@@ -233,7 +275,7 @@ bool parseDate(const QString &text, const QString &format, const NlsSettings &nl
         error = QStringLiteral("ORA-01843: not a valid month");
         return false;
     };
-    for (const Element &element : elements) {
+    for (const Element &element : split.elements) {
         int value = 0;
         switch (element.kind) {
         case Element::Literal: {
@@ -358,12 +400,11 @@ bool parseDate(const QString &text, const QString &format, const NlsSettings &nl
         error = QStringLiteral("ORA-01841: (full) year must be between -4713 and +9999, and not be 0");
         return false;
     }
-    const QDate first(year, month, 1);
-    if (day < 1 || day > first.daysInMonth()) {
+    if (day < 1 || day > dates::daysInMonth(year, month)) {
         error = QStringLiteral("ORA-01847: day of month must be between 1 and last day of month");
         return false;
     }
-    result = dates::dayCount(QDate(year, month, day)) + (hour * 3600 + minute * 60 + second) / 86400.0;
+    result = dates::dayCount(year, month, day) + (hour * 3600 + minute * 60 + second) / 86400.0;
     return true;
 }
 

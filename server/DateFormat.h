@@ -28,6 +28,14 @@ bool formatDate(double days, const QString &format, const NlsSettings &nls, QStr
 bool parseDate(const QString &text, const QString &format, const NlsSettings &nls, double &result,
                QString &error);
 
+// True when format holds the day (DD), the month (MM) and the four-digit year (YYYY or RRRR) once
+// each, outside fill mode, with only punctuation between them ("DD/MM/YYYY"): then writing a date
+// of the years 1 to 9999 with it and reading the text back with it gives the day formatDate wrote
+// (see writtenDay), at midnight, and TO_DATE of a date may skip the text.
+bool formatKeepsDay(const QString &format);
+// The day formatDate writes for a date: its own, or the next when the time rounds to midnight.
+double writtenDay(double days);
+
 // Writes a number with an Oracle number format of 9, 0, ".", "D", ",", "G", a leading "FM" and
 // "S"/"MI" left out: one place is kept for the sign ("99" writes 1 as " 1"), "#" fills the width
 // when the number does not fit. Returns false for a format it cannot read.

@@ -98,6 +98,10 @@ QString dateAsText(double days, const Session &session)
     return text;
 }
 
+// Day counts of 01/01/0001 and 31/12/9999, the years a four-digit year writes.
+constexpr double firstDayOfYearOne = -693593;
+constexpr double lastDayOfYear9999 = 2958465;
+
 void toDate(sqlite3_context *context, int count, sqlite3_value **values)
 {
     if (anyNull(count, values)) {
@@ -107,6 +111,15 @@ void toDate(sqlite3_context *context, int count, sqlite3_value **values)
     const Session &session = sessionOf(context);
     const QString format = count > 1 ? textArgument(values[1]) : session.nls.dateFormat;
     const int type = sqlite3_value_type(values[0]);
+    // A date read back through the session's format: the day it would be written as, when the
+    // format keeps whole days (the statements' TO_DATE(:DATA) on every row).
+    if ((type == SQLITE_INTEGER || type == SQLITE_FLOAT) && format == session.nls.dateFormat && formatKeepsDay(format)) {
+        const double day = writtenDay(sqlite3_value_double(values[0]));
+        if (day >= firstDayOfYearOne && day <= lastDayOfYear9999) {
+            sqlite3_result_double(context, day);
+            return;
+        }
+    }
     const QString text = (type == SQLITE_INTEGER || type == SQLITE_FLOAT)
                              ? dateAsText(sqlite3_value_double(values[0]), session)
                              : textArgument(values[0]);
@@ -382,6 +395,31 @@ void divisor(sqlite3_context *context, int, sqlite3_value **values)
 // server writes them (1.0 → "1"), and an empty result is null, as Oracle's empty text is.
 void concatenate(sqlite3_context *context, int count, sqlite3_value **values)
 {
+    // Operands in plain ASCII (codes, dates as texts: nearly all) are joined as their bytes
+    // stand; any other goes through QString, which writes malformed UTF-8 as U+FFFD.
+    QByteArray joined;
+    bool ascii = true;
+    for (int index = 0; index < count && ascii; ++index) {
+        const int type = sqlite3_value_type(values[index]);
+        if (type == SQLITE_NULL)
+            continue;
+        if (type == SQLITE_INTEGER || type == SQLITE_FLOAT) {
+            joined += plainNumberText(sqlite3_value_double(values[index])).toLatin1();
+            continue;
+        }
+        const char *text = reinterpret_cast<const char *>(sqlite3_value_text(values[index]));
+        const int size = sqlite3_value_bytes(values[index]);
+        for (int at = 0; at < size && ascii; ++at)
+            ascii = static_cast<unsigned char>(text[at]) < 0x80;
+        joined.append(text, size);
+    }
+    if (ascii) {
+        if (joined.isEmpty())
+            sqlite3_result_null(context);
+        else
+            sqlite3_result_text(context, joined.constData(), int(joined.size()), SQLITE_TRANSIENT);
+        return;
+    }
     QString result;
     for (int index = 0; index < count; ++index)
         if (!isNullArgument(values[index]))

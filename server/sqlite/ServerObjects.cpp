@@ -62,8 +62,8 @@ bool singleNumber(sqlite3_context *context, sqlite3_stmt *statement, double &res
 // The first day of the month of a day count (midnight).
 double monthStart(double days)
 {
-    const QDate day = dates::calendarDate(days);
-    return dates::dayCount(QDate(day.year(), day.month(), 1));
+    const dates::CalendarDay day = dates::calendarDay(days);
+    return dates::dayCount(day.year, day.month, 1);
 }
 
 // Balance at the end of the day: the kept balance of the position's latest month before the
@@ -108,7 +108,9 @@ void issues(sqlite3_context *context, int, sqlite3_value **values)
     if (wholeStart >= wholeEnd) // no whole month: the movements of the whole period
         wholeStart = wholeEnd = end;
     // Warehouse by warehouse, each sum a search of its own from the material and warehouse on (an
-    // IN list would build a temporary table at every call).
+    // IN list would build a temporary table at every call). A warehouse where the material has no
+    // kept month has had no movement of it (every movement's month is kept): one search tells, and
+    // it adds nothing to the sum, which is taken in the same order.
     sqlite3_stmt *statement = objectsOf(context).statement(
         "SELECT SUM(IFNULL((SELECT SUM(S.SAIDAS) FROM NORVA_MAT.SALDO_MENSAL S WHERE S.CODIGO_MATERIAL = ?1 "
         "AND S.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO AND S.MES >= ?5 AND S.MES < ?6), 0) "
@@ -116,7 +118,8 @@ void issues(sqlite3_context *context, int, sqlite3_value **values)
         "AND M.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO AND M.DATA >= ?2 AND M.DATA < ?5 AND M.TIPO_MOVIMENTO = 'S'), 0) "
         "+ IFNULL((SELECT SUM(M.QUANTIDADE) FROM NORVA_MAT.MOVIMENTO_ESTOQUE M WHERE M.CODIGO_MATERIAL = ?1 "
         "AND M.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO AND M.DATA >= ?6 AND M.DATA < ?3 AND M.TIPO_MOVIMENTO = 'S'), 0)) "
-        "FROM NORVA_MAT.ALMOXARIFADO A WHERE A.CODIGO_EMPRESA = ?4");
+        "FROM NORVA_MAT.ALMOXARIFADO A WHERE A.CODIGO_EMPRESA = ?4 AND EXISTS (SELECT 1 FROM NORVA_MAT.SALDO_MENSAL K "
+        "WHERE K.CODIGO_MATERIAL = ?1 AND K.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO)");
     if (statement) {
         sqlite3_bind_double(statement, 1, arguments[0]);
         sqlite3_bind_double(statement, 2, start);
@@ -168,8 +171,8 @@ void consumptionDeviation(sqlite3_context *context, int, sqlite3_value **values)
     std::vector<double> totals(size_t(months), 0.0);
     int code = SQLITE_ROW;
     while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
-        const QDate day = dates::calendarDate(sqlite3_column_double(statement, 0));
-        const int month = (day.year() - start.year()) * 12 + day.month() - start.month();
+        const dates::CalendarDay day = dates::calendarDay(sqlite3_column_double(statement, 0));
+        const int month = (day.year - start.year()) * 12 + day.month - start.month();
         if (month >= 0 && month < months)
             totals[size_t(month)] += sqlite3_column_double(statement, 1);
     }

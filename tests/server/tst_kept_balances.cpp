@@ -8,6 +8,7 @@
 #include "server/KeptBalances.h"
 #include "server/SuiteServer.h"
 #include "server/postgres/AdminStatements.h"
+#include "server/sqlite/MovementLoad.h"
 #include "server/sqlite/OracleConnection.h"
 #include "server/sqlite/SqliteConnection.h"
 #include "tests/support/PostgresCluster.h"
@@ -369,6 +370,58 @@ private slots:
         runNative(postgres, name,
                   {postgres ? QStringLiteral("DROP TRIGGER zz_recusa_treze ON norva_mat.movimento_estoque")
                             : QStringLiteral("DROP TRIGGER RECUSA_TREZE")});
+    }
+
+    // A bulk load on the embedded server, which leaves the row-by-row trigger out and makes the
+    // kept months once at the end: into a position that already keeps months, movements dated
+    // before, between and after them, and a new position. The kept rows are the ones worked out by
+    // hand, check finds nothing, and the next posting keeps its balance again (the trigger is
+    // back). A load with a refused row leaves neither its movements nor any balance, and the
+    // trigger stays.
+    void bulkLoadMakesTheKeptMonths()
+    {
+        auto session = server::connectAsTool(embeddedChanges, QString());
+        sqlite3 *database = dynamic_cast<server::OracleConnection &>(*session).handle();
+        const QString keptRowsOf700 = QStringLiteral(
+            "SELECT CODIGO_ALMOXARIFADO, MES, QUANTIDADE_FINAL, SAIDAS FROM NORVA_MAT.SALDO_MENSAL "
+            "WHERE CODIGO_MATERIAL = 700 ORDER BY CODIGO_ALMOXARIFADO, MES");
+        auto day = [](int year, int month, int dayOfMonth) { return db::DateTime::fromParts(year, month, dayOfMonth).days(); };
+        execute(*session, QStringLiteral("INSERT INTO NORVA_MAT.MOVIMENTO_ESTOQUE VALUES (700, 11, TO_DATE('10/01/2026'), 'E', 50)"));
+        execute(*session, QStringLiteral("INSERT INTO NORVA_MAT.MOVIMENTO_ESTOQUE VALUES (700, 11, TO_DATE('05/03/2026'), 'S', 4)"));
+        {
+            server::MovementLoad load(database);
+            load.add(700, 11, day(2025, 12, 20), 'E', 7);
+            load.add(700, 11, day(2026, 2, 15), 'S', 10);
+            load.add(700, 12, day(2026, 3, 3), 'E', 9);
+            load.add(700, 11, day(2026, 4, 2), 'S', 6);
+            load.finish();
+        }
+        // Warehouse 11: +7 in 12/2025, +50 in 01, -10 in 02, -4 in 03, -6 in 04; warehouse 12: +9 in 03.
+        QCOMPARE(rowTexts(fetchAll(*session, keptRowsOf700)),
+                 QStringList({"11|01/12/2025|7|0", "11|01/01/2026|57|0", "11|01/02/2026|47|10", "11|01/03/2026|43|4",
+                              "11|01/04/2026|37|6", "12|01/03/2026|9|0"}));
+        QCOMPARE(server::recountKeptBalances(*session).differences.size(), size_t(0));
+        execute(*session, QStringLiteral("INSERT INTO NORVA_MAT.MOVIMENTO_ESTOQUE VALUES (700, 11, TO_DATE('10/04/2026'), 'E', 3)"));
+        QCOMPARE(rowTexts(fetchAll(*session, keptRowsOf700)).value(4), QStringLiteral("11|01/04/2026|40|6"));
+
+        const QString countOf700 = QStringLiteral("SELECT COUNT(*) FROM NORVA_MAT.MOVIMENTO_ESTOQUE WHERE CODIGO_MATERIAL = 700");
+        const QStringList keptBefore = rowTexts(fetchAll(*session, keptRowsOf700));
+        QString refusal;
+        {
+            server::MovementLoad load(database);
+            load.add(700, 11, day(2026, 1, 20), 'E', 100);
+            try {
+                load.add(700, 11, day(2026, 1, 21), 'X', 1);
+            } catch (const db::Error &error) {
+                refusal = error.message();
+            }
+        }
+        QCOMPARE(refusal, QStringLiteral("ORA-02290: check constraint violated"));
+        QCOMPARE(number(*session, countOf700), 7.0);
+        QCOMPARE(rowTexts(fetchAll(*session, keptRowsOf700)), keptBefore);
+        execute(*session, QStringLiteral("INSERT INTO NORVA_MAT.MOVIMENTO_ESTOQUE VALUES (700, 12, TO_DATE('04/03/2026'), 'S', 2)"));
+        QCOMPARE(rowTexts(fetchAll(*session, keptRowsOf700)).value(5), QStringLiteral("12|01/03/2026|7|2"));
+        QCOMPARE(server::recountKeptBalances(*session).differences.size(), size_t(0));
     }
 
     // Two PostgreSQL sessions post 1,000 movements each at once into the same material and month;

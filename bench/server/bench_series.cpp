@@ -90,9 +90,9 @@ db::StatementPrefetch::Parameters seriesParameters(double material, double wareh
 void readSeries(db::Statement &statement)
 {
     int rows = 0;
-    while (statement->step()) {
-        for (int column = 0; column < statement->columnCount(); ++column)
-            benchmark::DoNotOptimize(statement->value(column));
+    while (statement.step()) {
+        for (int column = 0; column < statement.columnCount(); ++column)
+            benchmark::DoNotOptimize(statement.value(column));
         ++rows;
     }
     if (rows != 12)

@@ -246,31 +246,43 @@ std::vector<PostgresShortRun> PostgresSession::runShortTogether(const std::vecto
         return outcomes; // each runs alone, as it would have
     struct Sent {
         size_t query;
+        QByteArray limited;
         QByteArray key;
         ParameterArrays arrays;
     };
     std::vector<Sent> sent;
+    // Prepares a query's text (once a session); false when the query is not to be sent: its
+    // failure is recorded, or it runs alone.
+    const auto prepared = [&](const Sent &query) {
+        try {
+            prepareOnce(query.key, query.limited, query.arrays.types);
+            return true;
+        } catch (const Error &error) {
+            forgetPrepared(query.key);
+            if (!runsAlone(error) && error.code() != u"42P18") // an untyped value is typed when run alone
+                outcomes[query.query].failure = std::make_exception_ptr(error);
+            return false;
+        }
+    };
     // The texts are prepared first, each once, outside the pipeline: a text the server refuses
     // fails its own runs as it would alone.
-    for (size_t index = 0; index < queries.size(); ++index) {
+    for (size_t index = 0; index < queries.size() && connected(); ++index) {
         const PostgresShortQuery &query = queries[index];
         if (longQueries.contains(query.sql))
             continue;
         const QByteArray limited = limitedText(query.sql, limit);
         ParameterArrays arrays(*query.parameters);
         const QByteArray key = preparedKey(limited, arrays.types);
-        try {
-            prepareOnce(key, limited, arrays.types);
-        } catch (const Error &error) {
-            forgetPrepared(key);
-            if (!runsAlone(error) && error.code() != u"42P18") // an untyped value is typed when run alone
-                outcomes[index].failure = std::make_exception_ptr(error);
-            if (!connected())
-                return outcomes;
-            continue;
-        }
-        sent.push_back({index, key, std::move(arrays)});
+        Sent candidate{index, limited, key, std::move(arrays)};
+        if (prepared(candidate))
+            sent.push_back(std::move(candidate));
     }
+    // A full list of prepared statements is dropped as a whole: the ones it took are prepared again.
+    std::erase_if(sent, [&](const Sent &query) {
+        return preparedQueries.find(query.key).isEmpty() && !(connected() && prepared(query));
+    });
+    if (!connected())
+        return outcomes;
     if (sent.empty())
         return outcomes;
     pg_conn *connection = link.handle();

@@ -2,6 +2,7 @@
 #include "platform/db/DateTime.h"
 #include "platform/db/Error.h"
 #include "platform/db/PostgresConnection.h"
+#include "platform/db/PostgresPreparedStatements.h"
 #include "platform/db/PostgresStatement.h"
 #include "platform/db/Query.h"
 #include "platform/db/StatementPrefetch.h"
@@ -73,6 +74,7 @@ private slots:
     void runsQueriesACursorCannotHold();
     void keepsOpenCursorsAcrossFailures();
     void runsQueriesTogether();
+    void runsTogetherWhenThePreparedTextsAreDropped();
     void readsAheadInBatches();
     void cancelStopsAStatementRunWithOthers();
     void mapsServerErrors_data();
@@ -500,6 +502,24 @@ void PostgresDriverTest::runsQueriesTogether()
         QCOMPARE(rowsOf(*other), QStringList({"1 100", "2 50", "3 33"}));
     }
     QCOMPARE(scalar(*session, QStringLiteral("select count(*) from pai")), db::Variant(2.0)); // the session goes on
+}
+
+void PostgresDriverTest::runsTogetherWhenThePreparedTextsAreDropped()
+{
+    // A session keeps 200 prepared texts, then drops them all: here that happens between the
+    // first text of the runs started together and the second, and the first still runs.
+    const auto fresh = cluster->connect();
+    for (int text = 0; text < db::PostgresPreparedStatements::capacity - 1; ++text)
+        QCOMPARE(scalar(*fresh, QStringLiteral("select %1 as n").arg(text)), db::Variant(double(text)));
+    std::vector<std::unique_ptr<db::Statement>> statements;
+    for (const char *sql : {"select 1000 + :n", "select 2000 + :n", "select 3000 + :n"}) {
+        statements.push_back(fresh->prepare(QString::fromLatin1(sql)));
+        statements.back()->bind(QStringLiteral("n"), 7);
+    }
+    fresh->startTogether({statements[0].get(), statements[1].get(), statements[2].get()});
+    QCOMPARE(rowsOf(*statements[0]), QStringList({"1007"}));
+    QCOMPARE(rowsOf(*statements[1]), QStringList({"2007"}));
+    QCOMPARE(rowsOf(*statements[2]), QStringList({"3007"}));
 }
 
 void PostgresDriverTest::readsAheadInBatches()

@@ -141,6 +141,21 @@ std::optional<SessionSettings> OracleStatement::settingsOfBlock() const
     return settings;
 }
 
+db::Statement *OracleStatement::driverStatement()
+{
+    if (translation->kind != Translation::Kind::Statement)
+        return nullptr;
+    if (choosing) {
+        try {
+            chooseText();
+        } catch (...) {
+            choosing = true; // the first step meets the failure and throws it
+            return nullptr;
+        }
+    }
+    return &single();
+}
+
 db::Statement &OracleStatement::single() const
 {
     if (translation->kind != Translation::Kind::Statement)

@@ -28,6 +28,10 @@ public:
     db::Variant value(int column) const override;
     int rowsAffected() const override;
 
+    // The driver statement the next run steps, bound with the statement's values (in the text they
+    // ask for), for the backend to start it with others; nullptr for a block or SET ROLE.
+    db::Statement *driverStatement();
+
 private:
     db::Statement &single() const;
     void chooseText();

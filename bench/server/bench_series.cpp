@@ -8,6 +8,7 @@
 // a quarter of an hour after the one before), for the cost of long and dense histories.
 #include "ModuleStatements.h"
 
+#include "platform/db/StatementPrefetch.h"
 #include "server/dialect/OracleDialect.h"
 #include "server/dialect/TranslationCache.h"
 #include "server/Server.h"
@@ -75,23 +76,35 @@ struct DemoServer {
     }
 };
 
-void runSeries(db::Connection &session, double material, double warehouse)
+db::StatementPrefetch::Parameters seriesParameters(double material, double warehouse)
 {
-    auto statement = session.prepare(statements::series());
-    statement->bind(QStringLiteral("DATA_INICIO"), db::Variant(db::DateTime::fromParts(2025, 12, 1)));
-    statement->bind(QStringLiteral("DATA_FINAL"), db::Variant(db::DateTime::fromParts(2026, 11, 30)));
-    statement->bind(QStringLiteral("CODIGO_EMPRESA"), 1.0);
-    statement->bind(QStringLiteral("CODIGO_ALMOXARIFADO"), warehouse);
-    statement->bind(QStringLiteral("CODIGO_FAMILIA"), 0.0);
-    statement->bind(QStringLiteral("CODIGO_MATERIAL"), material);
+    return {{QStringLiteral("DATA_INICIO"), db::Variant(db::DateTime::fromParts(2025, 12, 1))},
+            {QStringLiteral("DATA_FINAL"), db::Variant(db::DateTime::fromParts(2026, 11, 30))},
+            {QStringLiteral("CODIGO_EMPRESA"), 1.0},
+            {QStringLiteral("CODIGO_ALMOXARIFADO"), warehouse},
+            {QStringLiteral("CODIGO_FAMILIA"), 0.0},
+            {QStringLiteral("CODIGO_MATERIAL"), material}};
+}
+
+// Reads a material's series to its end, as the report does; throws unless it has 12 months.
+void readSeries(db::Statement &statement)
+{
     int rows = 0;
-    while (statement->step()) {
-        for (int column = 0; column < statement->columnCount(); ++column)
-            benchmark::DoNotOptimize(statement->value(column));
+    while (statement.step()) {
+        for (int column = 0; column < statement.columnCount(); ++column)
+            benchmark::DoNotOptimize(statement.value(column));
         ++rows;
     }
     if (rows != 12)
         throw std::runtime_error("expected 12 months");
+}
+
+void runSeries(db::Connection &session, double material, double warehouse)
+{
+    auto statement = session.prepare(statements::series());
+    for (const auto &[name, value] : seriesParameters(material, warehouse))
+        statement->bind(name, value);
+    readSeries(*statement);
 }
 
 // 1,000 materials × 12 months, one statement per material.
@@ -105,6 +118,32 @@ void seriesForThousandMaterials(benchmark::State &state)
     state.counters["movements"] = server::singleValue(*demo.session, QStringLiteral("SELECT COUNT(*) FROM NORVA_MAT.MOVIMENTO_ESTOQUE")).toNumber();
 }
 BENCHMARK(seriesForThousandMaterials)->Unit(benchmark::kMillisecond)->Iterations(3);
+
+// The same through the report's read-ahead, on a session of its own: every material queued at once
+// and taken in order; the argument is how many runs may go ahead (a batch on PostgreSQL's
+// pipeline). The CPU time is the process's, the read-ahead's thread included.
+void seriesReadAheadForThousandMaterials(benchmark::State &state)
+{
+    DemoServer &demo = DemoServer::instance();
+    std::unique_ptr<db::Connection> sibling = demo.session->openSibling();
+    if (!sibling) {
+        state.SkipWithError("the server opens no sibling session");
+        return;
+    }
+    db::StatementPrefetch prefetch(std::move(sibling), statements::series(), int(state.range(0)));
+    for (auto _ : state) {
+        for (const auto &[material, warehouse] : demo.positions)
+            prefetch.queue(seriesParameters(material, warehouse));
+        for (const auto &[material, warehouse] : demo.positions) {
+            const std::unique_ptr<db::Statement> rows = prefetch.take(seriesParameters(material, warehouse));
+            if (!rows)
+                throw std::runtime_error("a queued run was not found");
+            readSeries(*rows);
+        }
+    }
+    state.counters["materials"] = double(demo.positions.size());
+}
+BENCHMARK(seriesReadAheadForThousandMaterials)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
 // What one statement costs in translation once cached (the lookup), and the first time.
 void cachedTranslation(benchmark::State &state)

@@ -64,6 +64,12 @@ public:
     // thread than the one using the session. The statement then fails with the server's error.
     // Does nothing when none runs or the driver cannot stop one.
     virtual void cancelRunning() {}
+    // Starts statements prepared by this connection, each bound and not yet stepped, so that their
+    // round trips to the server overlap (PostgreSQL's pipeline). Afterwards each statement's step()
+    // gives the rows, or throws the db::Error, it would have given run alone, and a failing one
+    // takes none of the others with it. Never throws. By default, and for statements the driver
+    // cannot start so, it does nothing: each runs at its first step, one after the other.
+    virtual void startTogether(const std::vector<Statement *> &) {}
 
     // The live connection whose address is handle, or nullptr when no live connection has that
     // address. The address is compared, never dereferenced.

@@ -29,6 +29,14 @@ QString PostgresConnection::sessionUser() const
     return session->user();
 }
 
+void PostgresConnection::startTogether(const std::vector<Statement *> &statements)
+{
+    std::vector<PostgresStatement *> ours;
+    for (Statement *statement : statements)
+        ours.push_back(dynamic_cast<PostgresStatement *>(statement));
+    PostgresStatement::startTogether(ours);
+}
+
 bool PostgresConnection::restoreIfLost()
 {
     if (session->connected())

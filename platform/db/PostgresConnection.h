@@ -34,6 +34,9 @@ public:
     std::unique_ptr<Statement> prepare(const QString &sql) override;
     QString sessionUser() const override;
     void cancelRunning() override;
+    // Queries run in one pipeline (see PostgresSession::runShortTogether); other statements run
+    // alone.
+    void startTogether(const std::vector<Statement *> &statements) override;
 
     // Appends rows to table (its columns named in columns; both SQL names the caller writes, put in
     // the statement as they are) through COPY … FROM STDIN: nextRow fills

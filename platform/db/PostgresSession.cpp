@@ -76,6 +76,11 @@ void PostgresSession::checkConnected()
 
 void PostgresSession::fail(pg_result *failed)
 {
+    throw errorOf(failed);
+}
+
+Error PostgresSession::errorOf(pg_result *failed)
+{
     const PostgresResult result(failed);
     const char *state = failed ? PQresultErrorField(failed, PG_DIAG_SQLSTATE) : nullptr;
     const char *primary = failed ? PQresultErrorField(failed, PG_DIAG_MESSAGE_PRIMARY) : nullptr;
@@ -89,7 +94,7 @@ void PostgresSession::fail(pg_result *failed)
         if (!text.startsWith(u"ORA-03113") && !text.startsWith(u"ORA-03114"))
             text = QStringLiteral("ORA-03113: end-of-file on communication channel\n") + text;
         cursors.forgetAll();
-        throw Error(text, state ? sqlState : QStringLiteral("08006"));
+        return Error(text, state ? sqlState : QStringLiteral("08006"));
     }
     text = primary ? errorTexts.server(sqlState, QString::fromUtf8(primary))
                    : QStringLiteral("ORA-00604: %1").arg(QString::fromUtf8(PQerrorMessage(connection)).trimmed());
@@ -98,7 +103,7 @@ void PostgresSession::fail(pg_result *failed)
         const PostgresResult rollback(PQexec(connection, "ROLLBACK"));
         cursors.rolledBack();
     }
-    throw Error(text, sqlState);
+    return Error(text, sqlState);
 }
 
 PostgresResult PostgresSession::request(const std::function<pg_result *()> &send, bool guard)
@@ -164,35 +169,57 @@ PostgresResult PostgresSession::describe(const QByteArray &sql, const std::vecto
     }, cursors.holdsOthersThan({}));
 }
 
+QByteArray PostgresSession::limitedText(const QByteArray &sql, int limit)
+{
+    // The query as a subquery: the server keeps its order (a sorted subquery is planned on its
+    // own), its column names and types; the new line keeps a closing comment from hiding the end.
+    return "SELECT * FROM (\n" + sql + "\n) norva_rows LIMIT " + QByteArray::number(limit + 1);
+}
+
+QByteArray PostgresSession::preparedKey(const QByteArray &limited, const std::vector<unsigned int> &types)
+{
+    QByteArray key = limited;
+    key.append(reinterpret_cast<const char *>(types.data()), qsizetype(types.size() * sizeof(unsigned int)));
+    return key;
+}
+
+QByteArray PostgresSession::prepareOnce(const QByteArray &key, const QByteArray &limited, const std::vector<unsigned int> &types)
+{
+    const QByteArray known = preparedQueries.find(key);
+    if (!known.isEmpty())
+        return known;
+    if (preparedQueries.isFull()) {
+        run("DEALLOCATE ALL"); // a bound on the server's memory; the texts are prepared again
+        preparedQueries.clear();
+    }
+    const QByteArray fresh = preparedQueries.freshName();
+    request([&] {
+        return PQprepare(link.handle(), fresh.constData(), limited.constData(), int(types.size()),
+                         reinterpret_cast<const Oid *>(types.data()));
+    }, false);
+    preparedQueries.add(key, fresh);
+    return fresh;
+}
+
+bool PostgresSession::runsAlone(const Error &error)
+{
+    // A text that cannot be a subquery (a data-changing WITH, say) runs as it always has.
+    return error.code() == u"42601" || error.code() == u"0A000";
+}
+
 PostgresResult PostgresSession::runWhenShort(const QByteArray &sql, const std::vector<PostgresBinding> &parameters,
                                              int limit)
 {
     checkConnected();
     if (PQtransactionStatus(link.handle()) != PQTRANS_IDLE || longQueries.contains(sql))
         return {};
-    // The query as a subquery: the server keeps its order (a sorted subquery is planned on its
-    // own), its column names and types; the new line keeps a closing comment from hiding the end.
-    const QByteArray limited = "SELECT * FROM (\n" + sql + "\n) norva_rows LIMIT " + QByteArray::number(limit + 1);
+    const QByteArray limited = limitedText(sql, limit);
     const ParameterArrays arrays(parameters);
     // Prepared once per text and parameter types, so that the server parses it once a session.
-    QByteArray key = limited;
-    key.append(reinterpret_cast<const char *>(arrays.types.data()), qsizetype(arrays.types.size() * sizeof(Oid)));
-    QByteArray name = preparedQueries.find(key);
+    const QByteArray key = preparedKey(limited, arrays.types);
     PostgresResult result;
     try {
-        if (name.isEmpty()) {
-            if (preparedQueries.isFull()) {
-                run("DEALLOCATE ALL"); // a bound on the server's memory; the texts are prepared again
-                preparedQueries.clear();
-            }
-            const QByteArray fresh = preparedQueries.freshName();
-            request([&] {
-                return PQprepare(link.handle(), fresh.constData(), limited.constData(), arrays.count(),
-                                 arrays.types.data());
-            }, false);
-            preparedQueries.add(key, fresh);
-            name = fresh;
-        }
+        const QByteArray name = prepareOnce(key, limited, arrays.types);
         result = request([&] {
             return PQexecPrepared(link.handle(), name.constData(), arrays.count(), arrays.values.data(),
                                   arrays.lengths.data(), arrays.formats.data(), 0);
@@ -201,8 +228,7 @@ PostgresResult PostgresSession::runWhenShort(const QByteArray &sql, const std::v
         // A statement that failed is prepared afresh next time (a table it reads may have changed
         // under it).
         forgetPrepared(key);
-        // A text that cannot be a subquery (a data-changing WITH, say) runs as it always has.
-        if (error.code() == u"42601" || error.code() == u"0A000")
+        if (runsAlone(error))
             return {};
         throw;
     }
@@ -211,6 +237,104 @@ PostgresResult PostgresSession::runWhenShort(const QByteArray &sql, const std::v
     forgetPrepared(key); // a long query is not tried short again this session
     longQueries.add(sql);
     return {};
+}
+
+std::vector<PostgresShortRun> PostgresSession::runShortTogether(const std::vector<PostgresShortQuery> &queries, int limit)
+{
+    std::vector<PostgresShortRun> outcomes(queries.size());
+    if (!connected() || PQtransactionStatus(link.handle()) != PQTRANS_IDLE)
+        return outcomes; // each runs alone, as it would have
+    struct Sent {
+        size_t query;
+        QByteArray limited;
+        QByteArray key;
+        ParameterArrays arrays;
+    };
+    std::vector<Sent> sent;
+    // Prepares a query's text (once a session); false when the query is not to be sent: its
+    // failure is recorded, or it runs alone.
+    const auto prepared = [&](const Sent &query) {
+        try {
+            prepareOnce(query.key, query.limited, query.arrays.types);
+            return true;
+        } catch (const Error &error) {
+            forgetPrepared(query.key);
+            if (!runsAlone(error) && error.code() != u"42P18") // an untyped value is typed when run alone
+                outcomes[query.query].failure = std::make_exception_ptr(error);
+            return false;
+        }
+    };
+    // The texts are prepared first, each once, outside the pipeline: a text the server refuses
+    // fails its own runs as it would alone.
+    for (size_t index = 0; index < queries.size() && connected(); ++index) {
+        const PostgresShortQuery &query = queries[index];
+        if (longQueries.contains(query.sql))
+            continue;
+        const QByteArray limited = limitedText(query.sql, limit);
+        ParameterArrays arrays(*query.parameters);
+        const QByteArray key = preparedKey(limited, arrays.types);
+        Sent candidate{index, limited, key, std::move(arrays)};
+        if (prepared(candidate))
+            sent.push_back(std::move(candidate));
+    }
+    // A full list of prepared statements is dropped as a whole: the ones it took are prepared again.
+    std::erase_if(sent, [&](const Sent &query) {
+        return preparedQueries.find(query.key).isEmpty() && !(connected() && prepared(query));
+    });
+    if (!connected())
+        return outcomes;
+    if (sent.empty())
+        return outcomes;
+    pg_conn *connection = link.handle();
+    if (PQenterPipelineMode(connection) != 1)
+        return outcomes;
+    // A sync point after each query: a query that fails aborts nothing but itself.
+    size_t sentCount = 0;
+    for (const Sent &query : sent) {
+        const QByteArray name = preparedQueries.find(query.key);
+        if (PQsendQueryPrepared(connection, name.constData(), query.arrays.count(), query.arrays.values.data(),
+                                query.arrays.lengths.data(), query.arrays.formats.data(), 0) != 1
+            || PQpipelineSync(connection) != 1)
+            break;
+        ++sentCount;
+    }
+    std::vector<QByteArray> forgotten;
+    for (size_t index = 0; index < sentCount; ++index) {
+        const Sent &query = sent[index];
+        PostgresShortRun &outcome = outcomes[query.query];
+        PostgresResult result(PQgetResult(connection));
+        if (!result)
+            break; // no result where one belongs: the rest run alone
+        while (PostgresResult extra{PQgetResult(connection)}) {
+            // The query's result is its first; nothing else is asked of it.
+        }
+        if (!succeeded(result.get())) {
+            forgotten.push_back(query.key);
+            Error error = errorOf(result.release());
+            if (!connected()) {
+                outcome.failure = std::make_exception_ptr(error);
+                break; // the runs not read run alone, and meet the lost link there
+            }
+            if (!runsAlone(error) && error.code() != u"42P18")
+                outcome.failure = std::make_exception_ptr(error);
+        } else if (PQntuples(result.get()) > limit) {
+            forgotten.push_back(query.key); // a long query is not tried short again this session
+            longQueries.add(queries[query.query].sql);
+        } else {
+            outcome.rows = std::move(result);
+        }
+        const PostgresResult sync(PQgetResult(connection));
+        if (PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC)
+            break;
+    }
+    // Results left unread (a send that failed half way) are read and dropped, so that the session
+    // leaves the pipeline as it entered it; a lost link ends it anyway.
+    for (int drained = 0; connected() && PQexitPipelineMode(connection) != 1 && drained < 4 * int(sent.size()) + 4; ++drained) {
+        const PostgresResult unread(PQgetResult(connection));
+    }
+    for (const QByteArray &key : forgotten)
+        forgetPrepared(key);
+    return outcomes;
 }
 
 void PostgresSession::forgetPrepared(const QByteArray &key)

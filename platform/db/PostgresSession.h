@@ -13,10 +13,29 @@
 
 #include <QByteArray>
 #include <QString>
+#include <exception>
 #include <functional>
 #include <vector>
 
 namespace db {
+
+class Error;
+
+// A query of PostgresSession::runShortTogether: its text with "$n" parameters, and their values
+// (held by the caller for the call).
+struct PostgresShortQuery {
+    QByteArray sql;
+    const std::vector<PostgresBinding> *parameters = nullptr;
+};
+
+// What became of a query run with others: its whole result, or its failure as the session would
+// have thrown it running the query alone; neither when the query must run alone (a long result,
+// which needs a cursor, a text that cannot stand inside another query, a value whose type the
+// server cannot tell, a link lost before its turn).
+struct PostgresShortRun {
+    PostgresResult rows;
+    std::exception_ptr failure;
+};
 
 // One libpq session and the driver's rules for it. Statements run in autocommit, as the module's
 // connections do ("every statement is committed on its own"), except that the cursors that feed
@@ -66,6 +85,13 @@ public:
     // then declares a cursor. Throws db::Error for the query's own failure. The limited query is
     // prepared on the server once per text and parameter types, and parsed there once a session.
     PostgresResult runWhenShort(const QByteArray &sql, const std::vector<PostgresBinding> &parameters, int limit);
+    // Runs queries as runWhenShort runs each alone, but in one pipeline of the server's protocol:
+    // every query is sent before the first result is read, each followed by a sync point, so that
+    // the round trips overlap the server's work and a query that fails (its own error, a cancel)
+    // takes none of the others with it. The result for a query is at the same index. Never throws:
+    // a failure belongs to its query. When a cursor's transaction is open, every query is left to
+    // run alone (it joins that transaction there).
+    std::vector<PostgresShortRun> runShortTogether(const std::vector<PostgresShortQuery> &queries, int limit);
     // Declares a cursor over the query sql with its parameters; returns the cursor's name. Throws
     // db::Error; a query that cannot run in a cursor throws with code() "0A000".
     QByteArray openCursor(const QByteArray &sql, const std::vector<PostgresBinding> &parameters);
@@ -96,6 +122,17 @@ private:
     // Throws the db::Error of a failed request, after ending what the failure ended (the cursors'
     // transaction, or everything when the link is gone).
     [[noreturn]] void fail(pg_result *result);
+    // The db::Error of a failed request, after ending what the failure ended (as fail does).
+    Error errorOf(pg_result *result);
+    // runWhenShort's text for sql: its rows, at most limit + 1 of them.
+    static QByteArray limitedText(const QByteArray &sql, int limit);
+    // The key of a prepared statement: the limited text and its parameter types.
+    static QByteArray preparedKey(const QByteArray &limited, const std::vector<unsigned int> &types);
+    // The name of the statement prepared for key, preparing limited (with the parameter types) on
+    // the server when the session has not yet. Throws db::Error when the server refuses it.
+    QByteArray prepareOnce(const QByteArray &key, const QByteArray &limited, const std::vector<unsigned int> &types);
+    // True when a failure of the limited text means the query must run as it is written.
+    static bool runsAlone(const Error &error);
     void checkConnected();
     void commitCursorTransaction();
     // Drops runWhenShort's prepared statement of key on the server, if there is one; never throws.

@@ -6,7 +6,9 @@
 
 #include <libpq-fe.h>
 
+#include <algorithm>
 #include <cctype>
+#include <utility>
 
 namespace db {
 
@@ -73,6 +75,7 @@ void PostgresStatement::bind(const QString &name, const Variant &value)
         finish();
     running = false;
     finished = false;
+    failure = nullptr;
     bindings[size_t(index)] = postgresBinding(value);
     bound[size_t(index)] = true;
 }
@@ -165,6 +168,45 @@ void PostgresStatement::start()
     takeColumns(rows.get());
 }
 
+void PostgresStatement::startTogether(const std::vector<PostgresStatement *> &statements)
+{
+    std::shared_ptr<PostgresSession> live;
+    std::vector<PostgresStatement *> taken;
+    std::vector<PostgresShortQuery> queries;
+    for (PostgresStatement *statement : statements) {
+        if (statement == nullptr || statement->running || statement->finished || statement->failure
+            || !statement->isQuery() || std::find(statement->bound.begin(), statement->bound.end(), false) != statement->bound.end())
+            continue;
+        const std::shared_ptr<PostgresSession> own = statement->session.lock();
+        if (!own || (live && own != live))
+            continue;
+        live = own;
+        taken.push_back(statement);
+        queries.push_back({statement->text, &statement->bindings});
+    }
+    if (taken.size() < 2)
+        return;
+    std::vector<PostgresShortRun> outcomes = live->runShortTogether(queries, firstRowSet);
+    for (size_t index = 0; index < taken.size(); ++index)
+        taken[index]->startWith(std::move(outcomes[index]));
+}
+
+void PostgresStatement::startWith(PostgresShortRun outcome)
+{
+    if (outcome.failure) {
+        failure = outcome.failure;
+        return;
+    }
+    if (!outcome.rows)
+        return;
+    rows = std::move(outcome.rows);
+    row = -1;
+    changes = 0;
+    received = PQntuples(rows.get());
+    running = true;
+    takeColumns(rows.get()); // the session is alive: this cannot throw
+}
+
 void PostgresStatement::finish()
 {
     if (cursor.isEmpty())
@@ -176,6 +218,10 @@ void PostgresStatement::finish()
 
 bool PostgresStatement::step()
 {
+    if (failure) {
+        finished = true;
+        std::rethrow_exception(std::exchange(failure, nullptr));
+    }
     if (finished)
         return false;
     if (!running) {

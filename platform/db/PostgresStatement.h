@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QStringList>
+#include <exception>
 #include <functional>
 #include <memory>
 #include <vector>
@@ -34,6 +35,13 @@ public:
     Variant value(int column) const override;
     int rowsAffected() const override { return changes; }
 
+    // Runs statements of one session (the first's; others, and nullptr, are skipped) that are
+    // queries, bound and not yet run, in one pipeline (PostgresSession::runShortTogether).
+    // Afterwards each one's step() gives its rows, or throws its failure, as it would have run
+    // alone; one left to run alone (a long result needs a cursor) runs at its first step as always.
+    // Fewer than two such queries run alone too. Never throws.
+    static void startTogether(const std::vector<PostgresStatement *> &statements);
+
     // Rows received from the server in the current run so far (a row set ahead of step()).
     int rowsFetched() const { return received; }
 
@@ -51,6 +59,9 @@ private:
     PostgresResult retryingUntyped(const std::function<PostgresResult()> &request) const;
     void takeColumns(const pg_result *result) const;
     void start();
+    // Takes what a run with others gave: its rows (the run has started), its failure (thrown by
+    // the next step), or nothing (the next step runs the statement alone).
+    void startWith(PostgresShortRun outcome);
     void finish();
     bool isQuery() const;
     void checkColumn(int column) const;
@@ -71,6 +82,7 @@ private:
     int changes = 0;
     bool running = false;
     bool finished = false;
+    std::exception_ptr failure; // of a run started with others, for the next step to throw
 };
 
 } // namespace db

@@ -56,36 +56,75 @@ StatementPrefetch::~StatementPrefetch()
 void StatementPrefetch::runAhead()
 {
     for (;;) {
-        std::shared_ptr<Run> next;
+        std::vector<std::shared_ptr<Run>> batch;
         {
             std::unique_lock<std::mutex> guard(lock);
+            // A new batch starts once half the results allowed wait at most, and fills the rest:
+            // the runs of a batch share their round trips, so a batch of one would waste them.
             changed.wait(guard, [this] {
-                if (stopping)
-                    return true;
-                const auto ready = std::count_if(runs.begin(), runs.end(), [](const auto &run) { return run->finished; });
-                return ready < maximumReady
-                    && std::any_of(runs.begin(), runs.end(), [](const auto &run) { return !run->started; });
+                return stopping
+                    || (readyCount() <= maximumReady / 2
+                        && std::any_of(runs.begin(), runs.end(), [](const auto &run) { return !run->started; }));
             });
             if (stopping)
                 return;
-            next = *std::find_if(runs.begin(), runs.end(), [](const auto &run) { return !run->started; });
-            next->started = true;
+            const int room = maximumReady - readyCount();
+            for (const auto &run : runs) {
+                if (int(batch.size()) == room)
+                    break;
+                if (!run->started) {
+                    run->started = true;
+                    batch.push_back(run);
+                }
+            }
         }
-        std::unique_ptr<RowBuffer> rows;
-        std::exception_ptr failure;
+        runBatch(batch);
+    }
+}
+
+int StatementPrefetch::readyCount() const
+{
+    return int(std::count_if(runs.begin(), runs.end(), [](const auto &run) { return run->finished; }));
+}
+
+void StatementPrefetch::runBatch(const std::vector<std::shared_ptr<Run>> &batch)
+{
+    std::vector<std::unique_ptr<Statement>> statements(batch.size());
+    std::vector<std::exception_ptr> failures(batch.size());
+    std::vector<Statement *> started;
+    for (size_t index = 0; index < batch.size(); ++index) {
         try {
-            std::unique_ptr<Statement> statement = connection->prepare(text);
-            for (const auto &[name, value] : next->parameters)
-                statement->bind(name, value);
-            rows = RowBuffer::readAll(*statement);
+            statements[index] = connection->prepare(text);
+            for (const auto &[name, value] : batch[index]->parameters)
+                statements[index]->bind(name, value);
+            started.push_back(statements[index].get());
         } catch (...) {
-            failure = std::current_exception();
+            failures[index] = std::current_exception();
+            statements[index].reset();
         }
+    }
+    connection->startTogether(started);
+    for (size_t index = 0; index < batch.size(); ++index) {
         {
             std::lock_guard<std::mutex> guard(lock);
-            next->rows = std::move(rows);
-            next->failure = failure;
-            next->finished = true;
+            if (stopping)
+                return; // nobody takes the rest: their statements close unread
+        }
+        std::unique_ptr<RowBuffer> rows;
+        std::exception_ptr failure = failures[index];
+        if (!failure) {
+            try {
+                rows = RowBuffer::readAll(*statements[index]);
+            } catch (...) {
+                failure = std::current_exception();
+            }
+        }
+        statements[index].reset();
+        {
+            std::lock_guard<std::mutex> guard(lock);
+            batch[index]->rows = std::move(rows);
+            batch[index]->failure = failure;
+            batch[index]->finished = true;
         }
         changed.notify_all();
     }

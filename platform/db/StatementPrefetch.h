@@ -16,6 +16,9 @@ namespace db {
 // One statement run ahead of the one who needs its rows: parameter sets queued in the order they
 // will be asked for are run on a session of their own, on a thread of their own, while the asker
 // does other work; at most `ahead` finished results wait to be taken, so memory stays bounded.
+// The runs go in batches (up to `ahead` less the results waiting) that the session starts
+// together (Connection::startTogether: one pipeline on PostgreSQL); each run still gives its own
+// rows or its own failure, as it would run alone.
 class NORVA_DB_EXPORT StatementPrefetch {
 public:
     using Parameters = std::vector<std::pair<QString, Variant>>;
@@ -46,6 +49,10 @@ public:
 private:
     struct Run;
     void runAhead();
+    // Runs batch (started, in the order queued) and hands each its rows or failure in turn.
+    void runBatch(const std::vector<std::shared_ptr<Run>> &batch);
+    // The runs finished and not taken; lock held.
+    int readyCount() const;
 
     std::unique_ptr<Connection> connection;
     const QString readingNotice;

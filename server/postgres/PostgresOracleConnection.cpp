@@ -167,6 +167,16 @@ void PostgresOracleConnection::cancelRunning()
     link->cancelRunning();
 }
 
+void PostgresOracleConnection::startTogether(const std::vector<db::Statement *> &statements)
+{
+    std::vector<db::Statement *> driverStatements;
+    for (db::Statement *statement : statements) {
+        auto *oracle = dynamic_cast<OracleStatement *>(statement);
+        driverStatements.push_back(oracle != nullptr ? oracle->driverStatement() : nullptr);
+    }
+    link->startTogether(driverStatements);
+}
+
 QString PostgresOracleConnection::serverName() const
 {
     return address.toString();

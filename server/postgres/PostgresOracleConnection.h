@@ -41,6 +41,9 @@ public:
     QString sessionUser() const override;
     QString serverName() const override;
     void cancelRunning() override;
+    // The queries among statements (this connection's) run in one pipeline of the server's
+    // protocol; the others run alone at their first step.
+    void startTogether(const std::vector<db::Statement *> &statements) override;
     // A new server session for the same address and user, with this one's role, NLS settings and
     // current company set again; its private tables start empty.
     std::unique_ptr<db::Connection> openSibling() override;

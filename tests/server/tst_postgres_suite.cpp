@@ -199,6 +199,71 @@ private slots:
         QCOMPARE(postgresRows, embeddedRows);
     }
 
+    // The report's read-ahead runs the series of several materials at once on its own session: each
+    // gives the rows it gives run alone on the module's session, and a run with a value the server
+    // refuses fails with the error it gives alone, leaving the runs before and after it right.
+    void readAheadAnswersEachRunAsAlone()
+    {
+        auto postgres = suiteSession();
+        execute(*postgres, QStringLiteral("BEGIN NORVA.SET_NLS_PARAMETERS; END;"));
+        const ResultRows positions = fetchAll(*postgres, statements::stockPositions(),
+                                              {{"CODIGO_EMPRESA", Variant(1.0)}, {"CODIGO_ALMOXARIFADO", Variant(0.0)},
+                                               {"CODIGO_FAMILIA", Variant(0.0)}, {"CODIGO_MATERIAL", Variant(0.0)}});
+        QVERIFY(positions.rows.size() >= 6);
+        QList<Variant> materials;
+        for (const QList<Variant> &row : positions.rows)
+            if (materials.isEmpty() || !(materials.last() == row.first()))
+                materials.append(row.first());
+        materials = materials.mid(0, 6);
+        materials.insert(3, Variant(QStringLiteral("x"))); // not a material code
+        const auto parametersOf = [](const Variant &material) {
+            return db::StatementPrefetch::Parameters{
+                {QStringLiteral("DATA_INICIO"), date(2025, 12, 1)}, {QStringLiteral("DATA_FINAL"), date(2026, 11, 30)},
+                {QStringLiteral("CODIGO_EMPRESA"), Variant(1.0)},   {QStringLiteral("CODIGO_ALMOXARIFADO"), Variant(0.0)},
+                {QStringLiteral("CODIGO_FAMILIA"), Variant(0.0)},   {QStringLiteral("CODIGO_MATERIAL"), material}};
+        };
+        const auto outcome = [](db::Statement &statement) {
+            QStringList rows;
+            try {
+                while (statement.step()) {
+                    QStringList values;
+                    for (int column = 0; column < statement.columnCount(); ++column)
+                        values.append(statement.columnName(column) + u'=' + statement.value(column).toString());
+                    rows.append(values.join(u' '));
+                }
+            } catch (const db::Error &error) {
+                rows.append(error.message() + u' ' + error.code());
+            }
+            rows.sort(); // a material in two warehouses has two rows a month, in no set order
+            return rows;
+        };
+        QList<QStringList> alone;
+        for (const Variant &material : materials) {
+            auto statement = postgres->prepare(statements::series());
+            for (const auto &[name, value] : parametersOf(material))
+                statement->bind(name, value);
+            alone.append(outcome(*statement));
+        }
+        QVERIFY2(alone[3].size() == 1 && alone[3].first().startsWith(u"ORA-01722: "), qPrintable(alone[3].join(u'\n')));
+        for (const int run : {0, 1, 2, 4, 5, 6})
+            QVERIFY(alone[run].size() >= 12);
+
+        db::StatementPrefetch prefetch(postgres->openSibling(), statements::series(), 4);
+        for (const Variant &material : materials)
+            prefetch.queue(parametersOf(material));
+        for (qsizetype run = 0; run < materials.size(); ++run) {
+            QStringList rows;
+            try {
+                const std::unique_ptr<db::Statement> read = prefetch.take(parametersOf(materials[run]));
+                QVERIFY(read != nullptr);
+                rows = outcome(*read);
+            } catch (const db::Error &error) {
+                rows.append(error.message() + u' ' + error.code());
+            }
+            QCOMPARE(rows, alone[run]);
+        }
+    }
+
     // One statement bound again and again: each run answers for its own values, whichever form
     // of the optional filters the values take (every material, one material, none).
     void statementAnswersForEachBinding()

@@ -2,8 +2,10 @@
 #include "platform/db/DateTime.h"
 #include "platform/db/Error.h"
 #include "platform/db/PostgresConnection.h"
+#include "platform/db/PostgresPreparedStatements.h"
 #include "platform/db/PostgresStatement.h"
 #include "platform/db/Query.h"
+#include "platform/db/StatementPrefetch.h"
 #include "server/postgres/PostgresOracleErrors.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/HeldPort.h"
@@ -71,6 +73,10 @@ private slots:
     void commitsEachStatementWhileCursorsAreOpen();
     void runsQueriesACursorCannotHold();
     void keepsOpenCursorsAcrossFailures();
+    void runsQueriesTogether();
+    void runsTogetherWhenThePreparedTextsAreDropped();
+    void readsAheadInBatches();
+    void cancelStopsAStatementRunWithOthers();
     void mapsServerErrors_data();
     void mapsServerErrors();
     void wordsErrorsAsTold();
@@ -80,6 +86,9 @@ private slots:
     void reportsALostConnection();
 
 private:
+    // Rows of a statement as text, one line a row ("1 100"), stepping it to its end.
+    static QStringList rowsOf(db::Statement &statement);
+
     std::unique_ptr<support::PostgresCluster> cluster;
     std::unique_ptr<db::PostgresConnection> session;
 };
@@ -393,6 +402,165 @@ void PostgresDriverTest::keepsOpenCursorsAcrossFailures()
     QCOMPARE(first->value(0), db::Variant(150.0));
     QVERIFY(second->step());
     QCOMPARE(second->value(0), db::Variant(50002.0));
+}
+
+QStringList PostgresDriverTest::rowsOf(db::Statement &statement)
+{
+    QStringList rows;
+    while (statement.step()) {
+        QStringList values;
+        for (int column = 0; column < statement.columnCount(); ++column)
+            values.append(statement.value(column).toString());
+        rows.append(values.join(u' '));
+    }
+    return rows;
+}
+
+namespace {
+
+// A query of grande whose second column divides by (codigo - :zero): a run whose range holds
+// :zero fails with a division by zero, and a text where a number belongs fails as a bad value.
+const QString ratioQuery = QStringLiteral(
+    "select codigo, 100 / (codigo - :zero::integer) as razao from grande where codigo between :de and :ate order by codigo");
+
+db::StatementPrefetch::Parameters ratioParameters(const db::Variant &from, int to, int zero)
+{
+    return {{QStringLiteral("de"), from}, {QStringLiteral("ate"), db::Variant(double(to))},
+            {QStringLiteral("zero"), db::Variant(double(zero))}};
+}
+
+} // namespace
+
+void PostgresDriverTest::runsQueriesTogether()
+{
+    // Runs of one query started together: each gives what it gives alone, the failing ones fail
+    // with the server's text and take none of the others with them, a long one reads in a cursor,
+    // and a statement that changes data runs alone.
+    const std::vector<db::StatementPrefetch::Parameters> runs = {
+        ratioParameters(db::Variant(1.0), 3, 0),
+        ratioParameters(db::Variant(4.0), 6, 5),                   // 100 / 0 at codigo 5
+        ratioParameters(db::Variant(7.0), 9, 0),
+        ratioParameters(db::Variant(QStringLiteral("abc")), 9, 0), // not a number
+        ratioParameters(db::Variant(10.0), 250, 0),                // 241 rows: more than a row set
+        ratioParameters(db::Variant(251.0), 252, 0),
+    };
+    std::vector<std::unique_ptr<db::Statement>> statements;
+    std::vector<db::Statement *> started;
+    for (const auto &parameters : runs) {
+        statements.push_back(session->prepare(ratioQuery));
+        for (const auto &[name, value] : parameters)
+            statements.back()->bind(name, value);
+        started.push_back(statements.back().get());
+    }
+    const auto insert = session->prepare(QStringLiteral("insert into diario values (:id, 'junto')"));
+    insert->bind(QStringLiteral("id"), 31);
+    started.push_back(insert.get());
+    session->startTogether(started);
+
+    // The short runs have their rows before their first step; the long one and the insert have
+    // not run yet.
+    const auto fetched = [&](size_t index) { return dynamic_cast<db::PostgresStatement &>(*statements[index]).rowsFetched(); };
+    QCOMPARE(fetched(0), 3);
+    QCOMPARE(fetched(2), 3);
+    QCOMPARE(fetched(4), 0);
+    QCOMPARE(scalar(*cluster->connect(), QStringLiteral("select count(*) from diario where id = 31")), db::Variant(0.0));
+
+    QCOMPARE(rowsOf(*statements[0]), QStringList({"1 100", "2 50", "3 33"}));
+    QCOMPARE(errorOf([&] { rowsOf(*statements[1]); }), QStringLiteral("ORA-01476: division by zero"));
+    QCOMPARE(rowsOf(*statements[2]), QStringList({"7 14", "8 12", "9 11"}));
+    QCOMPARE(errorOf([&] { rowsOf(*statements[3]); }), QStringLiteral("ORA-01722: invalid input syntax for type integer: \"abc\""));
+    const QStringList longRun = rowsOf(*statements[4]);
+    QCOMPARE(longRun.size(), 241);
+    QCOMPARE(longRun.first(), QStringLiteral("10 10"));
+    QCOMPARE(longRun.last(), QStringLiteral("250 0"));
+    QCOMPARE(rowsOf(*statements[5]), QStringList({"251 0", "252 0"}));
+    QVERIFY(!insert->step());
+    QCOMPARE(insert->rowsAffected(), 1);
+
+    // The failures are the ones each run gives alone, SQLSTATE included.
+    const auto outcome = [&](db::Statement &statement) {
+        try {
+            rowsOf(statement);
+        } catch (const db::Error &error) {
+            return error.message() + u' ' + error.code();
+        }
+        return QStringLiteral("(sem erro)");
+    };
+    const auto bound = [&](const db::StatementPrefetch::Parameters &parameters) {
+        auto statement = session->prepare(ratioQuery);
+        for (const auto &[name, value] : parameters)
+            statement->bind(name, value);
+        return statement;
+    };
+    for (const size_t failing : {size_t(1), size_t(3)}) {
+        const auto alone = bound(runs[failing]);
+        const QString aloneOutcome = outcome(*alone);
+        const auto together = bound(runs[failing]);
+        const auto other = bound(runs[0]);
+        session->startTogether({together.get(), other.get()});
+        QCOMPARE(outcome(*together), aloneOutcome);
+        QCOMPARE(rowsOf(*other), QStringList({"1 100", "2 50", "3 33"}));
+    }
+    QCOMPARE(scalar(*session, QStringLiteral("select count(*) from pai")), db::Variant(2.0)); // the session goes on
+}
+
+void PostgresDriverTest::runsTogetherWhenThePreparedTextsAreDropped()
+{
+    // A session keeps 200 prepared texts, then drops them all: here that happens between the
+    // first text of the runs started together and the second, and the first still runs.
+    const auto fresh = cluster->connect();
+    for (int text = 0; text < db::PostgresPreparedStatements::capacity - 1; ++text)
+        QCOMPARE(scalar(*fresh, QStringLiteral("select %1 as n").arg(text)), db::Variant(double(text)));
+    std::vector<std::unique_ptr<db::Statement>> statements;
+    for (const char *sql : {"select 1000 + :n", "select 2000 + :n", "select 3000 + :n"}) {
+        statements.push_back(fresh->prepare(QString::fromLatin1(sql)));
+        statements.back()->bind(QStringLiteral("n"), 7);
+    }
+    fresh->startTogether({statements[0].get(), statements[1].get(), statements[2].get()});
+    QCOMPARE(rowsOf(*statements[0]), QStringList({"1007"}));
+    QCOMPARE(rowsOf(*statements[1]), QStringList({"2007"}));
+    QCOMPARE(rowsOf(*statements[2]), QStringList({"3007"}));
+}
+
+void PostgresDriverTest::readsAheadInBatches()
+{
+    // Nine runs read ahead, four at a time: the rows of each, the failure of the one that divides
+    // by zero where it is asked for, and the others right before and after it.
+    db::StatementPrefetch prefetch(cluster->connect(), ratioQuery, 4);
+    for (int run = 0; run < 9; ++run)
+        prefetch.queue(ratioParameters(db::Variant(double(10 * run + 1)), 10 * run + 2, run == 4 ? 42 : 0));
+    const QList<QStringList> expected = {{"1 100", "2 50"}, {"11 9", "12 8"}, {"21 4", "22 4"}, {"31 3", "32 3"}, {},
+                                         {"51 1", "52 1"},  {"61 1", "62 1"}, {"71 1", "72 1"}, {"81 1", "82 1"}};
+    for (int run = 0; run < 9; ++run) {
+        const db::StatementPrefetch::Parameters parameters =
+            ratioParameters(db::Variant(double(10 * run + 1)), 10 * run + 2, run == 4 ? 42 : 0);
+        if (run == 4) {
+            QCOMPARE(errorOf([&] { prefetch.take(parameters); }), QStringLiteral("ORA-01476: division by zero"));
+            continue;
+        }
+        const std::unique_ptr<db::Statement> rows = prefetch.take(parameters);
+        QVERIFY(rows != nullptr);
+        QCOMPARE(rowsOf(*rows), expected[run]);
+    }
+}
+
+void PostgresDriverTest::cancelStopsAStatementRunWithOthers()
+{
+    // A statement that would count for hours, started with a short one before it and one after:
+    // closing the read-ahead stops it on the server rather than waiting for its end.
+    const QString sql = QStringLiteral("select count(*) from grande a, grande b where a.codigo <= :n");
+    auto prefetch = std::make_unique<db::StatementPrefetch>(cluster->connect(), sql, 4);
+    for (const int n : {1, 100000, 2})
+        prefetch->queue({{QStringLiteral("n"), db::Variant(double(n))}});
+    const auto watcher = cluster->connect();
+    QTRY_COMPARE_WITH_TIMEOUT(scalar(*watcher, QStringLiteral("select count(*) from pg_stat_activity where state = 'active' "
+                                                              "and query like '%grande a, grande b%' and pid <> pg_backend_pid()")),
+                              db::Variant(1.0), 30000);
+    QVERIFY(prefetch->running());
+    prefetch.reset();
+    QTRY_COMPARE_WITH_TIMEOUT(scalar(*watcher, QStringLiteral("select count(*) from pg_stat_activity "
+                                                              "where query like '%grande a, grande b%' and pid <> pg_backend_pid()")),
+                              db::Variant(0.0), 10000);
 }
 
 void PostgresDriverTest::mapsServerErrors_data()

@@ -284,10 +284,17 @@ int main(int argc, char **argv)
         QTextStream(stdout) << "demo server on PostgreSQL made in " << timer.elapsed() / 1000.0 << " s" << Qt::endl;
         cluster->run({QStringLiteral("CHECKPOINT")});
     }
+    // With --benchmark_filter, only what the chosen benchmarks need is made and run.
+    QString filter;
+    for (int index = 1; index < argc; ++index)
+        if (QString::fromLocal8Bit(argv[index]).startsWith(QStringLiteral("--benchmark_filter=")))
+            filter = QString::fromLocal8Bit(argv[index]).section(u'=', 1);
     // The series and the report first, while only the demo's data is in the server's memory.
-    runOnServer(QStringLiteral(BENCH_SERIES_PATH), QStringLiteral("seriesForThousandMaterials"));
-    runOnServer(QStringLiteral(BENCH_GRAFICO_PATH), QStringLiteral("RenderCompanyOneToPdf"));
-    if (cluster) {
+    if (filter.isEmpty()) {
+        runOnServer(QStringLiteral(BENCH_SERIES_PATH), QStringLiteral("seriesForThousandMaterials"));
+        runOnServer(QStringLiteral(BENCH_GRAFICO_PATH), QStringLiteral("RenderCompanyOneToPdf"));
+    }
+    if (cluster && (filter.isEmpty() || filter.contains(QStringLiteral("TypedSearch")))) {
         cluster->run({QStringLiteral("CREATE DATABASE pesquisa")});
         searchAddress = cluster->address(QStringLiteral("pesquisa"));
         // Login roles belong to the whole cluster: a user of its own keeps the demo's password.

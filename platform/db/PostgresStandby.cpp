@@ -2,12 +2,15 @@
 
 #include "platform/db/Connection.h"
 
+#include <QThread>
 #include <algorithm>
 #include <cmath>
 
 namespace db {
 
-StandbyState StandbyState::of(Connection &session)
+namespace {
+
+StandbyState measured(Connection &session)
 {
     const std::unique_ptr<Statement> statement = session.prepare(QStringLiteral(
         "SELECT CASE WHEN pg_catalog.pg_is_in_recovery() THEN 1 ELSE 0 END,"
@@ -20,6 +23,22 @@ StandbyState StandbyState::of(Connection &session)
     state.standby = statement->value(0).toNumber() != 0;
     if (!statement->value(1).isNull())
         state.lagSeconds = std::max(0.0, statement->value(1).toNumber());
+    return state;
+}
+
+} // namespace
+
+StandbyState StandbyState::of(Connection &session)
+{
+    // A standby that has replayed no transaction since it started cannot tell its lag while it
+    // has received more than it replayed, which is also the case for a moment whenever the
+    // primary has sent part of a record. Such a standby is asked again for up to a second before
+    // it counts as one whose lag is unknown.
+    StandbyState state = measured(session);
+    for (int attempt = 0; attempt < 20 && state.standby && !state.lagSeconds; ++attempt) {
+        QThread::msleep(50);
+        state = measured(session);
+    }
     return state;
 }
 

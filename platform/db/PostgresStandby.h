@@ -16,7 +16,9 @@ struct NORVA_DB_EXPORT StandbyState {
 
     // Reads the state of session (a PostgreSQL driver's session: the statement is PostgreSQL's).
     // A standby that has replayed all it received counts as not behind; otherwise the lag is the
-    // age of the last transaction it replayed (pg_last_xact_replay_timestamp). Throws db::Error.
+    // age of the last transaction it replayed (pg_last_xact_replay_timestamp). A standby that
+    // cannot tell (none replayed since it started) is asked again for up to a second, as it is
+    // only briefly behind when the primary has sent part of a record. Throws db::Error.
     static StandbyState of(Connection &session);
 
     // True when a session in this state should not serve reads that must be at most boundSeconds

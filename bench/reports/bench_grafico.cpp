@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <benchmark/benchmark.h>
 
 namespace {
@@ -92,17 +93,28 @@ void ClickToFirstPageOnScreen(benchmark::State &state)
         form->show();
         QElapsedTimer timer;
         double firstPage = -1;
+        double allPages = -1; // every page laid out (the run has returned)
         ui::DialogSeam::setModalAnswerer([&](ui::Form &window) {
             auto &preview = static_cast<TF_Preview &>(window);
-            while (preview.ppViewer1->absolutePageNo() < 1)
+            // The report is laid out inside the event processing that shows the preview, which
+            // lets events through after each page: the first page is seen from a timer there,
+            // not when the whole run has returned to this loop.
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                if (firstPage < 0 && preview.ppViewer1->absolutePageNo() >= 1)
+                    firstPage = timer.nsecsElapsed() / 1e9;
+            });
+            watch.start(0);
+            while (firstPage < 0)
                 QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
-            firstPage = timer.nsecsElapsed() / 1e9;
+            allPages = timer.nsecsElapsed() / 1e9;
             preview.B_Sair->performClick();
         });
         timer.start();
         form->B_Visualiza->onClick();
         ui::DialogSeam::setModalAnswerer({});
         state.counters["first_page_s"] = firstPage;
+        state.counters["all_pages_s"] = allPages;
         form->free();
     }
 }

@@ -16,10 +16,6 @@ QDate calendarDate(double days)
 }
 
 namespace {
-// Day counts of 01/01/0001 and 31/12/9999: within them, QDate's calendar and the whole-number one
-// below agree (QDate has no year 0, the arithmetic does).
-constexpr double firstCommonDay = -693593;
-constexpr double lastCommonDay = 2958465;
 // Days from 01/03/0000 to 30/12/1899, the arithmetic's day 0 and the server's.
 constexpr qint64 epochShift = 693899;
 } // namespace
@@ -27,7 +23,7 @@ constexpr qint64 epochShift = 693899;
 CalendarDay calendarDay(double days)
 {
     const double whole = std::floor(days);
-    if (!(whole >= firstCommonDay && whole <= lastCommonDay)) {
+    if (!(whole >= firstDayOfYearOne && whole <= lastDayOfYear9999)) {
         const QDate date = calendarDate(days);
         return {date.year(), date.month(), date.day()};
     }
@@ -71,6 +67,12 @@ int daysInMonth(int year, int month)
 double timeOfDay(double days)
 {
     return days - std::floor(days);
+}
+
+double monthStart(double days)
+{
+    const CalendarDay day = calendarDay(days);
+    return dayCount(day.year, day.month, 1);
 }
 
 double lastDay(double days)

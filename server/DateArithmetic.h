@@ -14,6 +14,11 @@ struct CalendarDay {
     int day = 0;   // 1 to the month's last
 };
 
+// Day counts of 01/01/0001 and 31/12/9999: the years a four-digit year writes, and within which
+// the whole-number calendar below and QDate's agree (QDate has no year 0, the arithmetic does).
+constexpr double firstDayOfYearOne = -693593;
+constexpr double lastDayOfYear9999 = 2958465;
+
 // The calendar day of a day count, ignoring the time.
 QDate calendarDate(double days);
 // The same day as calendarDate, as parts: whole-number arithmetic, for the statements that ask on
@@ -28,6 +33,8 @@ int daysInMonth(int year, int month);
 // The fraction of the day (0 <= f < 1).
 double timeOfDay(double days);
 
+// The first day of the date's month, at midnight.
+double monthStart(double days);
 // The last day of the date's month, same time of day.
 double lastDay(double days);
 // The date months later (whole months; a fraction is dropped, toward zero). When the date is the

@@ -98,10 +98,6 @@ QString dateAsText(double days, const Session &session)
     return text;
 }
 
-// Day counts of 01/01/0001 and 31/12/9999, the years a four-digit year writes.
-constexpr double firstDayOfYearOne = -693593;
-constexpr double lastDayOfYear9999 = 2958465;
-
 void toDate(sqlite3_context *context, int count, sqlite3_value **values)
 {
     if (anyNull(count, values)) {
@@ -115,7 +111,7 @@ void toDate(sqlite3_context *context, int count, sqlite3_value **values)
     // format keeps whole days (the statements' TO_DATE(:DATA) on every row).
     if ((type == SQLITE_INTEGER || type == SQLITE_FLOAT) && format == session.nls.dateFormat && formatKeepsDay(format)) {
         const double day = writtenDay(sqlite3_value_double(values[0]));
-        if (day >= firstDayOfYearOne && day <= lastDayOfYear9999) {
+        if (day >= dates::firstDayOfYearOne && day <= dates::lastDayOfYear9999) {
             sqlite3_result_double(context, day);
             return;
         }

@@ -36,13 +36,6 @@ SqliteStatementHandle prepared(sqlite3 *database, const QString &sql)
     return SqliteStatementHandle(statement);
 }
 
-// The first day of the month of a date.
-double monthOf(double date)
-{
-    const dates::CalendarDay day = dates::calendarDay(date);
-    return dates::dayCount(day.year, day.month, 1);
-}
-
 } // namespace
 
 MovementLoad::MovementLoad(sqlite3 *handle) : database(handle)
@@ -93,7 +86,7 @@ void MovementLoad::add(double material, double warehouse, double date, char type
     sqlite3_reset(statement);
     if (code != SQLITE_DONE)
         fail();
-    const double month = monthOf(date);
+    const double month = dates::monthStart(date);
     auto [position, added] = firstMonths.try_emplace({material, warehouse}, month);
     if (!added && month < position->second)
         position->second = month;

@@ -59,13 +59,6 @@ bool singleNumber(sqlite3_context *context, sqlite3_stmt *statement, double &res
     return true;
 }
 
-// The first day of the month of a day count (midnight).
-double monthStart(double days)
-{
-    const dates::CalendarDay day = dates::calendarDay(days);
-    return dates::dayCount(day.year, day.month, 1);
-}
-
 // Balance at the end of the day: the kept balance of the position's latest month before the
 // day's month, plus the movements from that month's start to the end of the day (none when the
 // day is its month's last).
@@ -84,7 +77,7 @@ void stockBalance(sqlite3_context *context, int, sqlite3_value **values)
     if (statement) {
         sqlite3_bind_double(statement, 1, arguments[0]);
         sqlite3_bind_double(statement, 2, arguments[1]);
-        sqlite3_bind_double(statement, 3, monthStart(end));
+        sqlite3_bind_double(statement, 3, dates::monthStart(end));
         sqlite3_bind_double(statement, 4, end);
     }
     double balance = 0;
@@ -101,10 +94,10 @@ void issues(sqlite3_context *context, int, sqlite3_value **values)
         return;
     const double start = std::floor(arguments[1]);
     const double end = std::floor(arguments[2]) + 1;
-    double wholeStart = monthStart(start);
+    double wholeStart = dates::monthStart(start);
     if (wholeStart < start)
         wholeStart = dates::addMonths(wholeStart, 1);
-    double wholeEnd = monthStart(end);
+    double wholeEnd = dates::monthStart(end);
     if (wholeStart >= wholeEnd) // no whole month: the movements of the whole period
         wholeStart = wholeEnd = end;
     // Warehouse by warehouse, each sum a search of its own from the material and warehouse on (an

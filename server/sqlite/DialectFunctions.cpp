@@ -492,8 +492,13 @@ void registerFunctions(sqlite3 *database, Session *session)
         if (!implementation)
             throw db::Error(QStringLiteral("ORA-01034: ORACLE not available (the server function %1 has no implementation)")
                                 .arg(QString::fromLatin1(function.sqliteName)));
-        // Functions that read the session are not deterministic: NLS settings change within it.
-        const int flags = SQLITE_UTF8 | (function.deterministic ? SQLITE_DETERMINISTIC : 0);
+        // A function that reads the session (NLS settings, user, clock) gives one answer for the
+        // same arguments throughout a statement's run, as on Oracle, where SYSDATE and the NLS
+        // settings hold for the whole statement: flagged deterministic, SQLite computes a call
+        // whose arguments are constant once per run instead of once per row (the settings may
+        // change between runs, and every run computes it again). Such a function may not be
+        // kept in the schema (an index, a view, a trigger): what it gave there could change.
+        const int flags = SQLITE_UTF8 | SQLITE_DETERMINISTIC | (function.deterministic ? 0 : SQLITE_DIRECTONLY);
         if (function.mostArguments < 0) {
             createSqliteFunction(database, function.sqliteName, -1, flags, session, implementation);
             continue;

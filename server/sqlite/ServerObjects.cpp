@@ -59,6 +59,32 @@ bool singleNumber(sqlite3_context *context, sqlite3_stmt *statement, double &res
     return true;
 }
 
+// Reports a failed search of the routines on context; gives false.
+bool searchFailed(sqlite3_context *context, const QString &error)
+{
+    resultError(context, error);
+    return false;
+}
+
+// The issues of the movements of a position from the start of one day to before another (day
+// numbers at midnight); 0 when the days are the same.
+bool movementIssues(sqlite3_context *context, double material, double warehouse, double from, double to, double &total)
+{
+    total = 0;
+    if (from >= to)
+        return true;
+    sqlite3_stmt *statement = objectsOf(context).statement(
+        "SELECT SUM(QUANTIDADE) FROM NORVA_MAT.MOVIMENTO_ESTOQUE WHERE CODIGO_MATERIAL = ?1 "
+        "AND CODIGO_ALMOXARIFADO = ?2 AND DATA >= ?3 AND DATA < ?4 AND TIPO_MOVIMENTO = 'S'");
+    if (statement) {
+        sqlite3_bind_double(statement, 1, material);
+        sqlite3_bind_double(statement, 2, warehouse);
+        sqlite3_bind_double(statement, 3, from);
+        sqlite3_bind_double(statement, 4, to);
+    }
+    return singleNumber(context, statement, total);
+}
+
 // Balance at the end of the day: the kept balance of the position's latest month before the
 // day's month, plus the movements from that month's start to the end of the day (none when the
 // day is its month's last).
@@ -68,30 +94,42 @@ void stockBalance(sqlite3_context *context, int, sqlite3_value **values)
     if (!readNumbers(context, values, arguments))
         return;
     const double end = std::floor(arguments[2]) + 1; // up to the end of the day
-    sqlite3_stmt *statement = objectsOf(context).statement(
-        "SELECT IFNULL((SELECT S.QUANTIDADE_FINAL FROM NORVA_MAT.SALDO_MENSAL S WHERE S.CODIGO_MATERIAL = ?1 "
-        "AND S.CODIGO_ALMOXARIFADO = ?2 AND S.MES < ?3 ORDER BY S.MES DESC LIMIT 1), 0) "
-        "+ IFNULL((SELECT SUM(CASE TIPO_MOVIMENTO WHEN 'E' THEN QUANTIDADE ELSE -QUANTIDADE END) "
-        "FROM NORVA_MAT.MOVIMENTO_ESTOQUE WHERE CODIGO_MATERIAL = ?1 AND CODIGO_ALMOXARIFADO = ?2 "
-        "AND DATA >= ?3 AND DATA < ?4), 0)");
-    if (statement) {
-        sqlite3_bind_double(statement, 1, arguments[0]);
-        sqlite3_bind_double(statement, 2, arguments[1]);
-        sqlite3_bind_double(statement, 3, dates::monthStart(end));
-        sqlite3_bind_double(statement, 4, end);
-    }
+    const double month = dates::monthStart(end);
     double balance = 0;
-    if (singleNumber(context, statement, balance))
-        sqlite3_result_double(context, balance);
+    QString error;
+    if (!objectsOf(context).keptMonths.balanceBefore(arguments[0], arguments[1], month, balance, error)) {
+        searchFailed(context, error);
+        return;
+    }
+    if (month < end) {
+        sqlite3_stmt *statement = objectsOf(context).statement(
+            "SELECT SUM(CASE TIPO_MOVIMENTO WHEN 'E' THEN QUANTIDADE ELSE -QUANTIDADE END) "
+            "FROM NORVA_MAT.MOVIMENTO_ESTOQUE WHERE CODIGO_MATERIAL = ?1 AND CODIGO_ALMOXARIFADO = ?2 "
+            "AND DATA >= ?3 AND DATA < ?4");
+        if (statement) {
+            sqlite3_bind_double(statement, 1, arguments[0]);
+            sqlite3_bind_double(statement, 2, arguments[1]);
+            sqlite3_bind_double(statement, 3, month);
+            sqlite3_bind_double(statement, 4, end);
+        }
+        double movements = 0;
+        if (!singleNumber(context, statement, movements))
+            return;
+        balance += movements;
+    }
+    sqlite3_result_double(context, balance);
 }
 
 // Issues from the start of the first day to the end of the last in the company's warehouses: the
 // kept issues of the whole months in between, the movements of the days before and after them.
+// Summed warehouse by warehouse, in the warehouse table's order. A warehouse where the material
+// has no kept month has had no movement of it (every movement's month is kept): it adds nothing.
 void issues(sqlite3_context *context, int, sqlite3_value **values)
 {
     double arguments[4];
     if (!readNumbers(context, values, arguments))
         return;
+    const double material = arguments[0];
     const double start = std::floor(arguments[1]);
     const double end = std::floor(arguments[2]) + 1;
     double wholeStart = dates::monthStart(start);
@@ -100,30 +138,26 @@ void issues(sqlite3_context *context, int, sqlite3_value **values)
     double wholeEnd = dates::monthStart(end);
     if (wholeStart >= wholeEnd) // no whole month: the movements of the whole period
         wholeStart = wholeEnd = end;
-    // Warehouse by warehouse, each sum a search of its own from the material and warehouse on (an
-    // IN list would build a temporary table at every call). A warehouse where the material has no
-    // kept month has had no movement of it (every movement's month is kept): one search tells, and
-    // it adds nothing to the sum, which is taken in the same order.
-    sqlite3_stmt *statement = objectsOf(context).statement(
-        "SELECT SUM(IFNULL((SELECT SUM(S.SAIDAS) FROM NORVA_MAT.SALDO_MENSAL S WHERE S.CODIGO_MATERIAL = ?1 "
-        "AND S.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO AND S.MES >= ?5 AND S.MES < ?6), 0) "
-        "+ IFNULL((SELECT SUM(M.QUANTIDADE) FROM NORVA_MAT.MOVIMENTO_ESTOQUE M WHERE M.CODIGO_MATERIAL = ?1 "
-        "AND M.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO AND M.DATA >= ?2 AND M.DATA < ?5 AND M.TIPO_MOVIMENTO = 'S'), 0) "
-        "+ IFNULL((SELECT SUM(M.QUANTIDADE) FROM NORVA_MAT.MOVIMENTO_ESTOQUE M WHERE M.CODIGO_MATERIAL = ?1 "
-        "AND M.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO AND M.DATA >= ?6 AND M.DATA < ?3 AND M.TIPO_MOVIMENTO = 'S'), 0)) "
-        "FROM NORVA_MAT.ALMOXARIFADO A WHERE A.CODIGO_EMPRESA = ?4 AND EXISTS (SELECT 1 FROM NORVA_MAT.SALDO_MENSAL K "
-        "WHERE K.CODIGO_MATERIAL = ?1 AND K.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO)");
-    if (statement) {
-        sqlite3_bind_double(statement, 1, arguments[0]);
-        sqlite3_bind_double(statement, 2, start);
-        sqlite3_bind_double(statement, 3, end);
-        sqlite3_bind_double(statement, 4, arguments[3]);
-        sqlite3_bind_double(statement, 5, wholeStart);
-        sqlite3_bind_double(statement, 6, wholeEnd);
+    KeptMonths &kept = objectsOf(context).keptMonths;
+    std::vector<double> warehouses;
+    QString error;
+    if (!kept.warehousesWithMonths(material, arguments[3], warehouses, error)) {
+        searchFailed(context, error);
+        return;
     }
     double total = 0;
-    if (singleNumber(context, statement, total))
-        sqlite3_result_double(context, total);
+    for (const double warehouse : warehouses) {
+        double whole = 0, before = 0, after = 0;
+        if (wholeStart < wholeEnd && !kept.issues(material, warehouse, wholeStart, wholeEnd, whole, error)) {
+            searchFailed(context, error);
+            return;
+        }
+        if (!movementIssues(context, material, warehouse, start, wholeStart, before)
+            || !movementIssues(context, material, warehouse, wholeEnd, end, after))
+            return;
+        total += whole + before + after;
+    }
+    sqlite3_result_double(context, total);
 }
 
 // Sample standard deviation of the monthly issue totals from the first date's month to the last

@@ -1,4 +1,5 @@
 #pragma once
+#include "server/sqlite/KeptMonths.h"
 #include "server/sqlite/SqliteHandles.h"
 
 #include <array>
@@ -25,9 +26,15 @@ public:
     sqlite3_stmt *statement(const char *sql);
     sqlite3 *database() const { return connection; }
     // A statement of the session starts: results remembered for the previous one are forgotten.
-    void beginStatement() { deviations.clear(); }
+    void beginStatement()
+    {
+        deviations.clear();
+        keptMonths.forget();
+    }
     // The deviation computed earlier in this statement for the same arguments, if any.
     std::map<std::array<double, 4>, double> deviations;
+    // The kept month rows this statement has read.
+    KeptMonths keptMonths{[this](const char *sql) { return statement(sql); }};
     Session &session() const { return state; }
 
 private:

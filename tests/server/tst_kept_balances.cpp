@@ -206,6 +206,47 @@ private slots:
         QCOMPARE(server::recountKeptBalances(*session).differences.size(), size_t(0));
     }
 
+    // A report's series asks, in one statement, for the same position month after month: each
+    // month's balance and issues are still the plain sums, whichever order the months come in.
+    void answersMonthAfterMonthInOneStatement_data()
+    {
+        QTest::addColumn<bool>("postgres");
+        QTest::addColumn<QString>("month"); // the month of LEVEL, from 01/2024
+        QTest::newRow("embedded, months forward") << false << QStringLiteral("LEVEL - 1");
+        QTest::newRow("embedded, months backward") << false << QStringLiteral("36 - LEVEL");
+        QTest::newRow("postgres, months forward") << true << QStringLiteral("LEVEL - 1");
+        QTest::newRow("postgres, months backward") << true << QStringLiteral("36 - LEVEL");
+    }
+    void answersMonthAfterMonthInOneStatement()
+    {
+        QFETCH(bool, postgres);
+        QFETCH(QString, month);
+        auto session = server::connectAsTool(serverFor(postgres, true), QString());
+        const ResultRows result = fetchAll(*session, QStringLiteral(
+            "SELECT E.CODIGO_MATERIAL, E.CODIGO_ALMOXARIFADO, X.DIA, "
+            "NORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(E.CODIGO_MATERIAL, E.CODIGO_ALMOXARIFADO, X.DIA), "
+            "(SELECT NVL(SUM(DECODE(M.TIPO_MOVIMENTO, 'E', M.QUANTIDADE, -M.QUANTIDADE)), 0) FROM NORVA_MAT.MOVIMENTO_ESTOQUE M "
+            "WHERE M.CODIGO_MATERIAL = E.CODIGO_MATERIAL AND M.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO "
+            "AND M.DATA < X.DIA + 1), "
+            "NORVA_MAT.SAIDAS(E.CODIGO_MATERIAL, TRUNC(X.DIA, 'MM'), X.DIA, 1), "
+            "(SELECT NVL(SUM(M.QUANTIDADE), 0) FROM NORVA_MAT.MOVIMENTO_ESTOQUE M WHERE M.CODIGO_MATERIAL = E.CODIGO_MATERIAL "
+            "AND M.TIPO_MOVIMENTO = 'S' AND M.DATA >= TRUNC(X.DIA, 'MM') AND M.DATA < X.DIA + 1 "
+            "AND M.CODIGO_ALMOXARIFADO IN (SELECT A2.CODIGO_ALMOXARIFADO FROM NORVA_MAT.ALMOXARIFADO A2 "
+            "WHERE A2.CODIGO_EMPRESA = 1)) "
+            "FROM (SELECT LAST_DAY(ADD_MONTHS(TO_DATE('01/01/2024'), %1)) DIA FROM DUAL CONNECT BY LEVEL <= 36) X, "
+            "NORVA_MAT.ESTOQUE E, NORVA_MAT.ALMOXARIFADO A WHERE A.CODIGO_ALMOXARIFADO = E.CODIGO_ALMOXARIFADO "
+            "AND A.CODIGO_EMPRESA = 1").arg(month));
+        QVERIFY(result.rows.size() > 36 * 10);
+        for (const QList<db::Variant> &row : result.rows)
+            for (const int column : {3, 5})
+                QVERIFY2(row[column].toNumber() == row[column + 1].toNumber(),
+                         qPrintable(QStringLiteral("%1 on %2, %3: %4 against the plain sum %5")
+                                        .arg(rowText(row.mid(0, 2)), row[2].toString(),
+                                             column == 3 ? QStringLiteral("balance") : QStringLiteral("issues"))
+                                        .arg(row[column].toNumber(), 0, 'g', 17)
+                                        .arg(row[column + 1].toNumber(), 0, 'g', 17)));
+    }
+
     // check recounts the kept balances: all agree after the demo's bulk load; a row broken by hand
     // and a row removed are each reported with the recomputed figures, and the exit code is 1.
     void checkReportsBrokenRows_data() { addServerColumns(); }
@@ -299,9 +340,23 @@ private slots:
         auto session = server::connectAsTool(serverFor(postgres, false), QString());
         QCOMPARE(rowTexts(fetchAll(*session, keptRowsOf500)),
                  QStringList({"11|01/01/2026|40|10", "11|01/03/2026|36|4"}));
+        // The routines read the kept rows again in every statement: the same statement, run again
+        // after a change, sees it.
+        const QString balanceAtNewYear = QStringLiteral(
+            "SELECT NORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(500, 11, TO_DATE('31/12/2025')) FROM DUAL");
+        const QString januaryIssues = QStringLiteral(
+            "SELECT NORVA_MAT.SAIDAS(500, TO_DATE('01/01/2026'), TO_DATE('31/01/2026'), 1) FROM DUAL");
+        QCOMPARE(number(*session, balanceAtNewYear), 0.0);
+        QCOMPARE(number(*session, januaryIssues), 10.0);
         execute(*session, QStringLiteral("INSERT INTO NORVA_MAT.MOVIMENTO_ESTOQUE VALUES (500, 11, TO_DATE('20/12/2025'), 'E', 7)"));
         QCOMPARE(rowTexts(fetchAll(*session, keptRowsOf500)),
                  QStringList({"11|01/12/2025|7|0", "11|01/01/2026|47|10", "11|01/03/2026|43|4"}));
+        QCOMPARE(number(*session, balanceAtNewYear), 7.0);
+        execute(*session, QStringLiteral("INSERT INTO NORVA_MAT.MOVIMENTO_ESTOQUE VALUES (500, 12, TO_DATE('31/01/2026'), 'S', 2)"));
+        QCOMPARE(number(*session, januaryIssues), 12.0);
+        execute(*session, QStringLiteral("DELETE FROM NORVA_MAT.MOVIMENTO_ESTOQUE WHERE CODIGO_MATERIAL = 500 "
+                                         "AND CODIGO_ALMOXARIFADO = 12 AND DATA = TO_DATE('31/01/2026')"));
+        execute(*session, QStringLiteral("DELETE FROM NORVA_MAT.SALDO_MENSAL WHERE CODIGO_MATERIAL = 500 AND CODIGO_ALMOXARIFADO = 12"));
         execute(*session, QStringLiteral("UPDATE NORVA_MAT.MOVIMENTO_ESTOQUE SET CODIGO_ALMOXARIFADO = 12 "
                                          "WHERE CODIGO_MATERIAL = 500 AND DATA = TO_DATE('05/03/2026')"));
         execute(*session, QStringLiteral("UPDATE NORVA_MAT.MOVIMENTO_ESTOQUE SET DATA = TO_DATE('02/02/2026'), QUANTIDADE = 6 "

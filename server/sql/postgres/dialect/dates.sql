@@ -15,13 +15,17 @@ END
 $$
 
 -- From a month's last day to the target month's last day; else the same day, or the target
--- month's last day when it is shorter. A fraction of a month is dropped.
+-- month's last day when it is shorter. A fraction of a month is dropped. (The month ends are
+-- written out: LAST_DAY's call would cost more than the arithmetic.)
 CREATE OR REPLACE FUNCTION norva_dialect.add_months(value timestamp, months numeric) RETURNS timestamp
 LANGUAGE plpgsql IMMUTABLE AS $$
+DECLARE
+    moved timestamp := value + make_interval(months => trunc(months)::integer);
 BEGIN
-    RETURN CASE WHEN date_trunc('day', value) = date_trunc('day', norva_dialect.last_day(value))
-                THEN norva_dialect.last_day(value + make_interval(months => trunc(months)::integer))
-                ELSE value + make_interval(months => trunc(months)::integer) END;
+    IF date_trunc('day', value) = date_trunc('month', value) + interval '1 month' - interval '1 day' THEN
+        RETURN date_trunc('month', moved) + interval '1 month' - interval '1 day' + (value - date_trunc('day', value));
+    END IF;
+    RETURN moved;
 END
 $$
 

@@ -67,6 +67,11 @@ CREATE TABLE IF NOT EXISTS norva_fis.lancamento_contabil(codigo_empresa numeric,
 -- stays, with the balance carried over and no issues.
 CREATE TABLE IF NOT EXISTS norva_mat.saldo_mensal(codigo_material numeric NOT NULL, codigo_almoxarifado numeric NOT NULL, mes timestamp(0) NOT NULL, quantidade_final numeric NOT NULL, saidas numeric NOT NULL, PRIMARY KEY(codigo_material, codigo_almoxarifado, mes))
 
+-- A material's months across its warehouses (the issues of a company's warehouses, the deviation
+-- of all of them): read from the first month asked for on, so that the years kept before are not
+-- read. Its columns never change, so the routines' updates of the balances stay in place.
+CREATE INDEX IF NOT EXISTS saldo_mensal_mes ON norva_mat.saldo_mensal(codigo_material, mes)
+
 -- One row per position with kept balances: what sessions changing a position's balances lock, in
 -- one order, before they change them.
 CREATE TABLE IF NOT EXISTS norva_mat.saldo_mensal_posicao(codigo_material numeric NOT NULL, codigo_almoxarifado numeric NOT NULL, PRIMARY KEY(codigo_material, codigo_almoxarifado))

@@ -38,6 +38,9 @@ CREATE INDEX IF NOT EXISTS NORVA_MAT.MATERIAL_NOME_MINUSCULAS ON MATERIAL(norva_
 -- its balance back with it. A row whose movements were all removed stays, with the balance
 -- carried over and no issues.
 CREATE TABLE IF NOT EXISTS NORVA_MAT.SALDO_MENSAL(CODIGO_MATERIAL NUMBER NOT NULL, CODIGO_ALMOXARIFADO NUMBER NOT NULL, MES DATE NOT NULL, QUANTIDADE_FINAL NUMBER NOT NULL, SAIDAS NUMBER NOT NULL, PRIMARY KEY(CODIGO_MATERIAL, CODIGO_ALMOXARIFADO, MES)) WITHOUT ROWID;
+-- A material's months across its warehouses (the deviation of all of them): read from the first
+-- month asked for on, so that the years kept before are not read.
+CREATE INDEX IF NOT EXISTS NORVA_MAT.SALDO_MENSAL_MES ON SALDO_MENSAL(CODIGO_MATERIAL, MES);
 
 -- A movement's month is the first day of its date's month (dates are days since 30/12/1899,
 -- Julian day 2415018.5). A new month row starts from the balance of the position's latest earlier

@@ -109,8 +109,10 @@ $$
 -- change, at most one per position and month. The positions are locked first, in one order (rows
 -- of norva_mat.saldo_mensal_posicao, made when new), so concurrent sessions changing the same
 -- position wait for one another instead of losing an update or deadlocking; each later statement
--- then sees what they committed. A new month row starts from the balance of the position's latest
--- earlier month; every change then moves its month and the later ones.
+-- then sees what they committed. Then every month of a position from its earliest change on is
+-- written once, with its new figures: the balance it had (a new month: the balance of the
+-- position's latest earlier month) plus the changes of it and of the months before, and its
+-- issues plus its own change.
 CREATE OR REPLACE FUNCTION norva_mat.guarda_saldos_mensais(materiais numeric[], almoxarifados numeric[],
                                                            meses timestamp[], variacoes numeric[], saidas_do_mes numeric[])
 RETURNS void LANGUAGE plpgsql VOLATILE AS $$
@@ -127,23 +129,43 @@ BEGIN
          (SELECT c.material, c.almoxarifado FROM unnest(materiais, almoxarifados) AS c(material, almoxarifado))
    ORDER BY p.codigo_material, p.codigo_almoxarifado
      FOR UPDATE;
+  WITH mudanca AS (
+         SELECT c.material, c.almoxarifado, c.mes, c.variacao, c.saidas
+           FROM unnest(materiais, almoxarifados, meses, variacoes, saidas_do_mes) AS c(material, almoxarifado, mes, variacao, saidas)),
+       posicao AS ( -- each position's earliest change, and its balance before that month
+         SELECT p.material, p.almoxarifado, p.desde,
+                coalesce((SELECT s.quantidade_final FROM norva_mat.saldo_mensal s
+                           WHERE s.codigo_material = p.material AND s.codigo_almoxarifado = p.almoxarifado
+                             AND s.mes < p.desde
+                           ORDER BY s.mes DESC LIMIT 1), 0) AS anterior
+           FROM (SELECT m.material, m.almoxarifado, min(m.mes) AS desde FROM mudanca m GROUP BY 1, 2) p),
+       guardado AS ( -- the kept months from each position's earliest change on
+         SELECT s.codigo_material AS material, s.codigo_almoxarifado AS almoxarifado, s.mes,
+                s.quantidade_final, s.saidas
+           FROM posicao p
+           JOIN norva_mat.saldo_mensal s
+             ON s.codigo_material = p.material AND s.codigo_almoxarifado = p.almoxarifado AND s.mes >= p.desde),
+       mes AS ( -- every month to write, in order: a kept month's balance starts a group that
+                -- the new months after it take theirs from
+         SELECT coalesce(g.material, m.material) AS material, coalesce(g.almoxarifado, m.almoxarifado) AS almoxarifado,
+                coalesce(g.mes, m.mes) AS mes, g.quantidade_final, coalesce(g.saidas, 0) AS saidas,
+                coalesce(m.variacao, 0) AS variacao, coalesce(m.saidas, 0) AS saidas_mudanca
+           FROM guardado g
+           FULL JOIN mudanca m ON m.material = g.material AND m.almoxarifado = g.almoxarifado AND m.mes = g.mes),
+       ordem AS (
+         SELECT x.*,
+                sum(x.variacao) OVER (PARTITION BY x.material, x.almoxarifado ORDER BY x.mes) AS variacao_ate,
+                count(x.quantidade_final) OVER (PARTITION BY x.material, x.almoxarifado ORDER BY x.mes) AS grupo
+           FROM mes x)
   INSERT INTO norva_mat.saldo_mensal(codigo_material, codigo_almoxarifado, mes, quantidade_final, saidas)
-  SELECT c.material, c.almoxarifado, c.mes,
-         coalesce((SELECT s.quantidade_final FROM norva_mat.saldo_mensal s
-                    WHERE s.codigo_material = c.material AND s.codigo_almoxarifado = c.almoxarifado AND s.mes < c.mes
-                    ORDER BY s.mes DESC LIMIT 1), 0), 0
-    FROM unnest(materiais, almoxarifados, meses) AS c(material, almoxarifado, mes)
-   WHERE NOT EXISTS (SELECT 1 FROM norva_mat.saldo_mensal s
-                      WHERE s.codigo_material = c.material AND s.codigo_almoxarifado = c.almoxarifado AND s.mes = c.mes);
-  UPDATE norva_mat.saldo_mensal s
-     SET quantidade_final = s.quantidade_final + d.variacao, saidas = s.saidas + d.saidas
-    FROM (SELECT s2.codigo_material, s2.codigo_almoxarifado, s2.mes,
-                 sum(c.variacao) AS variacao, sum(CASE WHEN c.mes = s2.mes THEN c.saidas ELSE 0 END) AS saidas
-            FROM unnest(materiais, almoxarifados, meses, variacoes, saidas_do_mes) AS c(material, almoxarifado, mes, variacao, saidas)
-            JOIN norva_mat.saldo_mensal s2
-              ON s2.codigo_material = c.material AND s2.codigo_almoxarifado = c.almoxarifado AND s2.mes >= c.mes
-           GROUP BY s2.codigo_material, s2.codigo_almoxarifado, s2.mes) d
-   WHERE s.codigo_material = d.codigo_material AND s.codigo_almoxarifado = d.codigo_almoxarifado AND s.mes = d.mes;
+  SELECT o.material, o.almoxarifado, o.mes,
+         coalesce(first_value(o.quantidade_final) OVER (PARTITION BY o.material, o.almoxarifado, o.grupo ORDER BY o.mes),
+                  p.anterior) + o.variacao_ate,
+         o.saidas + o.saidas_mudanca
+    FROM ordem o
+    JOIN posicao p ON p.material = o.material AND p.almoxarifado = o.almoxarifado
+  ON CONFLICT (codigo_material, codigo_almoxarifado, mes)
+  DO UPDATE SET quantidade_final = EXCLUDED.quantidade_final, saidas = EXCLUDED.saidas;
 END
 $$
 

@@ -288,26 +288,44 @@ std::vector<PostgresShortRun> PostgresSession::runShortTogether(const std::vecto
     pg_conn *connection = link.handle();
     if (PQenterPipelineMode(connection) != 1)
         return outcomes;
-    // A sync point after each query: a query that fails aborts nothing but itself.
+    // One read-only transaction holds the queries: the server's routines then set up what each
+    // call needs once for all of them, not once per query. Each query still takes its own
+    // snapshot (read committed), and none can change anything: one that tries fails here and runs
+    // alone. A query that fails ends the transaction: the ones after it go together again.
+    const auto sendText = [connection](const char *sql) {
+        return PQsendQueryParams(connection, sql, 0, nullptr, nullptr, nullptr, nullptr, 0) == 1;
+    };
     size_t sentCount = 0;
-    for (const Sent &query : sent) {
-        const QByteArray name = preparedQueries.find(query.key);
-        if (PQsendQueryPrepared(connection, name.constData(), query.arrays.count(), query.arrays.values.data(),
-                                query.arrays.lengths.data(), query.arrays.formats.data(), 0) != 1
-            || PQpipelineSync(connection) != 1)
-            break;
-        ++sentCount;
+    if (sendText("BEGIN READ ONLY ISOLATION LEVEL READ COMMITTED")) {
+        for (const Sent &query : sent) {
+            const QByteArray name = preparedQueries.find(query.key);
+            if (PQsendQueryPrepared(connection, name.constData(), query.arrays.count(), query.arrays.values.data(),
+                                    query.arrays.lengths.data(), query.arrays.formats.data(), 0) != 1)
+                break;
+            ++sentCount;
+        }
+        if (sentCount == sent.size())
+            sendText("COMMIT");
     }
+    PQpipelineSync(connection);
+    // A command's result, and the end of its results; null when none came.
+    const auto nextResult = [connection] {
+        PostgresResult result(PQgetResult(connection));
+        if (result)
+            while (PostgresResult extra{PQgetResult(connection)}) {
+                // The command's result is its first; nothing else is asked of it.
+            }
+        return result;
+    };
     std::vector<QByteArray> forgotten;
-    for (size_t index = 0; index < sentCount; ++index) {
+    size_t failedAt = sentCount; // the query whose failure ended the transaction, if any
+    const PostgresResult begun = nextResult();
+    for (size_t index = 0; begun && succeeded(begun.get()) && index < sentCount; ++index) {
         const Sent &query = sent[index];
         PostgresShortRun &outcome = outcomes[query.query];
-        PostgresResult result(PQgetResult(connection));
-        if (!result)
-            break; // no result where one belongs: the rest run alone
-        while (PostgresResult extra{PQgetResult(connection)}) {
-            // The query's result is its first; nothing else is asked of it.
-        }
+        PostgresResult result = nextResult();
+        if (!result || PQresultStatus(result.get()) == PGRES_PIPELINE_ABORTED)
+            break; // an earlier failure ended the transaction: the rest run alone
         if (!succeeded(result.get())) {
             forgotten.push_back(query.key);
             Error error = errorOf(result.release());
@@ -315,25 +333,39 @@ std::vector<PostgresShortRun> PostgresSession::runShortTogether(const std::vecto
                 outcome.failure = std::make_exception_ptr(error);
                 break; // the runs not read run alone, and meet the lost link there
             }
-            if (!runsAlone(error) && error.code() != u"42P18")
+            // 25006: the query tried to change something, which it may do alone.
+            if (!runsAlone(error) && error.code() != u"42P18" && error.code() != u"25006")
                 outcome.failure = std::make_exception_ptr(error);
-        } else if (PQntuples(result.get()) > limit) {
+            failedAt = index;
+            break;
+        }
+        if (PQntuples(result.get()) > limit) {
             forgotten.push_back(query.key); // a long query is not tried short again this session
             longQueries.add(queries[query.query].sql);
         } else {
             outcome.rows = std::move(result);
         }
-        const PostgresResult sync(PQgetResult(connection));
-        if (PQresultStatus(sync.get()) != PGRES_PIPELINE_SYNC)
-            break;
     }
-    // Results left unread (a send that failed half way) are read and dropped, so that the session
-    // leaves the pipeline as it entered it; a lost link ends it anyway.
-    for (int drained = 0; connected() && PQexitPipelineMode(connection) != 1 && drained < 4 * int(sent.size()) + 4; ++drained) {
+    // The rest (the commit, results of queries skipped after a failure, the sync) is read and
+    // dropped, so that the session leaves the pipeline as it entered it; a lost link ends it anyway.
+    for (int drained = 0; connected() && PQexitPipelineMode(connection) != 1 && drained < 4 * int(sent.size()) + 8; ++drained) {
         const PostgresResult unread(PQgetResult(connection));
+    }
+    // A transaction a failure left open is rolled back, so that the next statement runs on its own.
+    for (int attempt = 0; attempt < 2 && connected() && PQtransactionStatus(connection) != PQTRANS_IDLE; ++attempt) {
+        const PostgresResult rolledBack(PQexec(connection, "ROLLBACK"));
     }
     for (const QByteArray &key : forgotten)
         forgetPrepared(key);
+    // The queries after a failure go together again, in a transaction of their own.
+    if (failedAt + 1 < sentCount && connected()) {
+        std::vector<PostgresShortQuery> rest;
+        for (size_t index = failedAt + 1; index < sentCount; ++index)
+            rest.push_back(queries[sent[index].query]);
+        std::vector<PostgresShortRun> restOutcomes = runShortTogether(rest, limit);
+        for (size_t index = failedAt + 1; index < sentCount; ++index)
+            outcomes[sent[index].query] = std::move(restOutcomes[index - failedAt - 1]);
+    }
     return outcomes;
 }
 

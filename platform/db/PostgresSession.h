@@ -85,12 +85,14 @@ public:
     // then declares a cursor. Throws db::Error for the query's own failure. The limited query is
     // prepared on the server once per text and parameter types, and parsed there once a session.
     PostgresResult runWhenShort(const QByteArray &sql, const std::vector<PostgresBinding> &parameters, int limit);
-    // Runs queries as runWhenShort runs each alone, but in one pipeline of the server's protocol:
-    // every query is sent before the first result is read, each followed by a sync point, so that
-    // the round trips overlap the server's work and a query that fails (its own error, a cancel)
-    // takes none of the others with it. The result for a query is at the same index. Never throws:
-    // a failure belongs to its query. When a cursor's transaction is open, every query is left to
-    // run alone (it joins that transaction there).
+    // Runs queries as runWhenShort runs each alone, but in one pipeline of the server's protocol
+    // and one read-only transaction: every query is sent before the first result is read, so that
+    // the round trips overlap the server's work, and the server sets up its routines once for all
+    // of them; each query still reads its own snapshot. A query that fails (its own error, a
+    // cancel) keeps its failure, and the ones after it go together again; one that tries to
+    // change data is left to run alone. The result for a query is at the same index. Never
+    // throws: a failure belongs to its query. When a cursor's transaction is open, every query is
+    // left to run alone (it joins that transaction there).
     std::vector<PostgresShortRun> runShortTogether(const std::vector<PostgresShortQuery> &queries, int limit);
     // Declares a cursor over the query sql with its parameters; returns the cursor's name. Throws
     // db::Error; a query that cannot run in a cursor throws with code() "0A000".

@@ -75,6 +75,7 @@ private slots:
     void keepsOpenCursorsAcrossFailures();
     void runsQueriesTogether();
     void runsTogetherWhenThePreparedTextsAreDropped();
+    void runsAQueryThatChangesDataAlone();
     void readsAheadInBatches();
     void cancelStopsAStatementRunWithOthers();
     void mapsServerErrors_data();
@@ -520,6 +521,32 @@ void PostgresDriverTest::runsTogetherWhenThePreparedTextsAreDropped()
     QCOMPARE(rowsOf(*statements[0]), QStringList({"1007"}));
     QCOMPARE(rowsOf(*statements[1]), QStringList({"2007"}));
     QCOMPARE(rowsOf(*statements[2]), QStringList({"3007"}));
+}
+
+void PostgresDriverTest::runsAQueryThatChangesDataAlone()
+{
+    // Queries started together share a read-only transaction; a query whose function writes
+    // cannot write there: it runs alone when stepped, writes once, and the queries after it still
+    // come together.
+    run(*session, QStringLiteral("create function anota(n numeric) returns numeric language sql volatile as "
+                                 "$$ insert into diario values (n, 'anotado'); select n $$"));
+    std::vector<std::unique_ptr<db::Statement>> statements;
+    for (const char *sql : {"select 1000 + :n", "select anota(:n)", "select 2000 + :n", "select 3000 + :n"}) {
+        statements.push_back(session->prepare(QString::fromLatin1(sql)));
+        statements.back()->bind(QStringLiteral("n"), 41);
+    }
+    session->startTogether({statements[0].get(), statements[1].get(), statements[2].get(), statements[3].get()});
+    const auto fetched = [&](size_t index) { return dynamic_cast<db::PostgresStatement &>(*statements[index]).rowsFetched(); };
+    QCOMPARE(fetched(0), 1);
+    QCOMPARE(fetched(1), 0);
+    QCOMPARE(fetched(2), 1);
+    QCOMPARE(fetched(3), 1);
+    QCOMPARE(scalar(*cluster->connect(), QStringLiteral("select count(*) from diario where id = 41")), db::Variant(0.0));
+    QCOMPARE(rowsOf(*statements[0]), QStringList({"1041"}));
+    QCOMPARE(rowsOf(*statements[1]), QStringList({"41"}));
+    QCOMPARE(rowsOf(*statements[2]), QStringList({"2041"}));
+    QCOMPARE(rowsOf(*statements[3]), QStringList({"3041"}));
+    QCOMPARE(scalar(*cluster->connect(), QStringLiteral("select count(*) from diario where id = 41")), db::Variant(1.0));
 }
 
 void PostgresDriverTest::readsAheadInBatches()

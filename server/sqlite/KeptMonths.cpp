@@ -23,6 +23,26 @@ void KeptMonths::forget()
     companies.clear();
 }
 
+bool KeptMonths::readRows(const char *sql, std::initializer_list<double> values,
+                          const std::function<void(sqlite3_stmt *)> &row, QString &error)
+{
+    sqlite3_stmt *statement = prepare(sql);
+    if (!statement) {
+        error = failure(statement);
+        return false;
+    }
+    int place = 0;
+    for (const double value : values)
+        sqlite3_bind_double(statement, ++place, value);
+    int code = SQLITE_ROW;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW)
+        row(statement);
+    if (code != SQLITE_DONE)
+        error = failure(statement);
+    sqlite3_reset(statement);
+    return code == SQLITE_DONE;
+}
+
 const KeptMonths::Position *KeptMonths::rowsFrom(double material, double warehouse, double month, QString &error)
 {
     const std::pair key{material, warehouse};
@@ -30,43 +50,20 @@ const KeptMonths::Position *KeptMonths::rowsFrom(double material, double warehou
         return &known->second;
     Position position;
     position.from = month;
-    sqlite3_stmt *rows = prepare(
-        "SELECT MES, QUANTIDADE_FINAL, SAIDAS FROM NORVA_MAT.SALDO_MENSAL WHERE CODIGO_MATERIAL = ?1 "
-        "AND CODIGO_ALMOXARIFADO = ?2 AND MES >= ?3 ORDER BY MES");
-    if (!rows) {
-        error = failure(rows);
-        return nullptr;
-    }
-    sqlite3_bind_double(rows, 1, material);
-    sqlite3_bind_double(rows, 2, warehouse);
-    sqlite3_bind_double(rows, 3, month);
-    int code = SQLITE_ROW;
-    while ((code = sqlite3_step(rows)) == SQLITE_ROW)
-        position.months.push_back(
-            {sqlite3_column_double(rows, 0), sqlite3_column_double(rows, 1), sqlite3_column_double(rows, 2)});
-    if (code != SQLITE_DONE)
-        error = failure(rows);
-    sqlite3_reset(rows);
-    if (code != SQLITE_DONE)
-        return nullptr;
-
-    sqlite3_stmt *before = prepare(
-        "SELECT QUANTIDADE_FINAL FROM NORVA_MAT.SALDO_MENSAL WHERE CODIGO_MATERIAL = ?1 "
-        "AND CODIGO_ALMOXARIFADO = ?2 AND MES < ?3 ORDER BY MES DESC LIMIT 1");
-    if (!before) {
-        error = failure(before);
-        return nullptr;
-    }
-    sqlite3_bind_double(before, 1, material);
-    sqlite3_bind_double(before, 2, warehouse);
-    sqlite3_bind_double(before, 3, month);
-    code = sqlite3_step(before);
-    if (code == SQLITE_ROW)
-        position.closingBefore = sqlite3_column_double(before, 0);
-    else if (code != SQLITE_DONE)
-        error = failure(before);
-    sqlite3_reset(before);
-    if (code != SQLITE_ROW && code != SQLITE_DONE)
+    const bool read =
+        readRows("SELECT MES, QUANTIDADE_FINAL, SAIDAS FROM NORVA_MAT.SALDO_MENSAL WHERE CODIGO_MATERIAL = ?1 "
+                 "AND CODIGO_ALMOXARIFADO = ?2 AND MES >= ?3 ORDER BY MES",
+                 {material, warehouse, month},
+                 [&](sqlite3_stmt *rows) {
+                     position.months.push_back({sqlite3_column_double(rows, 0), sqlite3_column_double(rows, 1),
+                                                sqlite3_column_double(rows, 2)});
+                 },
+                 error)
+        && readRows("SELECT QUANTIDADE_FINAL FROM NORVA_MAT.SALDO_MENSAL WHERE CODIGO_MATERIAL = ?1 "
+                    "AND CODIGO_ALMOXARIFADO = ?2 AND MES < ?3 ORDER BY MES DESC LIMIT 1",
+                    {material, warehouse, month},
+                    [&](sqlite3_stmt *before) { position.closingBefore = sqlite3_column_double(before, 0); }, error);
+    if (!read)
         return nullptr;
     return &(positions[key] = std::move(position));
 }
@@ -110,24 +107,12 @@ bool KeptMonths::warehousesWithMonths(double material, double company, std::vect
         warehouses = known->second;
         return true;
     }
-    sqlite3_stmt *statement = prepare(
-        "SELECT A.CODIGO_ALMOXARIFADO FROM NORVA_MAT.ALMOXARIFADO A WHERE A.CODIGO_EMPRESA = ?2 "
-        "AND EXISTS (SELECT 1 FROM NORVA_MAT.SALDO_MENSAL K WHERE K.CODIGO_MATERIAL = ?1 "
-        "AND K.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO)");
-    if (!statement) {
-        error = failure(statement);
-        return false;
-    }
-    sqlite3_bind_double(statement, 1, material);
-    sqlite3_bind_double(statement, 2, company);
     std::vector<double> found;
-    int code = SQLITE_ROW;
-    while ((code = sqlite3_step(statement)) == SQLITE_ROW)
-        found.push_back(sqlite3_column_double(statement, 0));
-    if (code != SQLITE_DONE)
-        error = failure(statement);
-    sqlite3_reset(statement);
-    if (code != SQLITE_DONE)
+    if (!readRows("SELECT A.CODIGO_ALMOXARIFADO FROM NORVA_MAT.ALMOXARIFADO A WHERE A.CODIGO_EMPRESA = ?2 "
+                  "AND EXISTS (SELECT 1 FROM NORVA_MAT.SALDO_MENSAL K WHERE K.CODIGO_MATERIAL = ?1 "
+                  "AND K.CODIGO_ALMOXARIFADO = A.CODIGO_ALMOXARIFADO)",
+                  {material, company}, [&](sqlite3_stmt *row) { found.push_back(sqlite3_column_double(row, 0)); },
+                  error))
         return false;
     warehouses = found;
     companies.emplace(key, std::move(found));

@@ -3,6 +3,7 @@
 
 #include <QString>
 #include <functional>
+#include <initializer_list>
 #include <map>
 #include <utility>
 #include <vector>
@@ -48,6 +49,10 @@ private:
         std::vector<Month> months;
     };
 
+    // Runs sql with values bound to ?1, ?2, … and hands row each row; false, with error set, when
+    // it fails.
+    bool readRows(const char *sql, std::initializer_list<double> values, const std::function<void(sqlite3_stmt *)> &row,
+                  QString &error);
     // The position's rows from month on (read again from there when they start later); null, with
     // error set, when the search fails.
     const Position *rowsFrom(double material, double warehouse, double month, QString &error);

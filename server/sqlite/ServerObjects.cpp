@@ -59,13 +59,6 @@ bool singleNumber(sqlite3_context *context, sqlite3_stmt *statement, double &res
     return true;
 }
 
-// Reports a failed search of the routines on context; gives false.
-bool searchFailed(sqlite3_context *context, const QString &error)
-{
-    resultError(context, error);
-    return false;
-}
-
 // The issues of the movements of a position from the start of one day to before another (day
 // numbers at midnight); 0 when the days are the same.
 bool movementIssues(sqlite3_context *context, double material, double warehouse, double from, double to, double &total)
@@ -98,7 +91,7 @@ void stockBalance(sqlite3_context *context, int, sqlite3_value **values)
     double balance = 0;
     QString error;
     if (!objectsOf(context).keptMonths.balanceBefore(arguments[0], arguments[1], month, balance, error)) {
-        searchFailed(context, error);
+        resultError(context, error);
         return;
     }
     if (month < end) {
@@ -142,14 +135,14 @@ void issues(sqlite3_context *context, int, sqlite3_value **values)
     std::vector<double> warehouses;
     QString error;
     if (!kept.warehousesWithMonths(material, arguments[3], warehouses, error)) {
-        searchFailed(context, error);
+        resultError(context, error);
         return;
     }
     double total = 0;
     for (const double warehouse : warehouses) {
         double whole = 0, before = 0, after = 0;
         if (wholeStart < wholeEnd && !kept.issues(material, warehouse, wholeStart, wholeEnd, whole, error)) {
-            searchFailed(context, error);
+            resultError(context, error);
             return;
         }
         if (!movementIssues(context, material, warehouse, start, wholeStart, before)

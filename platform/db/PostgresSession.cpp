@@ -54,8 +54,11 @@ void PostgresSession::prepareSession()
 {
     PQsetErrorVerbosity(link.handle(), PQERRORS_DEFAULT);
     PQsetNoticeProcessor(link.handle(), ignoreNotice, nullptr);
-    // Dates in the one form the driver reads back, whatever the server's default.
-    run("SET DateStyle = ISO, YMD; SET IntervalStyle = postgres; SET bytea_output = hex");
+    // Dates in the one form the driver reads back, whatever the server's default. No JIT
+    // compilation: a module's statements each read a few rows, and a plan estimated as costly (one
+    // per material whose subqueries the planner reckons over a thousand rows) would spend tens of
+    // milliseconds compiling what runs in one.
+    run("SET DateStyle = ISO, YMD; SET IntervalStyle = postgres; SET bytea_output = hex; SET jit = off");
     const PostgresResult who = run("SELECT session_user");
     sessionUser = folded(QString::fromUtf8(PQgetvalue(who.get(), 0, 0)));
 }

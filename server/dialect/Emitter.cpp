@@ -127,7 +127,7 @@ void Emitter::write(const Node &node, EmittedText &out)
             out.append(writeStep(node));
             return;
         }
-        writeCallOf(routineText(*node.routine), node.children, out);
+        writeRoutineCall(node, out);
         return;
     case NodeKind::SessionTable:
         out.append(sessionTableText(node.text));
@@ -169,6 +169,11 @@ void Emitter::write(const Node &node, EmittedText &out)
         writePrefixSearch(node, out);
         return;
     }
+}
+
+void Emitter::writeRoutineCall(const Node &node, EmittedText &out)
+{
+    writeCallOf(routineText(*node.routine), node.children, out);
 }
 
 void Emitter::writeCall(const Node &node, EmittedText &out)

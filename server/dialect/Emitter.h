@@ -60,6 +60,8 @@ protected:
     virtual QString sessionTableText(const QString &sharedName) const = 0;
 
     virtual void writeCall(const Node &node, EmittedText &out);
+    // A server routine's call inside an expression: by the name the routine table gives.
+    virtual void writeRoutineCall(const Node &node, EmittedText &out);
     // DECODE as a CASE whose conditions compare the first argument with each search value as
     // Oracle does (null equals null); each target writes that comparison.
     void writeDecode(const QList<EmittedText> &arguments, EmittedText &out);

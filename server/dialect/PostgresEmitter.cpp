@@ -1,6 +1,7 @@
 #include "server/dialect/PostgresEmitter.h"
 
 #include "server/Schema.h"
+#include "server/postgres/RoutineExpressions.h"
 
 namespace server {
 
@@ -42,6 +43,25 @@ void PostgresEmitter::writeCall(const Node &node, EmittedText &out)
     writeOwnCall(node, out);
     out.append(QStringLiteral(")"));
     withinStatementConstant = false;
+}
+
+// The stock routines, which a statement calls once per row, are written as their expressions (a
+// scalar subquery, each argument in it once), so that their queries are part of the statement's
+// plan; the other routines are called by name.
+void PostgresEmitter::writeRoutineCall(const Node &node, EmittedText &out)
+{
+    const RoutineExpression *expression = postgresRoutineExpression(routineText(*node.routine));
+    if (!expression || expression->arguments() != int(node.children.size())) {
+        Emitter::writeRoutineCall(node, out);
+        return;
+    }
+    out.append(QStringLiteral("("));
+    for (size_t index = 0; index < node.children.size(); ++index) {
+        out.append(expression->pieces.at(qsizetype(index)));
+        write(node.children[index], out);
+    }
+    out.append(expression->pieces.back());
+    out.append(QStringLiteral(")"));
 }
 
 // PostgreSQL's GREATEST and LEAST skip nulls; Oracle's answer null when any argument is.

@@ -18,6 +18,7 @@ protected:
     QString routineText(const ServerRoutine &routine) const override;
     QString sessionTableText(const QString &sharedName) const override;
     void writeCall(const Node &node, EmittedText &out) override;
+    void writeRoutineCall(const Node &node, EmittedText &out) override;
     void writeNullSafeEquality(const EmittedText &value, const EmittedText &search, EmittedText &out) override;
     void writeConcatenation(const Node &node, EmittedText &out) override;
     void writeSubquery(const Node &node, EmittedText &out) override;

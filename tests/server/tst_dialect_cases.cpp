@@ -179,10 +179,11 @@ const QStringList moduleFixture = {
     "CREATE TABLE norva_mat.estoque(codigo_material numeric, codigo_almoxarifado numeric)",
     "CREATE TABLE norva_mat.parametro_materiais(codigo_empresa numeric, estoque_seguranca numeric)",
     "CREATE FUNCTION norva.permissao_empresa(numeric) RETURNS numeric LANGUAGE sql AS 'SELECT 1::numeric'",
-    "CREATE FUNCTION norva_mat.estoque_atual_almoxarifado(numeric, numeric, timestamp) RETURNS numeric"
-    " LANGUAGE sql AS 'SELECT 0::numeric'",
-    "CREATE FUNCTION norva_mat.saidas(numeric, timestamp, timestamp, numeric) RETURNS numeric"
-    " LANGUAGE sql AS 'SELECT 0::numeric'",
+    // The stock routines' expressions read these; empty, every stock figure is 0.
+    "CREATE TABLE norva_mat.saldo_mensal(codigo_material numeric, codigo_almoxarifado numeric, mes timestamp,"
+    " quantidade_final numeric, saidas numeric)",
+    "CREATE TABLE norva_mat.movimento_estoque(codigo_material numeric, codigo_almoxarifado numeric, data timestamp,"
+    " tipo_movimento varchar(1), quantidade numeric)",
     "CREATE FUNCTION norva_mat.consumo_medio_desvio_padrao(numeric, timestamp, timestamp, numeric) RETURNS numeric"
     " LANGUAGE sql AS 'SELECT 0::numeric'",
 };

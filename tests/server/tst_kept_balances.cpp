@@ -376,6 +376,15 @@ private slots:
         QCOMPARE(number(*session, QStringLiteral("SELECT NORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(500, 12, TO_DATE('31/12/2026')) FROM DUAL")), -4.0);
         QCOMPARE(number(*session, QStringLiteral("SELECT NORVA_MAT.SAIDAS(500, TO_DATE('02/02/2026'), TO_DATE('05/03/2026'), 1) FROM DUAL")), 10.0);
         QCOMPARE(number(*session, QStringLiteral("SELECT NORVA_MAT.SAIDAS(500, TO_DATE('03/02/2026'), TO_DATE('04/03/2026'), 1) FROM DUAL")), 0.0);
+        // Within one month, no whole month between the days: 6 issued on 02/02. Any null argument
+        // gives null, as the routines are strict.
+        QCOMPARE(number(*session, QStringLiteral("SELECT NORVA_MAT.SAIDAS(500, TO_DATE('01/02/2026'), TO_DATE('27/02/2026'), 1) FROM DUAL")), 6.0);
+        QCOMPARE(rowTexts(fetchAll(*session, QStringLiteral(
+                     "SELECT NORVA_MAT.SAIDAS(500, NULL, TO_DATE('05/03/2026'), 1), "
+                     "NORVA_MAT.SAIDAS(500, TO_DATE('02/02/2026'), TO_DATE('05/03/2026'), NULL), "
+                     "NORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(500, NULL, TO_DATE('28/02/2026')), "
+                     "NORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(500, 11, NULL) FROM DUAL"))),
+                 QStringList({"NULL|NULL|NULL|NULL"}));
         // Issues per month in warehouse 11 from 12/2025 to 03/2026: 0, 0, 6, 0: mean 1.5, sample
         // variance (3 × 2.25 + 20.25) / 3 = 9, deviation 3.
         QCOMPARE(number(*session, QStringLiteral("SELECT NORVA_MAT.CONSUMO_MEDIO_DESVIO_PADRAO(500, TO_DATE('20/12/2025'), "

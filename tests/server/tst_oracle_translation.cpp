@@ -233,8 +233,10 @@ private slots:
             << "SELECT ROWID, t.* FROM t" << QStringList{R"sql(SELECT ctid::text AS "ROWID", t.* FROM t)sql"}
             << QStringList{};
         QTest::newRow("routines and the session's tables")
-            << "SELECT NORVA.PKG_NORVA.Get_Empresa e, norva_mat.saidas(1, :a, :b, 2) s FROM norva_fis.inconsistencia_contabilizacao"
-            << QStringList{R"sql(SELECT norva.pkg_norva__get_empresa() AS "E", norva_mat.saidas(1, :a, :b, 2) AS "S" FROM pg_temp.inconsistencia_contabilizacao)sql"}
+            << "SELECT NORVA.PKG_NORVA.Get_Empresa e, norva_mat.consumo_medio_desvio_padrao(1, :a, :b, 2) s "
+               "FROM norva_fis.inconsistencia_contabilizacao"
+            << QStringList{R"sql(SELECT norva.pkg_norva__get_empresa() AS "E", norva_mat.consumo_medio_desvio_padrao(1, :a, :b, 2) AS "S" )sql"
+                           R"sql(FROM pg_temp.inconsistencia_contabilizacao)sql"}
             << QStringList{};
         QTest::newRow("block: procedures are called, functions selected, DML as written")
             << "BEGIN NORVA.SET_NLS_PARAMETERS; NORVA.PKG_NORVA.SET_EMPRESA(:e); DELETE NORVA.NORVA_SESSION WHERE NAME = :n; "
@@ -256,6 +258,26 @@ private slots:
         const server::Translation translation = server::translateOracle(sql, server::DialectTarget::Postgres);
         QCOMPARE(translation.statements, statements);
         QCOMPARE(sorted(translation.dateColumns), dateColumns);
+    }
+
+    // The stock routines are written as their expressions: no call by name is left, each argument
+    // is written once (an argument that is itself a statement's constant still is), and the column
+    // keeps the name Oracle gives it.
+    void writesStockRoutinesAsExpressions()
+    {
+        const server::Translation translation = server::translateOracle(
+            "SELECT NORVA_MAT.SAIDAS(M.CODIGO_MATERIAL, TO_DATE(:INICIO), M.DATA, 1) S, "
+            "NORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(M.CODIGO_MATERIAL, 7, M.DATA) FROM T M",
+            server::DialectTarget::Postgres);
+        QCOMPARE(translation.statements.size(), qsizetype(1));
+        const QString text = translation.statements.front();
+        QVERIFY2(!text.contains(QLatin1String("norva_mat.saidas(")), qPrintable(text));
+        QVERIFY2(!text.contains(QLatin1String("norva_mat.estoque_atual_almoxarifado(")), qPrintable(text));
+        QCOMPARE(text.count(QLatin1String("CAST(M.CODIGO_MATERIAL AS numeric)")), qsizetype(2));
+        QCOMPARE(text.count(QLatin1String("(SELECT norva_dialect.to_date(:INICIO)) AS timestamp)")), qsizetype(1));
+        QCOMPARE(text.count(QLatin1String("M.DATA AS timestamp)")), qsizetype(2));
+        QCOMPARE(text.count(QLatin1String("7 AS numeric)")), qsizetype(1));
+        QVERIFY2(text.endsWith(QLatin1String(R"sql() AS "NORVA_MAT.ESTOQUE_ATUAL_ALMOXA" FROM T M)sql")), qPrintable(text));
     }
 
     // "column = DECODE(:P, n, other, :P)" as a whole condition: the text as translated fits any

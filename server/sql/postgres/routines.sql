@@ -8,7 +8,9 @@
 
 -- The three stock routines are PL/pgSQL so that each session plans their queries once and
 -- keeps the plans (an SQL-language function is planned again in every statement that calls
--- it, which costs more than running it).
+-- it, which costs more than running it). The module's statements do not call the first two by
+-- name: the translation writes their expressions (server/sql/postgres/expressions) into the
+-- statement, and here each runs the same expression over its parameters.
 --
 -- Stock of a material in a warehouse at the end of a day: the kept balance of the position's
 -- latest month before the day's month (norva_mat.saldo_mensal), plus the movements from that
@@ -17,62 +19,18 @@
 CREATE OR REPLACE FUNCTION norva_mat.estoque_atual_almoxarifado(material numeric, almoxarifado numeric,
                                                                 dia timestamp)
 RETURNS numeric LANGUAGE plpgsql STABLE STRICT AS $$
-DECLARE
-  fim timestamp := date_trunc('day', dia) + interval '1 day';
-  inicio_mes timestamp := date_trunc('month', date_trunc('day', dia) + interval '1 day');
 BEGIN
-  IF inicio_mes = fim THEN -- the day is its month's last: the kept balance alone
-    RETURN coalesce((SELECT s.quantidade_final FROM norva_mat.saldo_mensal s
-                      WHERE s.codigo_material = material AND s.codigo_almoxarifado = almoxarifado AND s.mes < inicio_mes
-                      ORDER BY s.mes DESC LIMIT 1), 0);
-  END IF;
-  RETURN coalesce((SELECT s.quantidade_final FROM norva_mat.saldo_mensal s
-                    WHERE s.codigo_material = material AND s.codigo_almoxarifado = almoxarifado AND s.mes < inicio_mes
-                    ORDER BY s.mes DESC LIMIT 1), 0)
-       + coalesce((SELECT sum(CASE m.tipo_movimento WHEN 'E' THEN m.quantidade ELSE -m.quantidade END)
-                     FROM norva_mat.movimento_estoque m
-                    WHERE m.codigo_material = material AND m.codigo_almoxarifado = almoxarifado
-                      AND m.data >= inicio_mes AND m.data < fim), 0);
+  RETURN (@ESTOQUE_ATUAL_ALMOXARIFADO@);
 END
 $$
 
 -- Issues of a material from the first day to the last one (whole days) in the warehouses of a
 -- company: the kept issues of the whole months in between, the movements of the days before and
--- after them. Summed warehouse by warehouse, so that each sum reads an index from the material
--- and warehouse on: a plain join would read every row of the material.
+-- after them.
 CREATE OR REPLACE FUNCTION norva_mat.saidas(material numeric, inicio timestamp, fim timestamp, empresa numeric)
 RETURNS numeric LANGUAGE plpgsql STABLE STRICT AS $$
-DECLARE
-  primeiro timestamp := date_trunc('day', inicio);
-  ultimo timestamp := date_trunc('day', fim) + interval '1 day';
-  meses_de timestamp := date_trunc('month', date_trunc('day', inicio) - interval '1 day') + interval '1 month';
-  meses_ate timestamp := date_trunc('month', date_trunc('day', fim) + interval '1 day');
 BEGIN
-  IF meses_de >= meses_ate THEN -- no whole month: the movements of the whole period
-    meses_de := ultimo;
-    meses_ate := ultimo;
-  ELSIF meses_de = primeiro AND meses_ate = ultimo THEN -- whole months only: the kept issues alone
-    RETURN (SELECT coalesce(sum(s.saidas), 0)
-              FROM norva_mat.almoxarifado a
-              JOIN norva_mat.saldo_mensal s
-                ON s.codigo_material = material AND s.codigo_almoxarifado = a.codigo_almoxarifado
-               AND s.mes >= meses_de AND s.mes < meses_ate
-             WHERE a.codigo_empresa = empresa);
-  END IF;
-  RETURN (SELECT coalesce(sum(por_almoxarifado.total), 0)
-            FROM norva_mat.almoxarifado a
-           CROSS JOIN LATERAL (
-                 SELECT coalesce((SELECT sum(s.saidas) FROM norva_mat.saldo_mensal s
-                                   WHERE s.codigo_material = material AND s.codigo_almoxarifado = a.codigo_almoxarifado
-                                     AND s.mes >= meses_de AND s.mes < meses_ate), 0)
-                      + coalesce((SELECT sum(m.quantidade) FROM norva_mat.movimento_estoque m
-                                   WHERE m.codigo_material = material AND m.codigo_almoxarifado = a.codigo_almoxarifado
-                                     AND m.data >= primeiro AND m.data < meses_de AND m.tipo_movimento = 'S'), 0)
-                      + coalesce((SELECT sum(m.quantidade) FROM norva_mat.movimento_estoque m
-                                   WHERE m.codigo_material = material AND m.codigo_almoxarifado = a.codigo_almoxarifado
-                                     AND m.data >= meses_ate AND m.data < ultimo AND m.tipo_movimento = 'S'), 0)
-                        AS total) por_almoxarifado
-           WHERE a.codigo_empresa = empresa);
+  RETURN (@SAIDAS@);
 END
 $$
 

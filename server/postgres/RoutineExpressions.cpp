@@ -1,0 +1,65 @@
+#include "server/postgres/RoutineExpressions.h"
+
+#include "server/sql/SqlResource.h"
+
+#include <QHash>
+
+namespace server {
+
+namespace {
+
+// The routines written as expressions, with how many arguments each takes.
+struct ExpressionRoutine {
+    const char *postgresName;
+    int arguments;
+};
+
+const ExpressionRoutine expressionRoutines[] = {
+    {"norva_mat.estoque_atual_almoxarifado", 3},
+    {"norva_mat.saidas", 4},
+};
+
+// The resource's text cut at its argument placeholders (@ARGUMENT_1@ onwards). Each placeholder
+// is filled with a character of Unicode's private use area, which no SQL text of ours holds, and
+// the text is cut there.
+RoutineExpression readExpression(const ExpressionRoutine &routine)
+{
+    QHash<QString, QString> marks;
+    for (int index = 0; index < routine.arguments; ++index)
+        marks.insert(QStringLiteral("ARGUMENT_%1").arg(index + 1), QString(QChar(0xE000 + index)));
+    const QString text = sqlStatement(
+        QStringLiteral("postgres/expressions/%1.sql").arg(QString::fromLatin1(routine.postgresName)), marks);
+    RoutineExpression expression;
+    qsizetype start = 0;
+    for (int index = 0; index < routine.arguments; ++index) {
+        const qsizetype mark = text.indexOf(QChar(0xE000 + index), start);
+        expression.pieces << text.mid(start, mark - start);
+        start = mark + 1;
+    }
+    expression.pieces << text.mid(start);
+    return expression;
+}
+
+} // namespace
+
+QString RoutineExpression::withArguments(const QStringList &texts) const
+{
+    QString text = pieces.front();
+    for (qsizetype index = 1; index < pieces.size(); ++index)
+        text += texts.at(index - 1) + pieces.at(index);
+    return text;
+}
+
+const RoutineExpression *postgresRoutineExpression(const QString &postgresName)
+{
+    static const QHash<QString, RoutineExpression> expressions = [] {
+        QHash<QString, RoutineExpression> read;
+        for (const ExpressionRoutine &routine : expressionRoutines)
+            read.insert(QString::fromLatin1(routine.postgresName), readExpression(routine));
+        return read;
+    }();
+    const auto found = expressions.constFind(postgresName);
+    return found == expressions.constEnd() ? nullptr : &found.value();
+}
+
+} // namespace server

@@ -1,10 +1,11 @@
 -- TO_CHAR, TO_DATE and TO_NUMBER with Oracle's answers.
 
--- TO_CHAR of a date: Oracle's elements as PostgreSQL writes them, except the month names (in
--- the session's language, cased as the element is written, MONTH padded unless FM), RR, and FM,
--- which in Oracle toggles fill mode for every element after it (PostgreSQL's FM reaches only the
--- next element, so each numeric element in fill mode gets its own).
-CREATE OR REPLACE FUNCTION norva_dialect.to_char(value timestamp, format text) RETURNS text
+-- TO_CHAR of a date, element by element, for any format: Oracle's elements as PostgreSQL writes
+-- them, except the month names (in the session's language, cased as the element is written, MONTH
+-- padded unless FM), RR, and FM, which in Oracle toggles fill mode for every element after it
+-- (PostgreSQL's FM reaches only the next element, so each numeric element in fill mode gets its
+-- own).
+CREATE OR REPLACE FUNCTION norva_dialect.to_char_elements(value timestamp, format text) RETURNS text
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
     pattern text := '';
@@ -18,19 +19,6 @@ DECLARE
 BEGIN
     IF value IS NULL OR format IS NULL THEN
         RETURN NULL;
-    END IF;
-    -- Without month names, RR, FM or quoted text PostgreSQL reads the format as Oracle does.
-    IF format !~* '(MON|RR|FM|")' THEN
-        RETURN nullif(pg_catalog.to_char(value, format), '');
-    END IF;
-    -- Abbreviated month names among plain elements and punctuation (the report's "MON/YY"): each
-    -- MON is a whole element there, written in place and cased as written. Upper case first: no
-    -- name written so holds "Mon" or "mon", and no three-letter name cased "Xyz" holds "mon".
-    IF format ~ '^([-/ .,:;]|MON|Mon|mon|YYYY|YY|MM|DD|HH24|MI|SS)*$' THEN
-        name := norva_dialect.month_name(extract(month FROM value)::integer, true);
-        RETURN nullif(pg_catalog.to_char(value, replace(replace(replace(format, 'MON', '"' || name || '"'),
-                                                                 'Mon', '"' || initcap(name) || '"'),
-                                                         'mon', '"' || lower(name) || '"')), '');
     END IF;
     WHILE place <= char_length(format) LOOP
         rest := substr(format, place);
@@ -74,6 +62,29 @@ BEGIN
 END
 $$
 
+-- TO_CHAR of a date. The formats statements write (numbers, punctuation, month abbreviations) are read by an SQL
+-- expression, which the planner writes into the calling statement: with the format a literal,
+-- it keeps only the branch that format takes, and nothing is called per row. A call whose date
+-- is itself costly to compute is not written in, and runs as a function. Every other format
+-- goes element by element (above).
+CREATE OR REPLACE FUNCTION norva_dialect.to_char(value timestamp, format text) RETURNS text
+LANGUAGE sql STABLE AS $$
+SELECT CASE WHEN format !~* '(MON|RR|FM|")' -- PostgreSQL reads the format as Oracle does
+            THEN nullif(pg_catalog.to_char(value, format), '')
+            -- Month abbreviations among plain elements and punctuation (the report's "MON/YY"): each
+            -- MON is a whole element there, written in place and cased as written. Upper case
+            -- first: no name written so holds "Mon" or "mon", and no three-letter name cased "Xyz"
+            -- holds "mon".
+            WHEN format ~ '^([-/ .,:;]|MON|Mon|mon|YYYY|YY|MM|DD|HH24|MI|SS)*$'
+            THEN nullif(pg_catalog.to_char(value, replace(replace(replace(format,
+                      'MON', '"' || norva_dialect.month_name(extract(month FROM value)::integer, true) || '"'),
+                      'Mon', '"' || initcap(norva_dialect.month_name(extract(month FROM value)::integer, true)) || '"'),
+                      'mon', '"' || lower(norva_dialect.month_name(extract(month FROM value)::integer, true)) || '"')), '')
+            ELSE norva_dialect.to_char_elements(value, format) END
+$$
+
+-- In the session's format. (PL/pgSQL: inside, the date is a plain parameter, so the call with
+-- the format is written into its expression whatever the caller passes.)
 CREATE OR REPLACE FUNCTION norva_dialect.to_char(value timestamp) RETURNS text LANGUAGE plpgsql STABLE AS $$
 BEGIN
     RETURN norva_dialect.to_char(value, norva_dialect.date_format());
@@ -108,8 +119,9 @@ CREATE OR REPLACE FUNCTION norva_dialect.to_char(value text) RETURNS text LANGUA
 SELECT value
 $$
 
--- TO_DATE: the month names of the session's language read as month numbers, RR as YY.
-CREATE OR REPLACE FUNCTION norva_dialect.to_date(value text, format text) RETURNS timestamp
+-- TO_DATE with month names in the format: each name of the session's language is read as its
+-- month's number.
+CREATE OR REPLACE FUNCTION norva_dialect.to_date_names(value text, format text) RETURNS timestamp
 LANGUAGE plpgsql STABLE AS $$
 DECLARE
     pattern text := upper(format);
@@ -119,32 +131,43 @@ BEGIN
     IF value IS NULL OR format IS NULL THEN
         RETURN NULL;
     END IF;
-    IF strpos(pattern, 'MON') > 0 THEN
-        FOR month IN 1..12 LOOP
-            reading := regexp_replace(reading, '\m' || norva_dialect.month_name(month, false) || '\M',
-                                      lpad(month::text, 2, '0'), 'g');
-        END LOOP;
-        FOR month IN 1..12 LOOP
-            reading := regexp_replace(reading, '\m' || norva_dialect.month_name(month, true) || '\M',
-                                      lpad(month::text, 2, '0'), 'g');
-        END LOOP;
-        pattern := regexp_replace(pattern, 'MONTH|MON', 'MM', 'g');
-    END IF;
+    FOR month IN 1..12 LOOP
+        reading := regexp_replace(reading, '\m' || norva_dialect.month_name(month, false) || '\M',
+                                  lpad(month::text, 2, '0'), 'g');
+    END LOOP;
+    FOR month IN 1..12 LOOP
+        reading := regexp_replace(reading, '\m' || norva_dialect.month_name(month, true) || '\M',
+                                  lpad(month::text, 2, '0'), 'g');
+    END LOOP;
+    pattern := regexp_replace(pattern, 'MONTH|MON', 'MM', 'g');
     pattern := replace(replace(pattern, 'RRRR', 'YYYY'), 'RR', 'YY');
     RETURN pg_catalog.to_timestamp(reading, pattern)::timestamp(0);
 END
 $$
 
-CREATE OR REPLACE FUNCTION norva_dialect.to_date(value text) RETURNS timestamp LANGUAGE plpgsql STABLE AS $$
-BEGIN
-    RETURN norva_dialect.to_date(value, norva_dialect.date_format());
-END
+-- TO_DATE: the month names of the session's language read as month numbers, RR as YY. A format
+-- without month names is an SQL expression the planner writes into the calling statement (see
+-- TO_CHAR of a date); one with them is read by norva_dialect.to_date_names.
+CREATE OR REPLACE FUNCTION norva_dialect.to_date(value text, format text) RETURNS timestamp
+LANGUAGE sql STABLE AS $$
+SELECT CASE WHEN strpos(upper(format), 'MON') = 0
+            THEN pg_catalog.to_timestamp(upper(value), replace(replace(upper(format), 'RRRR', 'YYYY'), 'RR', 'YY'))::timestamp(0)
+            ELSE norva_dialect.to_date_names(value, format) END
+$$
+
+-- In the session's format.
+CREATE OR REPLACE FUNCTION norva_dialect.to_date(value text) RETURNS timestamp LANGUAGE sql STABLE AS $$
+SELECT norva_dialect.to_date(value, norva_dialect.date_format())
 $$
 
 -- A date given to TO_DATE goes through the session's format and back, as Oracle converts it.
+-- (PL/pgSQL: each step reads plain parameters, so both calls are written into its expressions.)
 CREATE OR REPLACE FUNCTION norva_dialect.to_date(value timestamp) RETURNS timestamp LANGUAGE plpgsql STABLE AS $$
+DECLARE
+    format text := norva_dialect.date_format();
+    shown text := norva_dialect.to_char(value, format);
 BEGIN
-    RETURN norva_dialect.to_date(norva_dialect.to_char(value));
+    RETURN norva_dialect.to_date(shown, format);
 END
 $$
 
@@ -152,9 +175,14 @@ $$
 -- format.
 CREATE OR REPLACE FUNCTION norva_dialect.to_char(value text, format text) RETURNS text
 LANGUAGE plpgsql STABLE STRICT AS $$
+DECLARE
+    day timestamp;
 BEGIN
-    RETURN CASE WHEN upper(format) ~ '^(FM)?[90.,DG]+$' THEN norva_dialect.to_char(value::numeric, format)
-                ELSE norva_dialect.to_char(norva_dialect.to_date(value), format) END;
+    IF upper(format) ~ '^(FM)?[90.,DG]+$' THEN
+        RETURN norva_dialect.to_char(value::numeric, format);
+    END IF;
+    day := norva_dialect.to_date(value);
+    RETURN norva_dialect.to_char(day, format);
 END
 $$
 

@@ -3,12 +3,13 @@
 
 CREATE SCHEMA IF NOT EXISTS norva_dialect
 
--- The date routines that statements call are PL/pgSQL, compiled once per session. The planner
--- would read the body of an SQL function again at every call it writes into a statement, and the
--- module's statements (one per material in a report) call them a few times each over a few rows:
--- reading the bodies cost more than running them. TRUNC and ROUND of dates and the routines for
--- texts and numbers, which a statement may well call on every row of a long scan, stay SQL, which
--- runs fastest per row.
+-- The date routines that statements call with dates they compute (LAST_DAY, ADD_MONTHS,
+-- MONTHS_BETWEEN, the conversions in the session's format) are PL/pgSQL, compiled once per
+-- session: the planner writes an SQL function into a statement only when each argument it reads
+-- more than once is cheap, and runs it as a function otherwise, which costs more than PL/pgSQL.
+-- TO_CHAR of a date with a format, TO_DATE of a text, TRUNC and ROUND of dates and the routines
+-- for texts and numbers are SQL: statements call them on every row with a column or a literal,
+-- and written into the statement (its plan kept for the session) they cost no call at all.
 --
 -- The routines below are called only from inside the date routines: they are plain SQL
 -- expressions, which the planner writes into their callers' expressions once per session, so

@@ -20,6 +20,10 @@ QStringList postgresServerObjects(const QString &cryptoSchema)
                           {QStringLiteral("SAIDAS"),
                            overParameters("norva_mat.saidas", {QStringLiteral("material"), QStringLiteral("inicio"),
                                                                QStringLiteral("fim"), QStringLiteral("empresa")})},
+                          {QStringLiteral("CONSUMO_MEDIO_DESVIO_PADRAO"),
+                           overParameters("norva_mat.consumo_medio_desvio_padrao",
+                                          {QStringLiteral("material"), QStringLiteral("inicio"), QStringLiteral("fim"),
+                                           QStringLiteral("almoxarifado")})},
                           {QStringLiteral("NLS_DATE_FORMAT"), postgresNlsDateFormat()},
                           {QStringLiteral("NLS_DATE_LANGUAGE"), postgresNlsDateLanguage()},
                           {QStringLiteral("CRYPTO_SCHEMA"), cryptoSchema}});

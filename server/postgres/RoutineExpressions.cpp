@@ -17,6 +17,7 @@ struct ExpressionRoutine {
 const ExpressionRoutine expressionRoutines[] = {
     {"norva_mat.estoque_atual_almoxarifado", 3},
     {"norva_mat.saidas", 4},
+    {"norva_mat.consumo_medio_desvio_padrao", 4},
 };
 
 // The resource's text cut at its argument placeholders (@ARGUMENT_1@ onwards). Each placeholder

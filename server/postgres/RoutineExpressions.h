@@ -5,10 +5,10 @@
 namespace server {
 
 // A server routine that PostgreSQL gets as a scalar subquery written into the statement that
-// calls it, rather than as a call: the stock routines, which a statement calls once per row. A
-// call runs the routine's queries each with an executor of its own (about 15 µs a call); the
-// subquery is planned with the statement and only scans again for the next row. The routine by
-// name runs the same expression over its parameters, so both answer alike.
+// calls it, rather than as a call: the stock routines, which a report calls in every statement,
+// on every row. A call runs the routine's queries each with an executor of its own (about 15 µs
+// a call); the subquery is planned with the statement and only scans again for the next row. The
+// routine by name runs the same expression over its parameters, so both answer alike.
 struct RoutineExpression {
     // The expression's text around its arguments: argument i (from 0) goes between pieces[i] and
     // pieces[i + 1]. Each argument is written once and computed once per call.

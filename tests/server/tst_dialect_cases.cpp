@@ -184,8 +184,6 @@ const QStringList moduleFixture = {
     " quantidade_final numeric, saidas numeric)",
     "CREATE TABLE norva_mat.movimento_estoque(codigo_material numeric, codigo_almoxarifado numeric, data timestamp,"
     " tipo_movimento varchar(1), quantidade numeric)",
-    "CREATE FUNCTION norva_mat.consumo_medio_desvio_padrao(numeric, timestamp, timestamp, numeric) RETURNS numeric"
-    " LANGUAGE sql AS 'SELECT 0::numeric'",
 };
 
 } // namespace

@@ -383,8 +383,9 @@ private slots:
                      "SELECT NORVA_MAT.SAIDAS(500, NULL, TO_DATE('05/03/2026'), 1), "
                      "NORVA_MAT.SAIDAS(500, TO_DATE('02/02/2026'), TO_DATE('05/03/2026'), NULL), "
                      "NORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(500, NULL, TO_DATE('28/02/2026')), "
-                     "NORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(500, 11, NULL) FROM DUAL"))),
-                 QStringList({"NULL|NULL|NULL|NULL"}));
+                     "NORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(500, 11, NULL), "
+                     "NORVA_MAT.CONSUMO_MEDIO_DESVIO_PADRAO(500, TO_DATE('20/12/2025'), TO_DATE('01/03/2026'), NULL) FROM DUAL"))),
+                 QStringList({"NULL|NULL|NULL|NULL|NULL"}));
         // Issues per month in warehouse 11 from 12/2025 to 03/2026: 0, 0, 6, 0: mean 1.5, sample
         // variance (3 × 2.25 + 20.25) / 3 = 9, deviation 3.
         QCOMPARE(number(*session, QStringLiteral("SELECT NORVA_MAT.CONSUMO_MEDIO_DESVIO_PADRAO(500, TO_DATE('20/12/2025'), "

@@ -233,10 +233,8 @@ private slots:
             << "SELECT ROWID, t.* FROM t" << QStringList{R"sql(SELECT ctid::text AS "ROWID", t.* FROM t)sql"}
             << QStringList{};
         QTest::newRow("routines and the session's tables")
-            << "SELECT NORVA.PKG_NORVA.Get_Empresa e, norva_mat.consumo_medio_desvio_padrao(1, :a, :b, 2) s "
-               "FROM norva_fis.inconsistencia_contabilizacao"
-            << QStringList{R"sql(SELECT norva.pkg_norva__get_empresa() AS "E", norva_mat.consumo_medio_desvio_padrao(1, :a, :b, 2) AS "S" )sql"
-                           R"sql(FROM pg_temp.inconsistencia_contabilizacao)sql"}
+            << "SELECT NORVA.PKG_NORVA.Get_Empresa e, norva.permissao_empresa(:a) s FROM norva_fis.inconsistencia_contabilizacao"
+            << QStringList{R"sql(SELECT norva.pkg_norva__get_empresa() AS "E", norva.permissao_empresa(:a) AS "S" FROM pg_temp.inconsistencia_contabilizacao)sql"}
             << QStringList{};
         QTest::newRow("block: procedures are called, functions selected, DML as written")
             << "BEGIN NORVA.SET_NLS_PARAMETERS; NORVA.PKG_NORVA.SET_EMPRESA(:e); DELETE NORVA.NORVA_SESSION WHERE NAME = :n; "

@@ -8,9 +8,9 @@
 
 -- The three stock routines are PL/pgSQL so that each session plans their queries once and
 -- keeps the plans (an SQL-language function is planned again in every statement that calls
--- it, which costs more than running it). The module's statements do not call the first two by
--- name: the translation writes their expressions (server/sql/postgres/expressions) into the
--- statement, and here each runs the same expression over its parameters.
+-- it, which costs more than running it). The module's statements do not call them by name: the
+-- translation writes their expressions (server/sql/postgres/expressions) into the statement,
+-- and here each runs the same expression over its parameters.
 --
 -- Stock of a material in a warehouse at the end of a day: the kept balance of the position's
 -- latest month before the day's month (norva_mat.saldo_mensal), plus the movements from that
@@ -40,25 +40,8 @@ $$
 CREATE OR REPLACE FUNCTION norva_mat.consumo_medio_desvio_padrao(material numeric, inicio timestamp,
                                                                  fim timestamp, almoxarifado numeric)
 RETURNS numeric LANGUAGE plpgsql STABLE STRICT AS $$
-DECLARE
-  primeiro timestamp := date_trunc('month', inicio);
-  meses integer := (extract(year FROM fim)::integer * 12 + extract(month FROM fim)::integer)
-                 - (extract(year FROM inicio)::integer * 12 + extract(month FROM inicio)::integer) + 1;
-  soma numeric;
-  quadrados numeric;
 BEGIN
-  IF meses < 2 THEN
-    RETURN 0;
-  END IF;
-  -- The months without issues add nothing to either sum and still count in the mean.
-  SELECT coalesce(sum(total), 0), coalesce(sum(total * total), 0) INTO soma, quadrados
-    FROM (SELECT sum(s.saidas) AS total
-            FROM norva_mat.saldo_mensal s
-           WHERE s.codigo_material = material
-             AND s.mes >= primeiro AND s.mes < primeiro + make_interval(months => meses)
-             AND (almoxarifado = 0 OR s.codigo_almoxarifado = almoxarifado)
-           GROUP BY s.mes) mensal;
-  RETURN sqrt(greatest((quadrados - soma * soma / meses) / (meses - 1), 0));
+  RETURN (@CONSUMO_MEDIO_DESVIO_PADRAO@);
 END
 $$
 

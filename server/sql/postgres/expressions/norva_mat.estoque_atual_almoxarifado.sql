@@ -1,7 +1,9 @@
 -- Stock of a material in a warehouse at the end of a day, as one scalar subquery over its
--- arguments (the material, the warehouse and the day, in order, each computed once): the kept balance of the position's latest month before the day's month
--- (norva_mat.saldo_mensal), plus the movements from that month's start to the end of the day
--- (none when the day is its month's last); null when an argument is null.
+-- arguments (the material, the warehouse and the day, in order): the kept balance of the
+-- position's latest month before the day's month (norva_mat.saldo_mensal), plus the movements
+-- from that month's start to the end of the day (none when the day is its month's last); null
+-- when an argument is null. The arguments and the days worked out from them are computed once
+-- per call (the fenced subqueries a and p).
 SELECT coalesce((SELECT s.quantidade_final FROM norva_mat.saldo_mensal s
                   WHERE s.codigo_material = p.material AND s.codigo_almoxarifado = p.almoxarifado
                     AND s.mes < p.inicio_mes
@@ -15,4 +17,4 @@ SELECT coalesce((SELECT s.quantidade_final FROM norva_mat.saldo_mensal s
                date_trunc('month', date_trunc('day', a.dia) + interval '1 day') AS inicio_mes
           FROM (SELECT CAST(@ARGUMENT_1@ AS numeric) AS material, CAST(@ARGUMENT_2@ AS numeric) AS almoxarifado,
                        CAST(@ARGUMENT_3@ AS timestamp) AS dia OFFSET 0) a
-         WHERE a.material IS NOT NULL AND a.almoxarifado IS NOT NULL AND a.dia IS NOT NULL) p
+         WHERE a.material IS NOT NULL AND a.almoxarifado IS NOT NULL AND a.dia IS NOT NULL OFFSET 0) p

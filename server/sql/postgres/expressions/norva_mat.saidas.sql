@@ -1,9 +1,10 @@
 -- Issues of a material from the first day to the last one (whole days) in the warehouses of a
 -- company, as one scalar subquery over its arguments (the material, the first day, the last one
--- and the company, in order, each computed once): the kept issues of the whole months in
--- between, the movements of the days before and after them (of the whole period when no month is
--- whole); null when an argument is null. Each sum joins the company's warehouses to the rows of
--- the material in each, so that it reads an index from the material, warehouse and month (or day)
+-- and the company, in order): the kept issues of the whole months in between, the movements of
+-- the days before and after them (of the whole period when no month is whole); null when an
+-- argument is null. The arguments and the days worked out from them are computed once per call
+-- (the fenced subqueries a and p). Each sum joins the company's warehouses to the rows of the
+-- material in each, so that it reads an index from the material, warehouse and month (or day)
 -- on; the movements are read only when such days are asked for.
 SELECT (SELECT coalesce(sum(s.saidas), 0)
           FROM norva_mat.almoxarifado w
@@ -36,4 +37,4 @@ SELECT (SELECT coalesce(sum(s.saidas), 0)
                        date_trunc('month', date_trunc('day', a.fim) + interval '1 day') AS meses_ate
                   FROM (SELECT CAST(@ARGUMENT_1@ AS numeric) AS material, CAST(@ARGUMENT_2@ AS timestamp) AS inicio,
                                CAST(@ARGUMENT_3@ AS timestamp) AS fim, CAST(@ARGUMENT_4@ AS numeric) AS empresa OFFSET 0) a
-                 WHERE a.material IS NOT NULL AND a.inicio IS NOT NULL AND a.fim IS NOT NULL AND a.empresa IS NOT NULL) d) p
+                 WHERE a.material IS NOT NULL AND a.inicio IS NOT NULL AND a.fim IS NOT NULL AND a.empresa IS NOT NULL) d OFFSET 0) p

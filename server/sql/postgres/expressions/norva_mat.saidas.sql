@@ -3,30 +3,23 @@
 -- and the company, in order): the kept issues of the whole months in between, the movements of
 -- the days before and after them (of the whole period when no month is whole); null when an
 -- argument is null. The arguments and the days worked out from them are computed once per call
--- (the fenced subqueries a and p). Each sum joins the company's warehouses to the rows of the
--- material in each, so that it reads an index from the material, warehouse and month (or day)
--- on; the movements are read only when such days are asked for.
+-- (the fenced subqueries a and p). The kept months are read from the material and the months on
+-- (the index saldo_mensal_mes); the movements of the days before and after them, only when there
+-- are such days, warehouse by warehouse, so that each sum reads the index from the material,
+-- warehouse and day on: a plain join would read every movement of the material.
 SELECT (SELECT coalesce(sum(s.saidas), 0)
           FROM norva_mat.almoxarifado w
           JOIN norva_mat.saldo_mensal s
             ON s.codigo_material = p.material AND s.codigo_almoxarifado = w.codigo_almoxarifado
            AND s.mes >= p.meses_de AND s.mes < p.meses_ate
          WHERE w.codigo_empresa = p.empresa)
-     + CASE WHEN p.primeiro < p.meses_de
-            THEN (SELECT coalesce(sum(m.quantidade), 0)
-                    FROM norva_mat.almoxarifado w
-                    JOIN norva_mat.movimento_estoque m
-                      ON m.codigo_material = p.material AND m.codigo_almoxarifado = w.codigo_almoxarifado
-                     AND m.data >= p.primeiro AND m.data < p.meses_de AND m.tipo_movimento = 'S'
-                   WHERE w.codigo_empresa = p.empresa)
-            ELSE 0 END
-     + CASE WHEN p.meses_ate < p.ultimo
-            THEN (SELECT coalesce(sum(m.quantidade), 0)
-                    FROM norva_mat.almoxarifado w
-                    JOIN norva_mat.movimento_estoque m
-                      ON m.codigo_material = p.material AND m.codigo_almoxarifado = w.codigo_almoxarifado
-                     AND m.data >= p.meses_ate AND m.data < p.ultimo AND m.tipo_movimento = 'S'
-                   WHERE w.codigo_empresa = p.empresa)
+     + CASE WHEN p.primeiro < p.meses_de OR p.meses_ate < p.ultimo
+            THEN (SELECT coalesce(sum((SELECT sum(m.quantidade) FROM norva_mat.movimento_estoque m
+                                        WHERE m.codigo_material = p.material AND m.codigo_almoxarifado = w.codigo_almoxarifado
+                                          AND m.data >= dias.de AND m.data < dias.ate AND m.tipo_movimento = 'S')), 0)
+                    FROM (VALUES (p.primeiro, p.meses_de), (p.meses_ate, p.ultimo)) dias(de, ate)
+                    CROSS JOIN norva_mat.almoxarifado w
+                   WHERE w.codigo_empresa = p.empresa AND dias.de < dias.ate)
             ELSE 0 END
   FROM (SELECT d.material, d.empresa, d.primeiro, d.ultimo,
                CASE WHEN d.meses_de >= d.meses_ate THEN d.ultimo ELSE d.meses_de END AS meses_de,

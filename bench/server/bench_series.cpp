@@ -145,6 +145,34 @@ void seriesReadAheadForThousandMaterials(benchmark::State &state)
 }
 BENCHMARK(seriesReadAheadForThousandMaterials)->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
 
+// The same on two read-ahead sessions, the materials dealt to them in turn (16 ahead on each): what
+// a second session would give when the server's work, not the asker, bounds the run. The report
+// reads ahead on one session.
+void seriesTwoReadAheadSessionsForThousandMaterials(benchmark::State &state)
+{
+    DemoServer &demo = DemoServer::instance();
+    std::unique_ptr<db::Connection> first = demo.session->openSibling(), second = demo.session->openSibling();
+    if (!first || !second) {
+        state.SkipWithError("the server opens no sibling session");
+        return;
+    }
+    db::StatementPrefetch prefetches[2] = {{std::move(first), statements::series(), 16},
+                                          {std::move(second), statements::series(), 16}};
+    for (auto _ : state) {
+        for (size_t index = 0; index < demo.positions.size(); ++index)
+            prefetches[index % 2].queue(seriesParameters(demo.positions[index].first, demo.positions[index].second));
+        for (size_t index = 0; index < demo.positions.size(); ++index) {
+            const std::unique_ptr<db::Statement> rows =
+                prefetches[index % 2].take(seriesParameters(demo.positions[index].first, demo.positions[index].second));
+            if (!rows)
+                throw std::runtime_error("a queued run was not found");
+            readSeries(*rows);
+        }
+    }
+    state.counters["materials"] = double(demo.positions.size());
+}
+BENCHMARK(seriesTwoReadAheadSessionsForThousandMaterials)->Unit(benchmark::kMillisecond)->Iterations(3)->MeasureProcessCPUTime()->UseRealTime();
+
 // What one statement costs in translation once cached (the lookup), and the first time.
 void cachedTranslation(benchmark::State &state)
 {

@@ -10,20 +10,11 @@ QStringList postgresServerObjects(const QString &cryptoSchema)
 {
     // The routines that statements get as expressions run the same expression over their
     // parameters.
-    const auto overParameters = [](const char *name, const QStringList &parameters) {
-        return postgresRoutineExpression(QString::fromLatin1(name))->withArguments(parameters);
-    };
+    const auto body = [](const char *name) { return postgresRoutineExpression(QString::fromLatin1(name))->overParameters(); };
     return sqlStatements(QStringLiteral("postgres/routines.sql"),
-                         {{QStringLiteral("ESTOQUE_ATUAL_ALMOXARIFADO"),
-                           overParameters("norva_mat.estoque_atual_almoxarifado",
-                                          {QStringLiteral("material"), QStringLiteral("almoxarifado"), QStringLiteral("dia")})},
-                          {QStringLiteral("SAIDAS"),
-                           overParameters("norva_mat.saidas", {QStringLiteral("material"), QStringLiteral("inicio"),
-                                                               QStringLiteral("fim"), QStringLiteral("empresa")})},
-                          {QStringLiteral("CONSUMO_MEDIO_DESVIO_PADRAO"),
-                           overParameters("norva_mat.consumo_medio_desvio_padrao",
-                                          {QStringLiteral("material"), QStringLiteral("inicio"), QStringLiteral("fim"),
-                                           QStringLiteral("almoxarifado")})},
+                         {{QStringLiteral("ESTOQUE_ATUAL_ALMOXARIFADO"), body("norva_mat.estoque_atual_almoxarifado")},
+                          {QStringLiteral("SAIDAS"), body("norva_mat.saidas")},
+                          {QStringLiteral("CONSUMO_MEDIO_DESVIO_PADRAO"), body("norva_mat.consumo_medio_desvio_padrao")},
                           {QStringLiteral("NLS_DATE_FORMAT"), postgresNlsDateFormat()},
                           {QStringLiteral("NLS_DATE_LANGUAGE"), postgresNlsDateLanguage()},
                           {QStringLiteral("CRYPTO_SCHEMA"), cryptoSchema}});

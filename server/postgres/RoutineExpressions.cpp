@@ -3,21 +3,23 @@
 #include "server/sql/SqlResource.h"
 
 #include <QHash>
+#include <vector>
 
 namespace server {
 
 namespace {
 
-// The routines written as expressions, with how many arguments each takes.
+// The routines written as expressions, with the names of their parameters in order (as the
+// routines by name declare them).
 struct ExpressionRoutine {
     const char *postgresName;
-    int arguments;
+    std::vector<const char *> parameters;
 };
 
 const ExpressionRoutine expressionRoutines[] = {
-    {"norva_mat.estoque_atual_almoxarifado", 3},
-    {"norva_mat.saidas", 4},
-    {"norva_mat.consumo_medio_desvio_padrao", 4},
+    {"norva_mat.estoque_atual_almoxarifado", {"material", "almoxarifado", "dia"}},
+    {"norva_mat.saidas", {"material", "inicio", "fim", "empresa"}},
+    {"norva_mat.consumo_medio_desvio_padrao", {"material", "inicio", "fim", "almoxarifado"}},
 };
 
 // The resource's text cut at its argument placeholders (@ARGUMENT_1@ onwards). Each placeholder
@@ -25,14 +27,17 @@ const ExpressionRoutine expressionRoutines[] = {
 // the text is cut there.
 RoutineExpression readExpression(const ExpressionRoutine &routine)
 {
+    const int arguments = int(routine.parameters.size());
     QHash<QString, QString> marks;
-    for (int index = 0; index < routine.arguments; ++index)
+    for (int index = 0; index < arguments; ++index)
         marks.insert(QStringLiteral("ARGUMENT_%1").arg(index + 1), QString(QChar(0xE000 + index)));
     const QString text = sqlStatement(
         QStringLiteral("postgres/expressions/%1.sql").arg(QString::fromLatin1(routine.postgresName)), marks);
     RoutineExpression expression;
+    for (const char *parameter : routine.parameters)
+        expression.parameters << QString::fromLatin1(parameter);
     qsizetype start = 0;
-    for (int index = 0; index < routine.arguments; ++index) {
+    for (int index = 0; index < arguments; ++index) {
         const qsizetype mark = text.indexOf(QChar(0xE000 + index), start);
         expression.pieces << text.mid(start, mark - start);
         start = mark + 1;

@@ -13,11 +13,15 @@ struct RoutineExpression {
     // The expression's text around its arguments: argument i (from 0) goes between pieces[i] and
     // pieces[i + 1]. Each argument is written once and computed once per call.
     QStringList pieces;
+    // The names of the routine's parameters, in order.
+    QStringList parameters;
 
     int arguments() const { return int(pieces.size()) - 1; }
 
     // The expression with the given texts as its arguments, in order (as many as it takes).
     QString withArguments(const QStringList &texts) const;
+    // The expression over the routine's own parameters: the body of the routine by name.
+    QString overParameters() const { return withArguments(parameters); }
 };
 
 // The expression of the routine PostgreSQL names postgresName ("norva_mat.saidas"); nullptr

@@ -10,9 +10,15 @@ const QDate epoch(1899, 12, 30);
 
 } // namespace
 
+double wholeSeconds(double days)
+{
+    constexpr double secondsPerDay = 86400;
+    return std::round(days * secondsPerDay) / secondsPerDay;
+}
+
 QDate calendarDate(double days)
 {
-    return epoch.addDays(qint64(std::floor(days)));
+    return epoch.addDays(qint64(std::floor(wholeSeconds(days))));
 }
 
 namespace {
@@ -22,7 +28,7 @@ constexpr qint64 epochShift = 693899;
 
 CalendarDay calendarDay(double days)
 {
-    const double whole = std::floor(days);
+    const double whole = std::floor(wholeSeconds(days));
     if (!(whole >= firstDayOfYearOne && whole <= lastDayOfYear9999)) {
         const QDate date = calendarDate(days);
         return {date.year(), date.month(), date.day()};
@@ -66,7 +72,8 @@ int daysInMonth(int year, int month)
 
 double timeOfDay(double days)
 {
-    return days - std::floor(days);
+    const double rounded = wholeSeconds(days);
+    return rounded - std::floor(rounded);
 }
 
 double monthStart(double days)

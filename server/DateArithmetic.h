@@ -19,7 +19,13 @@ struct CalendarDay {
 constexpr double firstDayOfYearOne = -693593;
 constexpr double lastDayOfYear9999 = 2958465;
 
-// The calendar day of a day count, ignoring the time.
+// Oracle's DATE holds whole seconds: days rounded to the nearest second (halves away from zero).
+// Every date the embedded server stores or places in a day or a month goes through it first (the
+// schema's SQL writes the same rounding as round(days * 86400) / 86400.0), so a date a hair before
+// midnight belongs to the next day everywhere.
+double wholeSeconds(double days);
+
+// The calendar day of a day count (rounded to whole seconds), ignoring the time.
 QDate calendarDate(double days);
 // The same day as calendarDate, as parts: whole-number arithmetic, for the statements that ask on
 // every row (QDate asks its calendar again for each part).
@@ -30,7 +36,7 @@ double dayCount(const QDate &date);
 double dayCount(int year, int month, int day);
 // The days of a month of a year (28 to 31).
 int daysInMonth(int year, int month);
-// The fraction of the day (0 <= f < 1).
+// The fraction of the day (0 <= f < 1), of the day count rounded to whole seconds.
 double timeOfDay(double days);
 
 // The first day of the date's month, at midnight.

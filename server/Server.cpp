@@ -5,7 +5,7 @@
 #include "server/sqlite/OracleErrors.h"
 #include "server/Passwords.h"
 #include "server/Schema.h"
-#include "server/dialect/SqlLiteral.h"
+#include "server/sqlite/SchemaFiles.h"
 #include "server/sqlite/SqliteConnection.h"
 #include "server/sql/SqlResource.h"
 
@@ -20,19 +20,13 @@ namespace {
 const QString roleName = QStringLiteral("NORVA_USER");
 
 // A plain SQLite session with the server's schema files attached, for the server's own upkeep. It has
-// the functions the schemas' expression indexes call, so it may write any table.
-SqliteDatabaseHandle attachSchemas(const QString &directory)
+// the functions the schemas' expression indexes call, so it may write any table. Only the creation
+// of a server (mode Creating) makes its files; throws db::Error when a file is missing or unusable.
+SqliteDatabaseHandle attachSchemas(const QString &directory, SchemaAttach mode = SchemaAttach::Existing)
 {
     SqliteDatabaseHandle database = openSqliteDatabase(QStringLiteral(":memory:"));
     registerDeterministicDialectFunctions(database.get());
-    int count = 0;
-    const SchemaFile *schemas = schemaFiles(count);
-    for (int index = 0; index < count; ++index) {
-        const QString path = QDir(directory).filePath(QString::fromLatin1(schemas[index].fileName));
-        const QByteArray sql =
-            QStringLiteral("ATTACH DATABASE %1 AS %2").arg(stringLiteral(path), QString::fromLatin1(schemas[index].name)).toUtf8();
-        executeSqlite(database.get(), sql);
-    }
+    attachSchemaFiles(database.get(), directory, mode);
     return database;
 }
 
@@ -47,10 +41,38 @@ bool hasMaterialsTable(sqlite3 *database, const char *name)
     return sqlite3_step(prepared) == SQLITE_ROW && sqlite3_column_int(prepared, 0) > 0;
 }
 
+// True when the kept-balance triggers of database (schemas attached) place a movement by its date
+// as it was written, before dates held whole seconds: they are made again, and the dates mended.
+bool keptTriggersBeforeWholeSeconds(sqlite3 *database)
+{
+    sqlite3_stmt *prepared = nullptr;
+    sqlite3_prepare_v2(database,
+                       "SELECT COUNT(*) FROM NORVA_MAT.sqlite_master WHERE type = 'trigger' AND name = "
+                       "'MOVIMENTO_ESTOQUE_SALDO_ALTERA' AND sql NOT LIKE '%86400%'",
+                       -1, &prepared, nullptr);
+    SqliteStatementHandle lookup(prepared);
+    return sqlite3_step(prepared) == SQLITE_ROW && sqlite3_column_int(prepared, 0) > 0;
+}
+
+// Rounds the stored movement dates to whole seconds and, when some date had a fraction, makes the
+// kept month-end balances again from the movements: the earlier triggers may have placed such a
+// movement in another month than the rest of the server did.
+void mendFractionalDates(sqlite3 *database)
+{
+    executeSqlite(database, "UPDATE NORVA_MAT.MOVIMENTO_ESTOQUE SET DATA = round(DATA * 86400) / 86400.0 "
+                            "WHERE DATA <> round(DATA * 86400) / 86400.0");
+    if (sqlite3_changes(database) == 0)
+        return;
+    executeSqlite(database, "DELETE FROM NORVA_MAT.SALDO_MENSAL");
+    executeSqlite(database, sqlStatement(QStringLiteral("sqlite/saldo_mensal_preenche.sql")).toUtf8());
+}
+
 // Runs the DDL of every schema on database (schemas attached) in one write transaction, and fills
 // the kept month-end balances from the movements when this run made their table: a server made by
 // an earlier version gets them with the movements it holds, and no movement is written in
-// between; the same for the trigrams of the material names. All or nothing; throws db::Error with the storage's message.
+// between; the same for the trigrams of the material names. A server whose dates may hold
+// fractions of a second gets its triggers made again and its dates mended. All or nothing; throws
+// db::Error with the storage's message.
 void installSchemas(sqlite3 *database)
 {
     int count = 0;
@@ -59,10 +81,17 @@ void installSchemas(sqlite3 *database)
     try {
         const bool keptBefore = hasMaterialsTable(database, "SALDO_MENSAL");
         const bool trigramsBefore = hasMaterialsTable(database, "MATERIAL_NOME_TRECHOS");
+        const bool fractionalDates = keptTriggersBeforeWholeSeconds(database);
+        if (fractionalDates)
+            executeSqlite(database, "DROP TRIGGER NORVA_MAT.MOVIMENTO_ESTOQUE_SALDO_INCLUI; "
+                                    "DROP TRIGGER NORVA_MAT.MOVIMENTO_ESTOQUE_SALDO_EXCLUI; "
+                                    "DROP TRIGGER NORVA_MAT.MOVIMENTO_ESTOQUE_SALDO_ALTERA");
         for (int index = 0; index < count; ++index)
             executeSqlite(database, schemas[index].tables);
         if (!keptBefore)
             executeSqlite(database, sqlStatement(QStringLiteral("sqlite/saldo_mensal_preenche.sql")).toUtf8());
+        else if (fractionalDates)
+            mendFractionalDates(database);
         if (!trigramsBefore)
             executeSqlite(database, sqlStatement(QStringLiteral("sqlite/material_nome_trechos_preenche.sql")).toUtf8());
         executeSqlite(database, "COMMIT");
@@ -74,21 +103,56 @@ void installSchemas(sqlite3 *database)
 
 // Adds to the schema files of directory what the schemas define and they lack (the indexes, tables
 // and triggers a server made by an earlier version has not), keeping every row. Building an index
-// or the kept balances over many rows takes a while, once. A missing schema file is not made
-// (opening a session reports it); a failure (a file locked for longer than the busy timeout, a
+// or the kept balances over many rows takes a while, once. A missing or unusable schema file is not
+// made (opening a session reports it); a failure (a file locked for longer than the busy timeout, a
 // full disk) leaves the server as it was and the next opening tries again.
 void completeSchemas(const QString &directory)
 {
-    int count = 0;
-    const SchemaFile *schemas = schemaFiles(count);
-    for (int index = 0; index < count; ++index)
-        if (!QFileInfo::exists(QDir(directory).filePath(QString::fromLatin1(schemas[index].fileName))))
-            return;
     try {
         SqliteDatabaseHandle database = attachSchemas(directory);
         installSchemas(database.get());
     } catch (const db::Error &) {
     }
+}
+
+// The file that marks a server whose creation has not finished.
+QString creationMarker(const QString &directory)
+{
+    return QDir(directory).filePath(QStringLiteral("criacao-incompleta"));
+}
+
+// The files a server's creation makes in its folder: a creation that did not finish leaves some.
+QStringList serverFileNames()
+{
+    QStringList names{QStringLiteral("server.ini"), QStringLiteral("credentials.ini")};
+    int count = 0;
+    const SchemaFile *schemas = schemaFiles(count);
+    for (int index = 0; index < count; ++index)
+        for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+            names << QString::fromLatin1(schemas[index].fileName) + QLatin1String(suffix);
+    return names;
+}
+
+// Makes the server folder and every file in it its owner's only.
+void keepPrivate(const QString &directory)
+{
+    QFile::setPermissions(directory, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    for (const QString &name : serverFileNames())
+        if (QFileInfo::exists(QDir(directory).filePath(name)))
+            makeOwnerOnly(QDir(directory).filePath(name));
+}
+
+// What SQLite found wrong with an opened file, in Portuguese when it is damaged or no database,
+// with SQLite's words after.
+QString storageProblem(sqlite3 *database)
+{
+    const QString reason = QString::fromUtf8(sqlite3_errmsg(database));
+    const int kind = sqlite3_errcode(database) & 0xff;
+    if (kind == SQLITE_NOTADB)
+        return QStringLiteral("não é um arquivo de banco de dados do servidor: está danificado ou foi trocado (%1)").arg(reason);
+    if (kind == SQLITE_CORRUPT)
+        return QStringLiteral("o arquivo está danificado (%1)").arg(reason);
+    return reason;
 }
 
 // A digest of a password no one knows, of today's kind: a login for a user who does not exist checks
@@ -176,6 +240,7 @@ void Server::complete(const QString &directory)
         throw db::Error(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"));
     SqliteDatabaseHandle database = attachSchemas(absolute);
     installSchemas(database.get());
+    keepPrivate(absolute);
 }
 
 Server Server::open(const QString &directory)
@@ -183,25 +248,50 @@ Server Server::open(const QString &directory)
     const QString absolute = QDir(directory).absolutePath();
     if (!QFileInfo::exists(QDir(absolute).filePath(QStringLiteral("server.ini"))))
         throw db::Error(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"));
+    if (QFileInfo::exists(creationMarker(absolute)))
+        throw db::Error(QStringLiteral("A criação do servidor em %1 não terminou (foi interrompida): crie o servidor de "
+                                       "novo com norvadb create.")
+                            .arg(QDir::toNativeSeparators(absolute)));
     completeSchemas(absolute);
     return Server(absolute);
 }
 
-Credentials Server::create(const QString &directory, const QString &user)
+Server Server::openBeingCreated(const QString &directory)
+{
+    return Server(QDir(directory).absolutePath());
+}
+
+void Server::finishCreation(const QString &directory)
+{
+    const QString marker = creationMarker(QDir(directory).absolutePath());
+    if (QFileInfo::exists(marker) && !QFile::remove(marker))
+        throw db::Error(QStringLiteral("Não foi possível concluir a criação do servidor em %1: o arquivo %2 não pôde "
+                                       "ser removido.")
+                            .arg(QDir::toNativeSeparators(directory), marker));
+}
+
+Credentials Server::create(const QString &directory, const QString &user, Creation creation)
 {
     QDir().mkpath(directory);
     Server server(QDir(directory).absolutePath());
-    if (QFileInfo::exists(server.settingsFile()))
+    const QString marker = creationMarker(server.folder);
+    if (QFileInfo::exists(marker)) {
+        // What a creation that did not finish left: none of it holds anything of a user's.
+        for (const QString &name : serverFileNames())
+            QFile::remove(QDir(server.folder).filePath(name));
+    } else if (QFileInfo::exists(server.settingsFile())) {
         throw db::Error(QStringLiteral("Já existe um servidor em %1.").arg(server.folder));
+    }
+    QFile::setPermissions(server.folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+    createOwnerOnlyFile(marker);
     {
-        SqliteDatabaseHandle database = attachSchemas(server.folder);
+        SqliteDatabaseHandle database = attachSchemas(server.folder, SchemaAttach::Creating);
         int count = 0;
         const SchemaFile *schemas = schemaFiles(count);
         for (int index = 0; index < count; ++index)
             executeSqlite(database.get(), QByteArray("PRAGMA ").append(schemas[index].name).append(".journal_mode = WAL"));
         installSchemas(database.get());
-        for (int index = 0; index < count; ++index)
-            makeOwnerOnly(QDir(server.folder).filePath(QString::fromLatin1(schemas[index].fileName)));
+        keepPrivate(server.folder);
     }
     Credentials credentials{user.toUpper(), generatePassword(20), generatePassword(29)};
     createOwnerOnlyFile(server.settingsFile());
@@ -211,9 +301,11 @@ Credentials Server::create(const QString &directory, const QString &user)
         writeRoleDigest(settings, PasswordDigest::make(credentials.rolePassword));
         settings.setValue(QStringLiteral("clock/offset_hours"), 0.0);
     }
-    makeOwnerOnly(server.settingsFile());
     server.setUserPassword(credentials.user, credentials.password);
     writeCredentialsFile(credentialsFile(server.folder), credentials);
+    keepPrivate(server.folder);
+    if (creation == Creation::Finished)
+        finishCreation(server.folder);
     return credentials;
 }
 
@@ -230,8 +322,11 @@ void Server::setUserPassword(const QString &user, const QString &password) const
 
 void Server::setClockOffsetHours(double hours) const
 {
-    QSettings settings(settingsFile(), QSettings::IniFormat);
-    settings.setValue(QStringLiteral("clock/offset_hours"), hours);
+    {
+        QSettings settings(settingsFile(), QSettings::IniFormat);
+        settings.setValue(QStringLiteral("clock/offset_hours"), hours);
+    }
+    makeOwnerOnly(settingsFile());
 }
 
 double Server::clockOffsetHours() const
@@ -311,11 +406,14 @@ QStringList Server::integrityProblems(const QString &directory)
     QStringList problems;
     int count = 0;
     const SchemaFile *schemas = schemaFiles(count);
+    if (QFileInfo::exists(creationMarker(directory)))
+        problems << QStringLiteral("A criação do servidor não terminou (foi interrompida): crie o servidor de novo com "
+                                   "norvadb create.");
     for (int index = 0; index < count; ++index) {
         const QString fileName = QString::fromLatin1(schemas[index].fileName);
         const QString path = QDir(directory).filePath(fileName);
-        if (!QFileInfo::exists(path)) {
-            problems << QStringLiteral("%1: o arquivo não existe").arg(fileName);
+        if (const QString problem = schemaFileProblem(directory, fileName); !problem.isEmpty()) {
+            problems << problem;
             continue;
         }
         sqlite3 *opened = nullptr;
@@ -327,7 +425,7 @@ QStringList Server::integrityProblems(const QString &directory)
         sqlite3_stmt *prepared = nullptr;
         if (openedCode != SQLITE_OK
             || sqlite3_prepare_v2(opened, "PRAGMA integrity_check", -1, &prepared, nullptr) != SQLITE_OK) {
-            problems << QStringLiteral("%1: %2").arg(fileName, QString::fromUtf8(sqlite3_errmsg(opened)));
+            problems << QStringLiteral("%1: %2").arg(fileName, storageProblem(opened));
             continue;
         }
         SqliteStatementHandle statement(prepared);
@@ -338,7 +436,7 @@ QStringList Server::integrityProblems(const QString &directory)
                 problems << QStringLiteral("%1: %2").arg(fileName, line);
         }
         if (stepped != SQLITE_DONE)
-            problems << QStringLiteral("%1: %2").arg(fileName, QString::fromUtf8(sqlite3_errmsg(opened)));
+            problems << QStringLiteral("%1: %2").arg(fileName, storageProblem(opened));
     }
     return problems;
 }

@@ -1,4 +1,5 @@
 #pragma once
+#include "server/Creation.h"
 #include "server/CredentialsFile.h"
 #include "server/sqlite/OracleConnection.h"
 
@@ -14,7 +15,8 @@ class Server {
 public:
     // Opens an existing server, first adding to its schema files what the schemas define and they
     // lack (see Schema.h; a server made by an earlier version gets its newer indexes, built once).
-    // Throws db::Error (ORA-12154) when directory holds no server.
+    // Throws db::Error (ORA-12154) when directory holds no server, and with a sentence saying so when
+    // its creation did not finish.
     static Server open(const QString &directory);
     // Adds to an existing server what the schemas define and it lacks (indexes, the kept month-end
     // balances filled from its movements), keeping every row, as open does, but reporting a
@@ -23,8 +25,16 @@ public:
     static void complete(const QString &directory);
     // Creates a server in directory (made when absent; it must not hold a server yet): the schemas,
     // the NORVA_USER role with a generated password and the user with a generated password, both
-    // written to the credentials file. Returns what was generated.
-    static Credentials create(const QString &directory, const QString &user);
+    // written to the credentials file. Returns what was generated. The folder and every file in
+    // it are its owner's only, whatever the umask. Until it ends (at once with Creation::Finished,
+    // at finishCreation with Creation::Unfinished) the server is marked as being created and open
+    // refuses it: a creation stopped half-way never passes for a server, and the next create on the
+    // folder starts it over.
+    static Credentials create(const QString &directory, const QString &user, Creation creation = Creation::Finished);
+    // The server being created in directory, for what its creation still adds (the demo data).
+    static Server openBeingCreated(const QString &directory);
+    // Ends the creation create began: from now on the server opens.
+    static void finishCreation(const QString &directory);
 
     // Opens a session of user; throws db::Error (ORA-01017) when the user or password is wrong. The
     // session reaches the suite's schemas once it has enabled the NORVA_USER role. An unknown user
@@ -43,7 +53,8 @@ public:
     double clockOffsetHours() const;
 
     // SQLite's integrity check of every schema file of directory: one line per problem found,
-    // "FILE: problem" (a missing or unreadable file is a problem too); empty when all are sound.
+    // "FILE: problem" (a missing, empty or unreadable file, or one that is no database, is a problem
+    // too, and so is a creation that did not finish); empty when all are sound.
     static QStringList integrityProblems(const QString &directory);
 
     const QString &directory() const { return folder; }

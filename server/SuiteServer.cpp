@@ -102,10 +102,10 @@ std::unique_ptr<db::Connection> connectAsTool(const QString &serverName, const Q
     return session;
 }
 
-Credentials createSuiteServer(const QString &serverName, const QString &user)
+Credentials createSuiteServer(const QString &serverName, const QString &user, Creation creation)
 {
     if (!db::isPostgresAddress(serverName))
-        return Server::create(serverName, user);
+        return Server::create(serverName, user, creation);
     const db::PostgresAddress address = db::parsePostgresAddress(serverName);
     db::PostgresConnection admin(address);
     if (holdsSuite(admin))
@@ -154,12 +154,18 @@ void addSuiteDemoData(const QString &serverName, const Credentials &credentials,
                       const std::function<void(int percent)> &progress, int materials, int years)
 {
     if (!db::isPostgresAddress(serverName)) {
-        auto session = Server::open(serverName).connectAsOwner(credentials.user);
+        auto session = Server::openBeingCreated(serverName).connectAsOwner(credentials.user);
         addDemoData(session->handle(), seed, credentials.user, lastDay, progress, materials, years);
         return;
     }
     db::PostgresConnection admin(db::parsePostgresAddress(serverName));
     addPostgresDemoData(admin, seed, credentials.user, lastDay, progress, materials, years);
+}
+
+void finishSuiteServer(const QString &serverName)
+{
+    if (!db::isPostgresAddress(serverName))
+        Server::finishCreation(serverName);
 }
 
 void registerDriver()

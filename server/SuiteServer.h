@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Connection.h"
+#include "server/Creation.h"
 #include "server/CredentialsFile.h"
 
 #include <QDate>
@@ -41,8 +42,13 @@ std::unique_ptr<db::Connection> connectAsTool(const QString &serverName, const Q
 // NORVA_USER role and user, both with generated passwords kept at credentialsLocation. On
 // PostgreSQL it connects as the address's (administrative) user with the password from libpq's
 // usual places, in a database that must exist. Throws db::Error with a Portuguese message when a
-// server is there already or the server refuses.
-Credentials createSuiteServer(const QString &serverName, const QString &user);
+// server is there already or the server refuses. With Creation::Unfinished the embedded server
+// stays marked as being created (it does not open) until finishSuiteServer, so that what the
+// caller still adds (the demo data) is part of one creation: a run stopped half-way leaves no
+// folder that passes for a server.
+Credentials createSuiteServer(const QString &serverName, const QString &user, Creation creation = Creation::Finished);
+// Ends a creation begun with Creation::Unfinished.
+void finishSuiteServer(const QString &serverName);
 // True when serverName holds a NORVA server already (a folder with the server's settings, a
 // database with the suite's schemas). Throws db::Error when a PostgreSQL server cannot be reached.
 bool suiteServerExists(const QString &serverName);

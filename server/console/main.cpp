@@ -132,7 +132,8 @@ int create(const QStringList &arguments)
             << Qt::endl;
         return 0;
     }
-    const server::Credentials credentials = server::createSuiteServer(serverName, user);
+    const server::Credentials credentials =
+        server::createSuiteServer(serverName, user, demo ? server::Creation::Unfinished : server::Creation::Finished);
     if (demo) {
         int shown = -1;
         // The movements reach the day before today, so the last complete months have figures.
@@ -142,6 +143,7 @@ int create(const QStringList &arguments)
                 out << QStringLiteral("Gerando dados de demonstração: %1%").arg(percent) << Qt::endl;
             }
         }, materials, years);
+        server::finishSuiteServer(serverName);
     }
     out << QStringLiteral("Servidor criado em %1 para o usuário %2.").arg(db::shownServerName(serverName), credentials.user)
         << Qt::endl;

@@ -72,8 +72,9 @@ void MovementLoad::fail()
     throw db::Error(message);
 }
 
-void MovementLoad::add(double material, double warehouse, double date, char type, double quantity)
+void MovementLoad::add(double material, double warehouse, double given, char type, double quantity)
 {
+    const double date = dates::wholeSeconds(given);
     if (!open)
         throw db::Error(QStringLiteral("ORA-01002: fetch out of sequence"));
     sqlite3_stmt *statement = insert.get();

@@ -4,6 +4,7 @@
 #include "server/sqlite/DialectFunctions.h"
 #include "server/dialect/TranslationCache.h"
 #include "server/sqlite/OracleErrors.h"
+#include "server/sqlite/SchemaFiles.h"
 #include "server/OracleStatement.h"
 #include "server/sqlite/SqliteStatement.h"
 #include "server/Schema.h"
@@ -26,25 +27,7 @@ OracleConnection::OracleConnection(const QString &directory, const QString &user
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DML, 0, nullptr);
     sqlite3_db_config(handle, SQLITE_DBCONFIG_DQS_DDL, 0, nullptr);
     executeSqlite(handle, "PRAGMA case_sensitive_like = ON");
-    int count = 0;
-    const SchemaFile *schemas = schemaFiles(count);
-    for (int index = 0; index < count; ++index) {
-        const QString path = QDir(directory).filePath(QString::fromLatin1(schemas[index].fileName));
-        if (!QFileInfo::exists(path))
-            throw db::Error(QStringLiteral("ORA-12154: TNS:could not resolve the connect identifier specified"));
-        sqlite3_stmt *attach = nullptr;
-        sqlite3_prepare_v2(handle, "ATTACH DATABASE ?1 AS ?2", -1, &attach, nullptr);
-        SqliteStatementHandle statement(attach);
-        const QByteArray file = path.toUtf8();
-        sqlite3_bind_text(attach, 1, file.constData(), int(file.size()), SQLITE_TRANSIENT);
-        sqlite3_bind_text(attach, 2, schemas[index].name, -1, SQLITE_STATIC);
-        if (const int attached = sqlite3_step(attach); attached != SQLITE_DONE) {
-            const QString reason = QString::fromUtf8(sqlite3_errmsg(handle));
-            const int kind = sqlite3_errcode(handle) & 0xff;
-            throw db::Error(kind == SQLITE_CORRUPT || kind == SQLITE_NOTADB ? oracleErrorText(kind, reason)
-                                                                             : QStringLiteral("ORA-01034: ORACLE not available (%1)").arg(reason));
-        }
-    }
+    attachSchemaFiles(handle, directory, SchemaAttach::Existing);
     executeSqlite(handle, "CREATE TABLE main.DUAL(DUMMY VARCHAR2(1)); INSERT INTO main.DUAL VALUES ('X')");
     executeSqlite(handle, sessionTablesDdl().constData());
     registerDialectFunctions(handle, &session);

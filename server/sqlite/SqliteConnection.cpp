@@ -9,9 +9,10 @@ SqliteDatabaseHandle openSqliteDatabase(const QString &path)
 {
     sqlite3 *opened = nullptr;
     // A session belongs to one thread at a time (the user-interface thread): SQLite's own locking
-    // per call would only cost time.
+    // per call would only cost time. A name that starts with "file:" is read as a URI, so that the
+    // schema files of a server are attached with mode=rw: never created where they are missing.
     const int code = sqlite3_open_v2(path.toUtf8().constData(), &opened,
-                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX,
+                                     SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX | SQLITE_OPEN_URI,
                                      nullptr);
     SqliteDatabaseHandle database(opened);
     if (code != SQLITE_OK) {

@@ -2,6 +2,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/ParameterScanner.h"
+#include "server/DateArithmetic.h"
 #include "server/sqlite/StatementPool.h"
 
 #include <QDateTime>
@@ -110,7 +111,7 @@ int bindToSqlite(sqlite3_stmt *statement, int index, const db::Variant &value)
     case db::Variant::Kind::Number:
         return sqlite3_bind_double(statement, index, value.toNumber());
     case db::Variant::Kind::DateTime:
-        return sqlite3_bind_double(statement, index, value.toDateTime().days());
+        return sqlite3_bind_double(statement, index, dates::wholeSeconds(value.toDateTime().days()));
     case db::Variant::Kind::Text: {
         const QByteArray text = value.toString().toUtf8();
         return sqlite3_bind_text(statement, index, text.constData(), int(text.size()), SQLITE_TRANSIENT);

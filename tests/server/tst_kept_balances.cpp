@@ -395,6 +395,73 @@ private slots:
         execute(*session, QStringLiteral("DELETE FROM NORVA_MAT.SALDO_MENSAL WHERE CODIGO_MATERIAL = 500"));
     }
 
+    // Dates hold whole seconds, as Oracle's DATE: a movement posted a hair before midnight of
+    // 01/03 (a fraction of a second computed in the statement) and one moved there in 24 steps of
+    // an hour are stored at 01/03 00:00:00, and the kept months, the routines and a plain sum of
+    // the movements all place both in March: 5 + 1 issued in March, none in February.
+    void placesSubSecondDatesInOneMonth_data() { addServerColumns(); }
+    void placesSubSecondDatesInOneMonth()
+    {
+        QFETCH(bool, postgres);
+        auto session = server::connectAsTool(serverFor(postgres, false), QString());
+        execute(*session, QStringLiteral("INSERT INTO NORVA_MAT.MOVIMENTO_ESTOQUE VALUES (800, 11, "
+                                         "TO_DATE('01/03/2026', 'DD/MM/YYYY') - 0.00000000004, 'S', 5)"));
+        execute(*session, QStringLiteral("INSERT INTO NORVA_MAT.MOVIMENTO_ESTOQUE VALUES (800, 11, TO_DATE('28/02/2026'), 'S', 1)"));
+        for (int hour = 0; hour < 24; ++hour)
+            execute(*session, QStringLiteral("UPDATE NORVA_MAT.MOVIMENTO_ESTOQUE SET DATA = DATA + 1/24 "
+                                             "WHERE CODIGO_MATERIAL = 800 AND QUANTIDADE = 1"));
+        QCOMPARE(rowTexts(fetchAll(*session, QStringLiteral(
+                     "SELECT QUANTIDADE, TO_CHAR(DATA, 'DD/MM/YYYY HH24:MI:SS') FROM NORVA_MAT.MOVIMENTO_ESTOQUE "
+                     "WHERE CODIGO_MATERIAL = 800 ORDER BY QUANTIDADE"))),
+                 QStringList({"1|01/03/2026 00:00:00", "5|01/03/2026 00:00:00"}));
+        // The plain sums of each month, by the dates as stored.
+        QCOMPARE(rowTexts(fetchAll(*session, QStringLiteral(
+                     "SELECT NVL(SUM(CASE WHEN DATA < TO_DATE('01/03/2026') THEN QUANTIDADE ELSE 0 END), 0), "
+                     "NVL(SUM(CASE WHEN DATA >= TO_DATE('01/03/2026') THEN QUANTIDADE ELSE 0 END), 0) "
+                     "FROM NORVA_MAT.MOVIMENTO_ESTOQUE WHERE CODIGO_MATERIAL = 800"))),
+                 QStringList({"0|6"}));
+        QCOMPARE(rowTexts(fetchAll(*session, QStringLiteral(
+                     "SELECT MES, QUANTIDADE_FINAL, SAIDAS FROM NORVA_MAT.SALDO_MENSAL WHERE CODIGO_MATERIAL = 800 "
+                     "AND QUANTIDADE_FINAL <> 0 OR CODIGO_MATERIAL = 800 AND SAIDAS <> 0 ORDER BY MES"))),
+                 QStringList({"01/03/2026|-6|6"}));
+        QCOMPARE(number(*session, QStringLiteral("SELECT NORVA_MAT.SAIDAS(800, TO_DATE('01/02/2026'), TO_DATE('28/02/2026'), 1) FROM DUAL")), 0.0);
+        QCOMPARE(number(*session, QStringLiteral("SELECT NORVA_MAT.SAIDAS(800, TO_DATE('01/03/2026'), TO_DATE('31/03/2026'), 1) FROM DUAL")), 6.0);
+        QCOMPARE(number(*session, QStringLiteral("SELECT NORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(800, 11, TO_DATE('28/02/2026')) FROM DUAL")), 0.0);
+        QCOMPARE(server::recountKeptBalances(*session).differences.size(), size_t(0));
+        execute(*session, QStringLiteral("DELETE FROM NORVA_MAT.MOVIMENTO_ESTOQUE WHERE CODIGO_MATERIAL = 800"));
+        execute(*session, QStringLiteral("DELETE FROM NORVA_MAT.SALDO_MENSAL WHERE CODIGO_MATERIAL = 800"));
+    }
+
+    // An embedded server of an earlier version, whose triggers kept a date's fraction of a second:
+    // create run on it rounds the stored dates, makes the kept months again and the triggers anew.
+    void createMendsFractionalDates()
+    {
+        const QString folder = work.filePath(QStringLiteral("fracoes"));
+        server::createSuiteServer(folder, QStringLiteral("NORVA"));
+        // 46081.99999999996 is 01/03/2026 less 3.5 microseconds: an earlier trigger placed it in
+        // March, the earlier routines in February.
+        runNative(false, folder,
+                  {QStringLiteral("DROP TRIGGER MOVIMENTO_ESTOQUE_DATA_INCLUI"),
+                   QStringLiteral("DROP TRIGGER MOVIMENTO_ESTOQUE_SALDO_ALTERA"),
+                   QStringLiteral("CREATE TRIGGER MOVIMENTO_ESTOQUE_SALDO_ALTERA AFTER UPDATE ON MOVIMENTO_ESTOQUE BEGIN SELECT 1; END"),
+                   QStringLiteral("INSERT INTO MOVIMENTO_ESTOQUE VALUES (810, 11, 46081.99999999996, 'E', 9)"),
+                   QStringLiteral("INSERT INTO SALDO_MENSAL VALUES (810, 11, 46053, 9, 0)")});
+        const Run mended = norvadb({QStringLiteral("create"), folder});
+        QVERIFY2(mended.exitCode == 0, qPrintable(mended.err));
+        auto session = server::connectAsTool(folder, QString());
+        QCOMPARE(rowTexts(fetchAll(*session, QStringLiteral("SELECT DATA * 86400 - 3981484800 FROM NORVA_MAT.MOVIMENTO_ESTOQUE"))),
+                 QStringList({"0"}));
+        QCOMPARE(rowTexts(fetchAll(*session, QStringLiteral("SELECT MES, QUANTIDADE_FINAL FROM NORVA_MAT.SALDO_MENSAL"))),
+                 QStringList({"01/03/2026|9"}));
+        QCOMPARE(server::recountKeptBalances(*session).differences.size(), size_t(0));
+        // The triggers are this version's: a fraction posted now is stored rounded.
+        execute(*session, QStringLiteral("INSERT INTO NORVA_MAT.MOVIMENTO_ESTOQUE VALUES (810, 11, TO_DATE('01/04/2026') - 0.000001, 'S', 1)"));
+        QCOMPARE(rowTexts(fetchAll(*session, QStringLiteral("SELECT TO_CHAR(DATA, 'DD/MM/YYYY HH24:MI:SS') FROM NORVA_MAT.MOVIMENTO_ESTOQUE "
+                                                            "WHERE QUANTIDADE = 1"))),
+                 QStringList({"01/04/2026 00:00:00"}));
+        QCOMPARE(server::recountKeptBalances(*session).differences.size(), size_t(0));
+    }
+
     // A statement whose second movement is refused (a rule of the site's own, here a trigger that
     // refuses the quantity 13) after the kept balances took its first: neither the movements nor
     // their balances stay.

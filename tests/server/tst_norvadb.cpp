@@ -2,6 +2,7 @@
 #include "ProgramRun.h"
 #include "ServerFixture.h"
 
+#include "platform/db/Error.h"
 #include "server/ConsoleText.h"
 #include "server/DemoData.h"
 #include "server/Server.h"
@@ -12,6 +13,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <sys/stat.h>
 
 using db::Variant;
 
@@ -226,6 +228,122 @@ private slots:
         QCOMPARE(query.exitCode, 1);
         QVERIFY2(query.err.startsWith(QString::fromUtf8("Os arquivos do servidor %1 estão danificados").arg(folder)), qPrintable(query.err));
         QVERIFY2(query.err.contains(QStringLiteral("ORA-01578")), qPrintable(query.err));
+    }
+
+    // A schema file removed or emptied is never made again: every way in (a statement, check, a
+    // login) says which file is missing or empty and what to do, and the file stays as it was.
+    void refusesAMissingOrEmptySchemaFile_data()
+    {
+        QTest::addColumn<bool>("emptied");
+        QTest::addColumn<QString>("state");
+        QTest::newRow("removed") << false << QStringLiteral("está faltando");
+        QTest::newRow("emptied") << true << QStringLiteral("está vazio");
+    }
+    void refusesAMissingOrEmptySchemaFile()
+    {
+        QFETCH(bool, emptied);
+        QFETCH(QString, state);
+        const QString folder = directory.filePath(emptied ? QStringLiteral("emptied") : QStringLiteral("removed"));
+        QCOMPARE(norvadb({"create", folder, "--demo", "--materials", "5", "--years", "1"}).exitCode, 0);
+        const QString file = QDir(folder).filePath(QStringLiteral("norva_mat.db"));
+        QFile::remove(file + QStringLiteral("-wal"));
+        QFile::remove(file + QStringLiteral("-shm"));
+        if (emptied) {
+            QFile truncated(file);
+            QVERIFY(truncated.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        } else {
+            QVERIFY(QFile::remove(file));
+        }
+        const QString sentence = QString::fromUtf8("O arquivo norva_mat.db do servidor %1 %2: restaure a cópia de segurança ou "
+                                                   "crie o servidor de novo com norvadb create.")
+                                     .arg(folder, state);
+        for (int attempt = 0; attempt < 2; ++attempt) {
+            const Run query = norvadb({"sql", folder, "select count(*) from norva_mat.material"});
+            QCOMPARE(query.exitCode, 1);
+            QVERIFY2(query.err.contains(sentence), qPrintable(query.err));
+            const Run check = norvadb({"check", folder});
+            QCOMPARE(check.exitCode, 1);
+            QVERIFY2(check.out.contains(sentence), qPrintable(check.out));
+            QVERIFY2(!check.out.contains(QStringLiteral("conferem")), qPrintable(check.out));
+        }
+        const server::Credentials credentials = server::Server::readCredentials(folder);
+        QString refusal;
+        try {
+            server::Server::open(folder).connect(credentials.user, credentials.password);
+        } catch (const db::Error &error) {
+            refusal = error.message();
+        }
+        QVERIFY2(refusal.startsWith(sentence.section(QStringLiteral(": restaure"), 0, 0).replace(folder, QDir(folder).absolutePath())),
+                 qPrintable(refusal));
+        QCOMPARE(QFileInfo::exists(file), emptied);
+        if (emptied)
+            QCOMPARE(QFileInfo(file).size(), qint64(0));
+    }
+
+    // A creation that did not end (stopped while it filled the demo) leaves a folder that no one
+    // takes for a server: check finds it, statements are refused, and create starts it over.
+    void anUnfinishedCreationIsNoServer()
+    {
+        const QString folder = directory.filePath(QStringLiteral("unfinished"));
+        server::Server::create(folder, QStringLiteral("NORVA"), server::Creation::Unfinished);
+        const QString sentence = QString::fromUtf8("A criação do servidor em %1 não terminou (foi interrompida): crie o "
+                                                   "servidor de novo com norvadb create.").arg(folder);
+        const Run query = norvadb({"sql", folder, "select count(*) from norva_mat.material"});
+        QCOMPARE(query.exitCode, 1);
+        QVERIFY2(query.err.contains(sentence), qPrintable(query.err));
+        const Run check = norvadb({"check", folder});
+        QCOMPARE(check.exitCode, 1);
+        QVERIFY2(check.out.contains(QString::fromUtf8("A criação do servidor não terminou")), qPrintable(check.out));
+
+        const Run again = norvadb({"create", folder, "--demo", "--materials", "5", "--years", "1"});
+        QVERIFY2(again.exitCode == 0, qPrintable(again.err));
+        QCOMPARE(norvadb({"check", folder}).exitCode, 0);
+        const Run count = norvadb({"sql", folder, "select count(*) from norva_mat.material"});
+        QCOMPARE(count.out, QStringLiteral("COUNT(*)\n5\n"));
+    }
+
+    // create --demo stopped by SIGTERM while it fills the demo: what it left is no server.
+    void aStoppedDemoCreationIsNoServer()
+    {
+        const QString folder = directory.filePath(QStringLiteral("stopped"));
+        QProcess creating;
+        creating.setReadChannel(QProcess::StandardOutput);
+        creating.start(QStringLiteral(NORVADB_PATH), {"create", folder, "--demo", "--materials", "2000", "--years", "3"});
+        QVERIFY(creating.waitForStarted());
+        // The first progress line comes once the schemas and users are made.
+        QByteArray said;
+        while (!said.contains("Gerando dados") && creating.state() == QProcess::Running)
+            if (creating.waitForReadyRead(30000))
+                said += creating.readAllStandardOutput();
+        QVERIFY2(said.contains("Gerando dados"), said.constData());
+        creating.terminate();
+        QVERIFY(creating.waitForFinished(30000));
+        QVERIFY(QFileInfo::exists(QDir(folder).filePath(QStringLiteral("server.ini"))));
+        QCOMPARE(norvadb({"check", folder}).exitCode, 1);
+        QCOMPARE(norvadb({"sql", folder, "select count(*) from norva_mat.material"}).exitCode, 1);
+    }
+
+    // Whatever the umask, a server's folder and every file in it are its owner's alone, also
+    // the files its sessions make later.
+    void keepsTheServerPrivateWhateverTheUmask()
+    {
+        const QString folder = directory.filePath(QStringLiteral("umask"));
+        const mode_t previous = ::umask(0);
+        const Run made = norvadb({"create", folder, "--demo", "--materials", "5", "--years", "1"});
+        const Run used = norvadb({"sql", folder, "insert into norva_mat.familia values (99, 'Nova')"});
+        server::Server::open(folder).setClockOffsetHours(1);
+        ::umask(previous);
+        QCOMPARE(made.exitCode, 0);
+        QCOMPARE(used.exitCode, 0);
+        struct stat status {};
+        QCOMPARE(::stat(QFile::encodeName(folder).constData(), &status), 0);
+        QCOMPARE(status.st_mode & 07777, mode_t(0700));
+        const QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
+        QVERIFY(files.contains(QStringLiteral("norva_mat.db")));
+        for (const QString &name : files) {
+            QCOMPARE(::stat(QFile::encodeName(QDir(folder).filePath(name)).constData(), &status), 0);
+            QVERIFY2((status.st_mode & 07777) == 0600, qPrintable(QStringLiteral("%1: %2").arg(name).arg(status.st_mode & 07777, 0, 8)));
+        }
     }
 
     // The console makes a demo server whose movements end the day before it was made.

@@ -89,6 +89,14 @@ bool PasswordDigest::needsRehash() const
                                              crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0;
 }
 
+const PasswordDigest &absentUserDigest()
+{
+    static const PasswordDigest digest{
+        QByteArray(), QByteArrayLiteral("$argon2id$v=19$m=65536,t=2,p=1$5FQmc9/nbSckAuwZaSSEgA$cfrw2O41151RXC7RZIrdujE+EH+E/QGxdrc/ePV9SlI"),
+        0};
+    return digest;
+}
+
 QString generatePassword(int length)
 {
     static const char alphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";

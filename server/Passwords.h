@@ -28,6 +28,11 @@ struct PasswordDigest {
     bool needsRehash() const;
 };
 
+// An Argon2id digest with make()'s limits of a password no one uses, made once and written here:
+// a login for a user who does not exist checks the password against it, so that it takes the time
+// of a wrong password (one check, no digest to make first) and tells no one which users exist.
+const PasswordDigest &absentUserDigest();
+
 // A new random password of length characters, upper-case letters and digits, starting with a
 // letter.
 QString generatePassword(int length);

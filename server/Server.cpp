@@ -155,14 +155,6 @@ QString storageProblem(sqlite3 *database)
     return reason;
 }
 
-// A digest of a password no one knows, of today's kind: a login for a user who does not exist checks
-// the password against it.
-const PasswordDigest &unknownUserDigest()
-{
-    static const PasswordDigest digest = PasswordDigest::make(QStringLiteral("norva-usuario-inexistente"));
-    return digest;
-}
-
 // Binds digest to ?2 (salt), ?3 (hash) and ?4 (PBKDF2 round count) of prepared. SAL is NOT NULL:
 // an Argon2id digest's empty salt is a zero-length blob, never NULL.
 void bindDigest(sqlite3_stmt *prepared, const PasswordDigest &digest)
@@ -386,7 +378,7 @@ std::unique_ptr<OracleConnection> Server::connect(const QString &user, const QSt
             throw db::Error(oracleErrorText(stepped, QString::fromUtf8(sqlite3_errmsg(database.get()))));
         if (stepped != SQLITE_ROW) {
             // The same work as a wrong password, so that the time taken tells no one which users exist.
-            unknownUserDigest().matches(password);
+            absentUserDigest().matches(password);
             throw db::Error(denied);
         }
         digest = {QByteArray(static_cast<const char *>(sqlite3_column_blob(prepared, 0)), sqlite3_column_bytes(prepared, 0)),

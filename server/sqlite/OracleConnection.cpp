@@ -67,17 +67,33 @@ std::unique_ptr<db::Statement> OracleConnection::prepareText(const QString &text
     return statement;
 }
 
+namespace {
+
+// Runs a transaction statement; throws db::Error in the server's style when SQLite refuses it.
+void runTransactionStatement(sqlite3 *handle, const char *sql)
+{
+    if (sqlite3_exec(handle, sql, nullptr, nullptr, nullptr) != SQLITE_OK)
+        throw db::Error(oracleErrorText(sqlite3_errcode(handle), QString::fromUtf8(sqlite3_errmsg(handle))));
+}
+
+} // namespace
+
 void OracleConnection::runAsUnit(int, const std::function<void()> &run)
 {
     sqlite3 *handle = database.get();
-    sqlite3_exec(handle, "SAVEPOINT norva_block", nullptr, nullptr, nullptr);
+    // Outside a transaction the unit takes the write lock first, waiting its turn behind other
+    // writers (the busy timeout): a unit that read first would be refused at its first write
+    // whenever another session wrote in between, and Oracle makes a writer wait, never refuse.
+    const bool own = sqlite3_get_autocommit(handle) != 0;
+    runTransactionStatement(handle, own ? "BEGIN IMMEDIATE" : "SAVEPOINT norva_block");
     try {
         run();
+        runTransactionStatement(handle, own ? "COMMIT" : "RELEASE norva_block");
     } catch (...) {
-        sqlite3_exec(handle, "ROLLBACK TO norva_block; RELEASE norva_block", nullptr, nullptr, nullptr);
+        if (!sqlite3_get_autocommit(handle))
+            sqlite3_exec(handle, own ? "ROLLBACK" : "ROLLBACK TO norva_block; RELEASE norva_block", nullptr, nullptr, nullptr);
         throw;
     }
-    sqlite3_exec(handle, "RELEASE norva_block", nullptr, nullptr, nullptr);
 }
 
 std::unique_ptr<db::Connection> OracleConnection::openSibling()

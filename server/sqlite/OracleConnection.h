@@ -49,7 +49,8 @@ public:
 private:
     std::unique_ptr<db::Statement> prepareText(const QString &text, const Translation *result) override;
     void statementStarts() override { objects->beginStatement(); }
-    // A savepoint around the steps.
+    // A transaction around the steps that holds the write lock from its start (a savepoint when a
+    // transaction is open already).
     void runAsUnit(int count, const std::function<void()> &run) override;
 
     QString folder;

@@ -19,6 +19,7 @@
 #include <QtTest>
 #include <cmath>
 #include <map>
+#include <atomic>
 #include <barrier>
 #include <thread>
 
@@ -554,6 +555,62 @@ private slots:
         execute(*session, QStringLiteral("INSERT INTO NORVA_MAT.MOVIMENTO_ESTOQUE VALUES (700, 12, TO_DATE('04/03/2026'), 'S', 2)"));
         QCOMPARE(rowTexts(fetchAll(*session, keptRowsOf700)).value(5), QStringLiteral("12|01/03/2026|7|2"));
         QCOMPARE(server::recountKeptBalances(*session).differences.size(), size_t(0));
+    }
+
+    // Four sessions of the embedded server post at once, while a fifth reads the stock routines
+    // as a report does: single statements, and blocks that read (the company's rights), post and
+    // move a date in one unit. A
+    // writer waits for the others' turn, as Oracle waits on a lock, instead of being refused; no
+    // posting is lost and the kept months agree with the movements.
+    void embeddedWritersWaitTheirTurn()
+    {
+        const QString folder = work.filePath(QStringLiteral("concorrencia"));
+        server::createSuiteServer(folder, QStringLiteral("NORVA"));
+        QString failures[5];
+        std::atomic<int> writing{4};
+        auto post = [&](int index) {
+            try {
+                auto session = server::connectAsTool(folder, QString());
+                for (int count = 0; count < 150; ++count) {
+                    const QString day = QStringLiteral("TO_DATE('%1/0%2/2026')").arg(1 + count % 28, 2, 10, QLatin1Char('0')).arg(1 + index);
+                    execute(*session, QStringLiteral("INSERT INTO NORVA_MAT.MOVIMENTO_ESTOQUE VALUES (900, 11, %1, 'E', 2)").arg(day));
+                    execute(*session, QStringLiteral("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(1); "
+                                                     "INSERT INTO NORVA_MAT.MOVIMENTO_ESTOQUE VALUES (901, 11, %1, 'S', 1); "
+                                                     "UPDATE NORVA_MAT.MOVIMENTO_ESTOQUE SET DATA = DATA + 31 WHERE CODIGO_MATERIAL = 901 "
+                                                     "AND DATA = %1; END;").arg(day));
+                }
+            } catch (const db::Error &error) {
+                failures[index] = error.message();
+            }
+            --writing;
+        };
+        auto read = [&] {
+            try {
+                auto session = server::connectAsTool(folder, QString());
+                while (writing > 0)
+                    fetchAll(*session, QStringLiteral("SELECT NORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(900, 11, TO_DATE('31/12/2026')), "
+                                                      "NORVA_MAT.SAIDAS(901, TO_DATE('01/01/2026'), TO_DATE('31/12/2026'), 1) FROM DUAL"));
+            } catch (const db::Error &error) {
+                failures[4] = error.message();
+            }
+        };
+        std::vector<std::thread> sessions;
+        for (int index = 0; index < 4; ++index)
+            sessions.emplace_back(post, index);
+        sessions.emplace_back(read);
+        for (std::thread &session : sessions)
+            session.join();
+        for (const QString &failure : failures)
+            QCOMPARE(failure, QString());
+        auto session = server::connectAsTool(folder, QString());
+        // 900: 600 × 2 in; 901: 600 × 1 out.
+        QCOMPARE(rowTexts(fetchAll(*session, QStringLiteral(
+                     "SELECT CODIGO_MATERIAL, COUNT(*), SUM(QUANTIDADE) FROM NORVA_MAT.MOVIMENTO_ESTOQUE GROUP BY CODIGO_MATERIAL "
+                     "ORDER BY 1"))),
+                 QStringList({"900|600|1200", "901|600|600"}));
+        QCOMPARE(number(*session, QStringLiteral("SELECT NORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(901, 11, TO_DATE('31/12/2026')) FROM DUAL")), -600.0);
+        QCOMPARE(server::recountKeptBalances(*session).differences.size(), size_t(0));
+        QCOMPARE(norvadb({QStringLiteral("check"), folder}).exitCode, 0);
     }
 
     // Two PostgreSQL sessions post 1,000 movements each at once into the same material and month;

@@ -76,6 +76,19 @@ private slots:
         QVERIFY(second.hash != first.hash);
         QVERIFY(second.matches(password));
     }
+
+    // The digest an unknown user's login checks: of the limits new digests get, so that checking
+    // it costs what checking a real user's costs, and no password a person would type matches it.
+    void absentUsersDigestCostsWhatARealOneDoes()
+    {
+        const PasswordDigest &absent = server::absentUserDigest();
+        QCOMPARE(absent.iterations, 0);
+        QVERIFY2(absent.hash.startsWith(interactivePrefix), absent.hash.constData());
+        QVERIFY(!absent.needsRehash());
+        QVERIFY(!absent.matches(QString()));
+        QVERIFY(!absent.matches(QStringLiteral("NORVA")));
+        QVERIFY(&absent == &server::absentUserDigest());
+    }
 };
 
 QTEST_GUILESS_MAIN(TestPasswords)

@@ -148,6 +148,12 @@ void completeSuiteServer(const QString &serverName)
     installPostgresSchemas(admin);
     for (const QString &statement : postgresDialectObjects())
         runStatement(admin, statement);
+    // A server of an earlier version kept the role's password as a digest the challenge cannot
+    // use: it is set again from the credentials made with the server, when they are here.
+    const Credentials credentials = readServerCredentials(serverName);
+    if (!credentials.rolePassword.isEmpty()
+        && singleValue(admin, QStringLiteral("SELECT verificador FROM norva.senha_papel WHERE papel = 'norva_user'")).isNull())
+        setPostgresRolePassword(admin, credentials.rolePassword);
 }
 
 void addSuiteDemoData(const QString &serverName, const Credentials &credentials, quint32 seed, const QDate &lastDay,

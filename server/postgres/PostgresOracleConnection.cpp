@@ -1,5 +1,7 @@
 #include "server/postgres/PostgresOracleConnection.h"
 
+#include "server/postgres/RolePasswordProof.h"
+
 #include "platform/db/Error.h"
 #include "platform/db/PostgresConnection.h"
 #include "platform/db/PostgresStandby.h"
@@ -8,6 +10,7 @@
 #include "server/dialect/RoutineTable.h"
 #include "server/postgres/AdminStatements.h"
 #include "server/postgres/PostgresOracleErrors.h"
+#include "server/postgres/RolePasswordProof.h"
 
 namespace server {
 
@@ -197,12 +200,18 @@ void PostgresOracleConnection::setRole(const QString &role, const QString &passw
     }
     if (role.compare(roleName, Qt::CaseInsensitive) != 0)
         throw db::Error(QStringLiteral("ORA-01919: role '%1' does not exist").arg(role.toUpper()));
-    std::unique_ptr<db::Statement> check =
-        link->prepare(QStringLiteral("SELECT CASE WHEN norva.verifica_senha_papel(:PAPEL, :SENHA) THEN 1 ELSE 0 END"));
-    check->bind(QStringLiteral("PAPEL"), db::Variant(roleName));
-    check->bind(QStringLiteral("SENHA"), db::Variant(password));
-    const bool matches = check->step() && check->value(0).toNumber() != 0;
-    check.reset();
+    // The password itself never travels: the server's challenge is answered (RolePasswordProof.h).
+    const QString challenge =
+        singleValue(*link, QStringLiteral("SELECT norva.desafio_papel(:PAPEL)"), {{QStringLiteral("PAPEL"), db::Variant(roleName)}})
+            .toString();
+    const QString answer = roleChallengeAnswer(challenge, password);
+    const bool matches =
+        !answer.isEmpty()
+        && singleValue(*link, QStringLiteral("SELECT CASE WHEN norva.verifica_resposta_papel(:PAPEL, :DESAFIO, :RESPOSTA) THEN 1 ELSE 0 END"),
+                       {{QStringLiteral("PAPEL"), db::Variant(roleName)}, {QStringLiteral("DESAFIO"), db::Variant(challenge)},
+                        {QStringLiteral("RESPOSTA"), db::Variant(answer)}})
+                   .toNumber()
+               != 0;
     if (!matches)
         throw db::Error(QStringLiteral("ORA-01979: missing or invalid password for role '%1'").arg(roleName));
     runStatement(*link, QStringLiteral("SET ROLE norva_user"));

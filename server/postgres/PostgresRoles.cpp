@@ -3,6 +3,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/PostgresConnection.h"
 #include "server/postgres/AdminStatements.h"
+#include "server/postgres/RolePasswordProof.h"
 #include "server/sql/SqlResource.h"
 
 #include <QRegularExpression>
@@ -25,14 +26,11 @@ void setPostgresRolePassword(db::Connection &admin, const QString &password)
 {
     if (password.isEmpty())
         throw db::Error(QStringLiteral("Informe a senha do papel NORVA_USER."));
+    const RoleVerifier made = makeRoleVerifier(password);
     inTransaction(admin, [&] {
         hideBoundValuesFromLog(admin);
-        const QString crypto = extensionSchema(admin, QStringLiteral("pgcrypto"));
-        if (crypto.isEmpty())
-            throw db::Error(QStringLiteral("O servidor não tem a extensão pgcrypto: instale os esquemas do sistema antes."));
-        runStatement(admin,
-                     sqlStatement(QStringLiteral("postgres/role_password.sql"), {{QStringLiteral("CRYPTO_SCHEMA"), crypto}}),
-                     {{QStringLiteral("SENHA"), password}});
+        runStatement(admin, sqlStatement(QStringLiteral("postgres/role_password.sql")),
+                     {{QStringLiteral("SAL"), made.salt}, {QStringLiteral("VERIFICADOR"), made.verifier}});
     });
 }
 
@@ -67,6 +65,11 @@ void addPostgresUser(db::PostgresConnection &admin, const QString &user, const Q
         else
             runStatement(admin, QStringLiteral("ALTER ROLE %1 LOGIN NOINHERIT PASSWORD '%2'").arg(role, verifier));
         runStatement(admin, QStringLiteral("GRANT norva_user TO %1").arg(role));
+        // The role belongs to the whole cluster; the login reaches this database only (the name
+        // is checked above: it needs no quoting inside the literal).
+        runStatement(admin, QStringLiteral("DO $$ BEGIN EXECUTE format('GRANT CONNECT, TEMPORARY ON DATABASE %I TO %I', "
+                                           "current_database(), '%1'); END $$")
+                                .arg(name));
     });
 }
 

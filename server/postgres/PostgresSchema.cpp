@@ -22,6 +22,8 @@ void installPostgresSchemas(db::Connection &admin)
     inTransaction(admin, [&] {
         const bool keptBefore =
             !singleValue(admin, QStringLiteral("SELECT pg_catalog.to_regclass('norva_mat.saldo_mensal')::text")).isNull();
+        const bool suiteBefore =
+            !singleValue(admin, QStringLiteral("SELECT pg_catalog.to_regclass('norva.senha_papel')::text")).isNull();
         runAll(admin, QStringLiteral("postgres/schemas.sql"));
         // The role first: the session opener grants its tables to it.
         runAll(admin, QStringLiteral("postgres/role.sql"));
@@ -32,6 +34,8 @@ void installPostgresSchemas(db::Connection &admin)
         // the triggers just made keep writers of movements out until the transaction ends.
         if (!keptBefore)
             runAll(admin, QStringLiteral("postgres/saldo_mensal_preenche.sql"));
+        if (suiteBefore)
+            runAll(admin, QStringLiteral("postgres/rights_earlier_logins.sql"));
         runAll(admin, QStringLiteral("postgres/rights.sql"));
     });
 }

@@ -7,10 +7,12 @@
 #include "server/postgres/AdminStatements.h"
 #include "server/postgres/PostgresDemoData.h"
 #include "server/postgres/PostgresSchema.h"
+#include "server/postgres/RolePasswordProof.h"
 #include "tests/support/ErrorOf.h"
 #include "tests/support/PostgresCluster.h"
 
 #include <QTemporaryDir>
+#include <QRegularExpression>
 #include <QtTest>
 #include <cmath>
 #include <memory>
@@ -323,21 +325,44 @@ void PostgresObjectsTest::keepsTheFailedPostingsInconsistencies()
 
 void PostgresObjectsTest::checksTheRolePassword()
 {
-    const QString check = QStringLiteral("SELECT norva.verifica_senha_papel(:PAPEL, :SENHA)");
     db::PostgresConnection login(db::parsePostgresAddress(cluster->address()), QStringLiteral("bruno"), brunoPassword,
                                  server::postgresOracleWording());
-    QCOMPARE(singleValue(login, check, {{"PAPEL", "NORVA_USER"}, {"SENHA", rolePassword}}), db::Variant(1));
-    QCOMPARE(singleValue(login, check, {{"PAPEL", "NORVA_USER"}, {"SENHA", "papel Secreto"}}), db::Variant(0));
-    QCOMPARE(singleValue(login, check, {{"PAPEL", "NORVA_USER"}, {"SENHA", db::Variant()}}), db::Variant(0));
-    QCOMPARE(singleValue(login, check, {{"PAPEL", "OUTRO_PAPEL"}, {"SENHA", rolePassword}}), db::Variant(0));
-    // Only the digest is kept, and no user reads it, with the role set or not.
-    QVERIFY(!singleValue(*admin, QStringLiteral("SELECT senha_hash FROM norva.senha_papel")).toString().contains(rolePassword));
+    const auto challenge = [&](const char *role) { return singleValue(login, QStringLiteral("SELECT norva.desafio_papel(:PAPEL)"), {{"PAPEL", role}}); };
+    const QString check = QStringLiteral("SELECT norva.verifica_resposta_papel(:PAPEL, :DESAFIO, :RESPOSTA)");
+    const auto answered = [&](const char *role, const QString &given, const QString &password) {
+        return singleValue(login, check, {{"PAPEL", role}, {"DESAFIO", given}, {"RESPOSTA", server::roleChallengeAnswer(given, password)}});
+    };
+    const QString given = challenge("NORVA_USER").toString();
+    // "SALT:WHEN.PROCESS.START.RANDOM": 32 hex digits of salt, 32 of random.
+    QVERIFY2(QRegularExpression(QStringLiteral("^[0-9a-f]{32}:[0-9]+\\.[0-9]+\\.[0-9]+\\.[0-9a-f]{32}$")).match(given).hasMatch(),
+             qPrintable(given));
+    QCOMPARE(answered("NORVA_USER", given, rolePassword), db::Variant(1));
+    QCOMPARE(answered("NORVA_USER", given, QStringLiteral("papel Secreto")), db::Variant(0));
+    QCOMPARE(singleValue(login, check, {{"PAPEL", "NORVA_USER"}, {"DESAFIO", given}, {"RESPOSTA", db::Variant()}}), db::Variant(0));
+    QCOMPARE(answered("OUTRO_PAPEL", given, rolePassword), db::Variant(0));
+    QCOMPARE(challenge("OUTRO_PAPEL"), db::Variant());
+    // A challenge of another session (its process and start in the text), or one made up, proves
+    // nothing here, even answered with the password.
+    const QString salt = given.section(u':', 0, 0);
+    const QString rest = given.section(u':', 1);
+    const QString otherProcess = rest.section(u'.', 0, 0) + u'.' + QString::number(rest.section(u'.', 1, 1).toInt() + 1) + u'.'
+                                 + rest.section(u'.', 2);
+    QCOMPARE(answered("NORVA_USER", salt + u':' + otherProcess, rolePassword), db::Variant(0));
+    const QString anHourAgo = QString::number(rest.section(u'.', 0, 0).toLongLong() - 3600) + u'.' + rest.section(u'.', 1);
+    QCOMPARE(answered("NORVA_USER", salt + u':' + anHourAgo, rolePassword), db::Variant(0));
+    db::PostgresConnection another(db::parsePostgresAddress(cluster->address()), QStringLiteral("bruno"), brunoPassword,
+                                   server::postgresOracleWording());
+    QCOMPARE(singleValue(another, check, {{"PAPEL", "NORVA_USER"}, {"DESAFIO", given}, {"RESPOSTA", server::roleChallengeAnswer(given, rolePassword)}}),
+             db::Variant(0));
+    // Only the salt and verifier are kept, and no user reads them, with the role set or not.
+    QVERIFY(!singleValue(*admin, QStringLiteral("SELECT sal || verificador FROM norva.senha_papel")).toString().contains(rolePassword));
     QVERIFY(errorOf([&] { singleValue(login, QStringLiteral("SELECT * FROM norva.senha_papel")); }).startsWith(u"ORA-01031"));
     QVERIFY(errorOf([&] { singleValue(*bruno, QStringLiteral("SELECT * FROM norva.senha_papel")); }).startsWith(u"ORA-01031"));
 
     server::setPostgresRolePassword(*admin, QStringLiteral("outra senha"));
-    QCOMPARE(singleValue(login, check, {{"PAPEL", "norva_user"}, {"SENHA", rolePassword}}), db::Variant(0));
-    QCOMPARE(singleValue(login, check, {{"PAPEL", "norva_user"}, {"SENHA", "outra senha"}}), db::Variant(1));
+    const QString next = challenge("norva_user").toString();
+    QCOMPARE(answered("norva_user", next, rolePassword), db::Variant(0));
+    QCOMPARE(answered("norva_user", next, QStringLiteral("outra senha")), db::Variant(1));
     server::setPostgresRolePassword(*admin, rolePassword);
 }
 

@@ -7,9 +7,11 @@
 #include "platform/db/StatementPrefetch.h"
 #include "server/SuiteServer.h"
 #include "server/postgres/PostgresOracleConnection.h"
+#include "server/postgres/RolePasswordProof.h"
 #include "tests/support/PostgresCluster.h"
 
 #include <QDate>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -143,6 +145,90 @@ private slots:
                                    QStringLiteral("COMPRAS")});
         QVERIFY2(other.exitCode == 0, qPrintable(other.err));
         QVERIFY(suiteSession() != nullptr);
+    }
+
+    // Two suite databases on one cluster: the login made for the second ("segunda", by the test
+    // above) cannot even connect to the first, though the role is the cluster's; on its own
+    // database it enables the role. With every statement logged, neither the role's password nor
+    // its verifier reaches the server's log, and an answer to the role's challenge read there
+    // enables nothing in another session.
+    void rightsStopAtTheirDatabaseAndTheRolePasswordStaysOutOfTheLog()
+    {
+        const server::Credentials second = server::readServerCredentials(cluster.address(QStringLiteral("segunda")));
+        QCOMPARE(second.user, QStringLiteral("COMPRAS"));
+        cluster.run({QStringLiteral("ALTER SYSTEM SET log_statement = 'all'"), QStringLiteral("SELECT pg_reload_conf()")});
+        QString refusal;
+        try {
+            server::connectToServer(address, second.user, second.password);
+        } catch (const db::Error &error) {
+            refusal = error.message();
+        }
+        QVERIFY2(refusal.contains(QStringLiteral("CONNECT")) || refusal.contains(QStringLiteral("permission denied")),
+                 qPrintable(refusal));
+        auto own = server::connectToServer(cluster.address(QStringLiteral("segunda")), second.user, second.password);
+        server::enableSuiteRole(*own, second.rolePassword);
+        QCOMPARE(firstValue(*own, QStringLiteral("select count(*) from norva_mat.material")), QStringLiteral("0"));
+        // The first database's own user still reaches it, and the second's.
+        QVERIFY(suiteSession() != nullptr);
+
+        // The challenge answered by hand, as a log reader would replay it: in the session it was
+        // given to, it proves the password; in another session it proves nothing.
+        auto session = server::connectToServer(address, credentials.user, credentials.password);
+        const QString given = firstValue(*session, QStringLiteral("SELECT norva.desafio_papel('NORVA_USER') FROM DUAL"));
+        const QString answer = server::roleChallengeAnswer(given, credentials.rolePassword);
+        auto accepted = [&](db::Connection &on) {
+            return firstValue(on, QStringLiteral("SELECT CASE WHEN norva.verifica_resposta_papel('NORVA_USER', :D, :R) THEN 1 ELSE 0 END "
+                                                 "FROM DUAL"),
+                              {{"D", Variant(given)}, {"R", Variant(answer)}});
+        };
+        QCOMPARE(accepted(*session), QStringLiteral("1"));
+        auto another = server::connectToServer(address, credentials.user, credentials.password);
+        QCOMPARE(accepted(*another), QStringLiteral("0"));
+        session.reset();
+        auto later = server::connectToServer(address, credentials.user, credentials.password);
+        QCOMPARE(accepted(*later), QStringLiteral("0"));
+        // A wrong password is refused as before.
+        QString wrong;
+        try {
+            server::enableSuiteRole(*another, credentials.rolePassword + QStringLiteral("X"));
+        } catch (const db::Error &error) {
+            wrong = error.message();
+        }
+        QCOMPARE(wrong, QStringLiteral("ORA-01979: missing or invalid password for role 'NORVA_USER'"));
+        // A render's sessions, as the host opens them.
+        const Run rendered = host({QStringLiteral("render"), QStringLiteral("--server"), address, QStringLiteral("--pdf"),
+                                   work.filePath(QStringLiteral("registro.pdf")), QStringLiteral("--from"), QStringLiteral("01/10/2026"),
+                                   QStringLiteral("--to"), QStringLiteral("30/11/2026"), QStringLiteral("--family"), QStringLiteral("1"),
+                                   QStringLiteral("--warehouse"), QStringLiteral("11")});
+        QVERIFY2(rendered.exitCode == 0, qPrintable(rendered.err));
+        cluster.run({QStringLiteral("ALTER SYSTEM RESET log_statement"), QStringLiteral("SELECT pg_reload_conf()")});
+
+        QFile log(QDir(cluster.directory()).filePath(QStringLiteral("server.log")));
+        QVERIFY(log.open(QIODevice::ReadOnly));
+        const QByteArray logged = log.readAll();
+        QVERIFY2(logged.contains("verifica_resposta_papel"), "the statements were not logged");
+        for (const QString &secret : {credentials.rolePassword, second.rolePassword})
+            QVERIFY2(!logged.contains(secret.toUtf8()), "a role password is in the server's log");
+        const QString verifier = firstValue(*cluster.connect(QStringLiteral("estoque")), QStringLiteral("SELECT verificador FROM norva.senha_papel"));
+        QCOMPARE(verifier.size(), 64);
+        QVERIFY2(!logged.contains(verifier.toUtf8()), "the role's verifier is in the server's log");
+    }
+
+    // A server of an earlier version, whose database every login reached and whose role password
+    // was a digest the challenge cannot use: create run on it keeps its logins reaching it, sets
+    // the role's verifier again from the kept credentials, and takes the database from PUBLIC.
+    void createCompletesTheRightsOfAnEarlierServer()
+    {
+        cluster.run({QStringLiteral("GRANT CONNECT, TEMPORARY ON DATABASE estoque TO PUBLIC"),
+                     QStringLiteral("REVOKE CONNECT, TEMPORARY ON DATABASE estoque FROM norva"),
+                     QStringLiteral("UPDATE norva.senha_papel SET sal = NULL, verificador = NULL, senha_hash = 'antigo'")},
+                    QStringLiteral("estoque"));
+        const Run completed = norvadb({QStringLiteral("create"), address});
+        QVERIFY2(completed.exitCode == 0, qPrintable(completed.err));
+        QCOMPARE(firstValue(*suiteSession(), QStringLiteral("select count(*) from norva_mat.familia")), QStringLiteral("12"));
+        QCOMPARE(firstValue(*cluster.connect(QStringLiteral("estoque")),
+                            QStringLiteral("SELECT CASE WHEN has_database_privilege('public', 'estoque', 'CONNECT') THEN 1 ELSE 0 END")),
+                 QStringLiteral("0"));
     }
 
     // norvadb sql answers alike on both servers, with the suite's user and without a password

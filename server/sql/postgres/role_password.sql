@@ -1,4 +1,4 @@
--- Stores the bcrypt digest of the NORVA_USER role's password, bound as :SENHA; @CRYPTO_SCHEMA@ is
--- pgcrypto's schema as an SQL identifier.
+-- Stores the NORVA_USER role's salt and verifier (see norva.senha_papel), bound as :SAL and
+-- :VERIFICADOR; the bcrypt digest of earlier versions goes.
 
-INSERT INTO norva.senha_papel(papel, senha_hash) VALUES ('norva_user', @CRYPTO_SCHEMA@.crypt(:SENHA, @CRYPTO_SCHEMA@.gen_salt('bf'))) ON CONFLICT (papel) DO UPDATE SET senha_hash = EXCLUDED.senha_hash
+INSERT INTO norva.senha_papel(papel, sal, verificador) VALUES ('norva_user', :SAL, :VERIFICADOR) ON CONFLICT (papel) DO UPDATE SET sal = EXCLUDED.sal, verificador = EXCLUDED.verificador, senha_hash = NULL

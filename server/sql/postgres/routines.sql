@@ -1,10 +1,10 @@
 -- The server's routines on PostgreSQL: the functions and procedures the module calls, named as the
 -- Oracle name in lower case with the first point kept and later ones as "__"
 -- (NORVA.PKG_NORVA.GET_EMPRESA is norva.pkg_norva__get_empresa), the session opener
--- norva.abrir_sessao and the role password check. Every name is qualified, so the routines need no
--- search_path of their own; they run with the caller's rights (norva_user after SET ROLE), except
--- the role password check. Dates compare by whole days, as on the embedded server: "up to a day"
--- means before the start of the next day.
+-- norva.abrir_sessao and the role password's challenge and check. Every name is qualified, so the
+-- routines need no search_path of their own; they run with the caller's rights (norva_user after
+-- SET ROLE), except the role password's challenge and check. Dates compare by whole days, as on
+-- the embedded server: "up to a day" means before the start of the next day.
 
 -- The three stock routines are PL/pgSQL so that each session plans their queries once and
 -- keeps the plans (an SQL-language function is planned again in every statement that calls
@@ -251,11 +251,41 @@ BEGIN
 END
 $$
 
--- True when senha is the role's password; false for a wrong one or an unknown role. Runs with
--- its owner's rights (the digests are readable by no one else) and a fixed search_path, in which
+-- The check of earlier versions, which took the password itself (and so wrote it into the
+-- server's log of bound values).
+DROP FUNCTION IF EXISTS norva.verifica_senha_papel(text, text)
+
+-- A challenge for the role papel to this session: "SALT:CHALLENGE", the role's salt, then when it
+-- was given, this server process and its start, and 16 random bytes; null for a role without a
+-- verifier. Nothing is written, so a session on a hot standby is given one too. Runs with its
+-- owner's rights (the verifiers are readable by no one else) and a fixed search_path, in which
 -- @CRYPTO_SCHEMA@ is pgcrypto's schema as an SQL identifier.
-CREATE OR REPLACE FUNCTION norva.verifica_senha_papel(papel text, senha text)
+CREATE OR REPLACE FUNCTION norva.desafio_papel(papel text)
+RETURNS text LANGUAGE sql VOLATILE SECURITY DEFINER SET search_path = pg_catalog, @CRYPTO_SCHEMA@, pg_temp AS $$
+  SELECT s.sal || ':' || floor(extract(epoch FROM clock_timestamp()))::bigint || '.' || pg_backend_pid() || '.'
+         || (SELECT floor(extract(epoch FROM a.backend_start) * 1000000)::bigint FROM pg_stat_activity a WHERE a.pid = pg_backend_pid())
+         || '.' || encode(gen_random_bytes(16), 'hex')
+    FROM norva.senha_papel s WHERE s.papel = lower(desafio_papel.papel) AND s.verificador IS NOT NULL
+$$
+
+-- True when resposta is the HMAC-SHA256 in hex, keyed with the role's verifier, of desafio, a
+-- challenge norva.desafio_papel gave this very session less than a minute ago: the session knows
+-- the password. A challenge and its answer read in a log are worth nothing to another session (it
+-- is another server process, or one started later) nor later. Runs as norva.desafio_papel does.
+CREATE OR REPLACE FUNCTION norva.verifica_resposta_papel(papel text, desafio text, resposta text)
 RETURNS boolean LANGUAGE sql STABLE SECURITY DEFINER SET search_path = pg_catalog, @CRYPTO_SCHEMA@, pg_temp AS $$
-  SELECT coalesce((SELECT s.senha_hash = crypt(senha, s.senha_hash) FROM norva.senha_papel s
-                    WHERE s.papel = lower(verifica_senha_papel.papel)), false)
+  SELECT coalesce((
+    SELECT encode(hmac(verifica_resposta_papel.desafio, s.verificador, 'sha256'), 'hex') = lower(resposta)
+      FROM norva.senha_papel s,
+           (SELECT pg_catalog.split_part(pg_catalog.split_part(verifica_resposta_papel.desafio, ':', 2), '.', 1) AS emitido,
+                   pg_catalog.split_part(pg_catalog.split_part(verifica_resposta_papel.desafio, ':', 2), '.', 2) AS processo,
+                   pg_catalog.split_part(pg_catalog.split_part(verifica_resposta_papel.desafio, ':', 2), '.', 3) AS inicio) d
+     WHERE s.papel = lower(verifica_resposta_papel.papel) AND s.verificador IS NOT NULL
+       AND pg_catalog.split_part(verifica_resposta_papel.desafio, ':', 1) = s.sal
+       AND d.processo = pg_backend_pid()::text
+       AND d.inicio = (SELECT floor(extract(epoch FROM a.backend_start) * 1000000)::bigint::text FROM pg_stat_activity a
+                        WHERE a.pid = pg_backend_pid())
+       AND d.emitido ~ '^[0-9]{1,12}$'
+       AND d.emitido::bigint BETWEEN floor(extract(epoch FROM clock_timestamp()))::bigint - 60
+                                 AND floor(extract(epoch FROM clock_timestamp()))::bigint), false)
 $$

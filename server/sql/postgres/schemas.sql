@@ -21,9 +21,18 @@ CREATE TABLE IF NOT EXISTS norva.usuario_empresa(usuario varchar(30) NOT NULL, c
 
 CREATE TABLE IF NOT EXISTS norva.mensagem_erro(codigo varchar(20) PRIMARY KEY, mensagem varchar(4000))
 
--- The digest of the NORVA_USER role's password: only its owner reads it (see
--- norva.verifica_senha_papel).
-CREATE TABLE IF NOT EXISTS norva.senha_papel(papel varchar(30) PRIMARY KEY, senha_hash text NOT NULL)
+-- The NORVA_USER role's password as the server keeps it, readable by its owner only: a salt and
+-- the verifier, the SHA-256 in hex of the salt followed by the password. A session proves it knows
+-- the password by answering a challenge given to that session alone (norva.desafio_papel,
+-- norva.verifica_resposta_papel), so the password itself never reaches the server or its logs.
+-- senha_hash, the bcrypt digest of earlier versions, is no longer written or read.
+CREATE TABLE IF NOT EXISTS norva.senha_papel(papel varchar(30) PRIMARY KEY, senha_hash text)
+
+ALTER TABLE norva.senha_papel ALTER COLUMN senha_hash DROP NOT NULL
+
+ALTER TABLE norva.senha_papel ADD COLUMN IF NOT EXISTS sal text
+
+ALTER TABLE norva.senha_papel ADD COLUMN IF NOT EXISTS verificador text
 
 CREATE TABLE IF NOT EXISTS norva_mat.almoxarifado(codigo_almoxarifado numeric PRIMARY KEY, nome varchar(60), ativo numeric DEFAULT 1, codigo_empresa numeric)
 

@@ -34,11 +34,10 @@ private slots:
     // A program that links the server library finds the server's own texts.
     void serverTextsAreCompiledIn()
     {
-        QCOMPARE(server::sqlStatement(QStringLiteral("postgres/role_password.sql"),
-                                      {{QStringLiteral("CRYPTO_SCHEMA"), QStringLiteral("public")}}),
-                 QStringLiteral("INSERT INTO norva.senha_papel(papel, senha_hash) VALUES ('norva_user', "
-                                "public.crypt(:SENHA, public.gen_salt('bf'))) "
-                                "ON CONFLICT (papel) DO UPDATE SET senha_hash = EXCLUDED.senha_hash"));
+        QCOMPARE(server::sqlStatement(QStringLiteral("postgres/role_password.sql")),
+                 QStringLiteral("INSERT INTO norva.senha_papel(papel, sal, verificador) VALUES ('norva_user', :SAL, :VERIFICADOR) "
+                                "ON CONFLICT (papel) DO UPDATE SET sal = EXCLUDED.sal, verificador = EXCLUDED.verificador, "
+                                "senha_hash = NULL"));
     }
 
     void mistakesNameTheResource_data()

@@ -1,6 +1,7 @@
 #include "host/HostOptions.h"
 
 #include "platform/cli/CommandLine.h"
+#include "platform/storage/SameFile.h"
 
 namespace {
 
@@ -103,6 +104,11 @@ bool HostOptions::parse(const QStringList &arguments, QString &error)
     projection = line.isSet(QStringLiteral("projection"));
     if (mode == Mode::Render && ((pdfFile.isEmpty() && xlsxFile.isEmpty()) || from.isEmpty() || to.isEmpty())) {
         error = QStringLiteral("render precisa de --pdf e/ou --xlsx, e de --from e --to");
+        return false;
+    }
+    // One file cannot hold both: the second written would take the first's place.
+    if (mode == Mode::Render && !pdfFile.isEmpty() && !xlsxFile.isEmpty() && storage::sameFile(pdfFile, xlsxFile)) {
+        error = QStringLiteral("--pdf e --xlsx indicam o mesmo arquivo (%1): informe um arquivo para cada um").arg(xlsxFile);
         return false;
     }
     return true;

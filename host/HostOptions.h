@@ -23,7 +23,8 @@ struct HostOptions {
     // Reads arguments (without the program name): an optional command ("check", "render") first,
     // then options. Returns false and sets error to a Portuguese message when the command or an
     // option is unknown, an option lacks its value or has a bad value, or render lacks its period
-    // or both of its files (--pdf, --xlsx). --help and --version succeed without the other checks.
+    // or both of its files (--pdf, --xlsx), or its two files are one (storage::sameFile). --help and
+    // --version succeed without the other checks.
     bool parse(const QStringList &arguments, QString &error);
     // The help text: the three ways to run the host and every option.
     static QString usage();

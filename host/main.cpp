@@ -3,6 +3,9 @@
 #include "host/HostOptions.h"
 #include "host/HostSession.h"
 #include "host/ModuleLoader.h"
+#include "host/PrivateRuntimeFolder.h"
+#include "host/RenderSignals.h"
+#include "host/TerminalProgress.h"
 #include "platform/cli/CommandLine.h"
 #include "platform/db/Error.h"
 #include "library/LibraryShell.h"
@@ -10,6 +13,7 @@
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/MessageDialog.h"
 #include "reports/GraficoRender.h"
+#include "server/ConnectionMessages.h"
 #include "server/Server.h"
 #include "server/SuiteServer.h"
 
@@ -18,6 +22,7 @@
 #include <cstdio>
 #include <exception>
 #include <memory>
+#include <optional>
 
 namespace {
 
@@ -93,23 +98,32 @@ int window(const HostOptions &options)
 }
 
 // The report without a window: the same form, filled as a user fills it, written to a PDF file,
-// a workbook, or both from one run.
+// a workbook, or both from one run. On a terminal the run shows how far it is.
 int render(const HostOptions &options)
 {
+    // A signal from here on removes what the run has written aside; the files at the outputs'
+    // paths stay as they were.
+    removeTemporariesOnSignals();
     HostSession session(options);
     session.writeHandOver(options);
     library::startUp();
     bool refused = false;
+    TerminalProgress progress;
     ui::DialogSeam::setMessageAnswerer([&](const ui::MessageRequest &request) {
+        progress.clear();
         err() << request.text << "\n";
+        err().flush();
         refused = refused || request.type == ui::DialogType::Error || request.type == ui::DialogType::Warning;
         return ui::ModalResult::OK;
     });
     library::dbSync(&session.connection());
     // After DBSync, which installs the module's error dialog: a scripted run has no one to answer
-    // it, so errors go to stderr with the server's own text.
+    // it, so errors go to stderr, in Portuguese words where the server's text has them, the
+    // server's own text on the next line.
     ui::Application::instance().setExceptionHandler([&](std::exception_ptr error) {
-        err() << ui::Application::exceptionText(error) << "\n";
+        progress.clear();
+        err() << server::connectionFailureText(session.server(), ui::Application::exceptionText(error)) << "\n";
+        err().flush();
         refused = true;
     });
     GraficoOutput written;
@@ -121,8 +135,12 @@ int render(const HostOptions &options)
     filters.from = options.from;
     filters.to = options.to;
     filters.projection = options.projection;
+    GraficoProgress shown;
+    if (progress.shown())
+        shown = [&](int pages, int materials) { progress.show(TerminalProgress::text(!options.pdfFile.isEmpty(), pages, materials)); };
     const bool done = ui::Application::instance().invoke(
-        [&] { written = renderGraficoAcompanhamentoEstoque(filters, options.pdfFile, options.xlsxFile); });
+        [&] { written = renderGraficoAcompanhamentoEstoque(filters, options.pdfFile, options.xlsxFile, shown); });
+    progress.clear();
     library::libExit();
     err().flush();
     if (!done || refused)
@@ -156,6 +174,11 @@ int main(int argc, char **argv)
         out() << cli::versionText(QStringLiteral("norva-host")) << "\n";
         return 0;
     }
+    // A run without a window starts no other program: it may have a runtime folder of its own,
+    // where the session gives none, so that Qt does not warn of its absence on the terminal.
+    std::optional<PrivateRuntimeFolder> runtimeFolder;
+    if (options.mode != HostOptions::Mode::Window)
+        runtimeFolder.emplace();
     // Without a display the host still runs: windows go to Qt's offscreen platform.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

@@ -20,7 +20,8 @@ namespace {
 }
 
 // Runs the report through its layout without drawing a page, for a workbook alone: the period is
-// checked and the driver bound from the form's fields as a run to a device does.
+// checked and the driver bound from the form's fields as a run to a device does; the report's
+// pageWritten is told of each page laid out.
 void runWithoutPages(TF_Rel_GraficoAcompanhamentoEstoque &form)
 {
     const db::DateTime start = form.Edit_Data_Inicial->date();
@@ -40,12 +41,32 @@ void runWithoutPages(TF_Rel_GraficoAcompanhamentoEstoque &form)
     driver.paramByName(QStringLiteral("CODIGO_FAMILIA")).setFloat(form.edt_Familia->Value());
     driver.paramByName(QStringLiteral("CODIGO_EMPRESA")).setFloat(form.cb_Empresa->keyValue().toNumber());
     driver.open();
-    report::Generator(form.ppReportGraficos).run([](report::Page &&) { return true; });
+    int pages = 0;
+    report::Generator(form.ppReportGraficos).run([&](report::Page &&) {
+        if (form.ppReportGraficos.pageWritten)
+            form.ppReportGraficos.pageWritten(++pages);
+        return true;
+    });
+}
+
+// The materials of the driver's fetched rows: a row per material and warehouse, in the material's
+// order, and a page per material.
+int materialsOf(db::Query &driver)
+{
+    const db::Field *code = driver.findField(QStringLiteral("CODIGO_MATERIAL"));
+    if (code == nullptr)
+        return 0;
+    int materials = 0;
+    for (int row = 0; row < driver.fetched(); ++row)
+        if (row == 0 || driver.rowValue(row, code->index()) != driver.rowValue(row - 1, code->index()))
+            ++materials;
+    return materials;
 }
 
 } // namespace
 
-GraficoOutput renderGraficoAcompanhamentoEstoque(const GraficoFilters &filters, const QString &pdfFile, const QString &xlsxFile)
+GraficoOutput renderGraficoAcompanhamentoEstoque(const GraficoFilters &filters, const QString &pdfFile, const QString &xlsxFile,
+                                                 const GraficoProgress &progress)
 {
     auto *form = ui::Application::instance().createForm<TF_Rel_GraficoAcompanhamentoEstoque>();
     struct FreeAtEnd {
@@ -75,6 +96,16 @@ GraficoOutput renderGraficoAcompanhamentoEstoque(const GraficoFilters &filters, 
     form->edt_FamiliaExit(form->edt_Familia);
     form->Edt_Material->SetValue(filters.material);
     form->Edt_MaterialExit(form->Edt_Material);
+
+    int materials = 0; // counted once the driver has fetched all its rows
+    if (progress) {
+        db::Query &driver = form->Q_Relatorio;
+        form->ppReportGraficos.pageWritten = [&progress, &driver, &materials](int pages) {
+            if (materials == 0 && driver.active() && driver.fetchedAll())
+                materials = materialsOf(driver);
+            progress(pages, materials);
+        };
+    }
 
     GraficoOutput output;
     std::optional<GraficoColeta> collected;

@@ -1,6 +1,8 @@
 #pragma once
 #include <QString>
 
+#include <functional>
+
 // The filters of a scripted run of the stock follow-up chart.
 struct GraficoFilters {
     int company = 1;
@@ -18,10 +20,16 @@ struct GraficoOutput {
     int materials = 0; // materials in the workbook (0 without a workbook file)
 };
 
+// How far a scripted run is: pages laid out so far, and materials in all (the report gives each
+// its page), 0 while the driver query has not counted them.
+using GraficoProgress = std::function<void(int pages, int materials)>;
+
 // Fills a hidden report form with filters as a user does (each code is typed and its field left,
 // so the name labels and the material check run) and runs the report once: into the PDF file
 // pdfFile when it is not empty, and into the workbook xlsxFile (see graficoWorkbook) when that is
 // not empty, both from the same run of the report's statements. A refused filter has shown its own
 // message (through the toolkit's message dialog) and ends in ui::SilentAbort; other failures throw
-// (a PDF or workbook file is then not left half written).
-GraficoOutput renderGraficoAcompanhamentoEstoque(const GraficoFilters &filters, const QString &pdfFile, const QString &xlsxFile = QString());
+// (a PDF or workbook file is then not left half written, and an earlier file at its path is kept
+// whole). progress, when given, is told after each page.
+GraficoOutput renderGraficoAcompanhamentoEstoque(const GraficoFilters &filters, const QString &pdfFile, const QString &xlsxFile = QString(),
+                                                 const GraficoProgress &progress = {});

@@ -5,7 +5,7 @@
 #include "platform/report/PagePainter.h"
 #include "platform/report/PageStore.h"
 #include "platform/report/Report.h"
-#include "platform/storage/StorageFailure.h"
+#include "platform/storage/AsideFile.h"
 
 #include <QFile>
 #include <QPageLayout>
@@ -14,8 +14,6 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <cerrno>
-#include <fcntl.h>
-#include <unistd.h>
 #include <stdexcept>
 
 namespace report {
@@ -94,18 +92,14 @@ protected:
     }
 };
 
+// Written aside and renamed over its target when the document is complete: a run that fails or
+// is stopped leaves an earlier file at the target whole.
 class PdfSink : public PaintedSink {
 public:
-    PdfSink(const QString &fileName, const Report &report) : name(fileName), writer(&file)
+    PdfSink(const QString &fileName, const Report &report) : name(fileName), aside(fileName), writer(&file)
     {
-        const int descriptor = ::open(QFile::encodeName(fileName).constData(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-        if (descriptor < 0)
-            throw std::runtime_error(storage::failureText(errno, fileName).toStdString());
-        if (!file.open(descriptor, QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::AutoCloseHandle)) {
-            ::close(descriptor);
-            QFile::remove(fileName);
-            throw std::runtime_error(storage::failureText(EIO, fileName).toStdString());
-        }
+        if (!file.open(aside.descriptor(), QIODevice::WriteOnly | QIODevice::Unbuffered, QFileDevice::DontCloseHandle))
+            throw storage::WriteFailure(EIO, fileName);
         writer.setResolution(600);
         writer.setPageLayout(layoutFor(report));
         writer.setTitle(report.page.documentName);
@@ -114,8 +108,6 @@ public:
             storageChecked([&] { begin(&writer, writer.resolution()); });
         } catch (...) {
             abandon();
-            file.close();
-            QFile::remove(fileName); // created above: nothing of it is worth keeping
             throw;
         }
     }
@@ -130,6 +122,7 @@ public:
             PaintedSink::finish();
             file.close();
         });
+        aside.commit();
     }
 
 private:
@@ -144,10 +137,11 @@ private:
                 throw;
         }
         if (file.failure != 0)
-            throw std::runtime_error(storage::failureText(file.failure, name).toStdString());
+            throw storage::WriteFailure(file.failure, name);
     }
 
     QString name;
+    storage::AsideFile aside; // before the file and the writer, which write into it
     RecordedFile file;
     QPdfWriter writer;
 };
@@ -223,19 +217,15 @@ int printToDevices(Report &report)
     }
     int pages = 0;
     Generator generator(report);
-    try {
-        generator.run([&](Page &&page) {
-            sink->addPage(page);
-            ++pages;
-            return true;
-        });
-        sink->finish();
-    } catch (...) {
-        sink.reset();
-        if (report.deviceType.compare(QStringLiteral("PDFFile"), Qt::CaseInsensitive) == 0)
-            QFile::remove(report.textFileName);
-        throw;
-    }
+    // A sink dropped by a failure takes its unfinished file with it.
+    generator.run([&](Page &&page) {
+        sink->addPage(page);
+        ++pages;
+        if (report.pageWritten)
+            report.pageWritten(pages);
+        return true;
+    });
+    sink->finish();
     return pages;
 }
 

@@ -24,7 +24,9 @@ public:
     virtual void finish() = 0;
 };
 
-// A PDF file with fonts embedded as subsets, one PDF page per report page.
+// A PDF file with fonts embedded as subsets, one PDF page per report page. It is written aside and
+// renamed over fileName by finish(); a sink dropped before that removes what it wrote. Throws
+// storage::WriteFailure when the file cannot be made.
 std::unique_ptr<PageSink> makePdfSink(const QString &fileName, const Report &report);
 
 // The printer: shows the print dialog first when asked; a cancelled dialog gives nullptr.
@@ -36,8 +38,10 @@ std::unique_ptr<PageSink> makePrinterSink(const Report &report, bool showDialog)
 int printPages(const Report &report, const PageStore &pages, bool showDialog);
 
 // Runs report and sends every page to its device: "PDFFile", "Printer", or "Screen" (the viewer the
-// report is attached to; throws when there is none). Returns the number of pages written. Exceptions of the run travel to
-// the caller; a partly written file is removed.
+// report is attached to; throws when there is none), calling report.pageWritten after each page a
+// file or the printer took. Returns the number of pages written. Exceptions of the run travel to
+// the caller; a PDF file takes its target's place only when the run succeeded, so a failure
+// leaves an earlier file there whole and no partial one.
 int printToDevices(Report &report);
 
 // Replaces the print dialog the printer device shows: dialog gets the printer to set up and returns

@@ -83,6 +83,8 @@ public:
 
     // Runs when a run starts, before the first page.
     std::function<void()> beforePrint;
+    // Runs after each page a file or the printer took, with the number of pages taken so far.
+    std::function<void(int pages)> pageWritten;
 
     // A sentence about where this run reads its data (for example that a lagging read server is
     // passed over), set by the report's events; a viewer shows it after its status while the run

@@ -1,22 +1,18 @@
 #include "platform/sheet/Workbook.h"
 
+#include "platform/sheet/ErrorOutputCapture.h"
+#include "platform/storage/AsideFile.h"
 #include "platform/storage/StorageFailure.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QLocale>
-#include <QRandomGenerator>
 
 #include <algorithm>
 #include <cerrno>
 #include <cmath>
-#include <cstdio>
-#include <cstring>
-#include <fcntl.h>
 #include <set>
-#include <sys/stat.h>
-#include <unistd.h>
 #include <xlsxwriter.h>
 
 namespace sheet {
@@ -103,11 +99,6 @@ void checkNames(const std::deque<Worksheet> &sheets, const QString &path)
         if (!seen.insert(name.toCaseFolded()).second)
             fail(QStringLiteral("Nome de planilha repetido \"%1\" ao gravar %2").arg(name, path));
     }
-}
-
-[[noreturn]] void failToStore(const QString &path, int error, const QString &folder)
-{
-    fail(QStringLiteral("Não foi possível gravar o arquivo %1: %2.").arg(path, storage::failureReason(error, folder)));
 }
 
 // The spreadsheet column name of a column counted from 0: "A", "Z", "AA".
@@ -409,115 +400,51 @@ lxw_format *dateFormat(lxw_workbook *book, const char *pattern)
     return format;
 }
 
-// A new file beside the target, removed when this ends unless kept.
-class TemporaryFile {
-public:
-    // Creates the file in folder with a name that starts with prefix. Created with the mode a new
-    // file gets (the system applies the file creation mask or the folder's default permissions),
-    // so that nobody has to read the process's mask; throws Error naming path when it cannot.
-    TemporaryFile(const QString &folder, const QString &prefix, const QString &path)
-    {
-        static const char letters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
-        for (int attempt = 0; attempt < 100; ++attempt) {
-            QString candidate = folder + QStringLiteral("/.") + prefix + QLatin1Char('.');
-            for (int index = 0; index < 6; ++index)
-                candidate += QLatin1Char(letters[QRandomGenerator::global()->bounded(int(sizeof letters - 1))]);
-            const QByteArray encoded = QFile::encodeName(candidate);
-            descriptor = ::open(encoded.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-            if (descriptor >= 0) {
-                name = encoded;
-                return;
-            }
-            if (errno != EEXIST)
-                failToStore(path, errno, folder);
-        }
-        failToStore(path, EEXIST, folder);
-    }
-    ~TemporaryFile()
-    {
-        if (descriptor >= 0)
-            ::close(descriptor);
-        if (!kept)
-            ::unlink(name.constData());
-    }
-    TemporaryFile(const TemporaryFile &) = delete;
-    TemporaryFile &operator=(const TemporaryFile &) = delete;
-
-    const QByteArray &fileName() const { return name; }
-    // Gives the file the permission bits mode (the file it replaces keeps its own this way).
-    void setMode(mode_t mode) const { ::fchmod(descriptor, mode); }
-    // Closes the descriptor this object opened; the file stays.
-    void close()
-    {
-        ::close(descriptor);
-        descriptor = -1;
-    }
-    void keep() { kept = true; }
-
-private:
-    QByteArray name;
-    int descriptor = -1;
-    bool kept = false;
-};
-
-// Waits until the file's content is on the disk: a disk that reports a lack of space late (a
-// network folder) does so here. Returns 0 or the system's error number.
-int flushToDisk(const QByteArray &name)
-{
-    const int descriptor = ::open(name.constData(), O_RDONLY | O_CLOEXEC);
-    if (descriptor < 0)
-        return errno;
-    const int result = ::fsync(descriptor) == 0 ? 0 : errno;
-    ::close(descriptor);
-    return result;
-}
-
 } // namespace
 
 void Workbook::save(const QString &path) const
 {
     checkNames(sheetList, path);
-    const QFileInfo target(path);
-    const QString folder = target.absolutePath();
-    const QByteArray targetName = QFile::encodeName(target.absoluteFilePath());
-    // Written beside the target under a temporary name and renamed over it once complete, so that
-    // a failure leaves neither a partial file nor a damaged earlier one.
-    TemporaryFile temporary(folder, target.fileName(), path);
-    // The workbook gets the permissions of the file it replaces, or those of any new file.
-    struct stat existing {};
-    if (::stat(targetName.constData(), &existing) == 0)
-        temporary.setMode(existing.st_mode & 07777);
-    temporary.close();
-
-    lxw_workbook_options options{};
-    options.constant_memory = LXW_FALSE;
-    const QByteArray scratch = QFile::encodeName(QDir::tempPath());
-    options.tmpdir = const_cast<char *>(scratch.constData());
-    WorkbookHandle handle;
-    handle.book = workbook_new_opt(temporary.fileName().constData(), &options);
-    if (handle.book == nullptr)
-        fail(QStringLiteral("Não foi possível gravar o arquivo %1: não há memória suficiente.").arg(path));
-    lxw_format *date = dateFormat(handle.book, "dd/mm/yyyy");
-    lxw_format *dateTime = dateFormat(handle.book, "dd/mm/yyyy hh:mm:ss");
-    std::map<QString, lxw_format *> numberFormats;
-    for (const Worksheet &each : sheetList)
-        SheetWriter(handle.book, each, path).write(date, dateTime, numberFormats);
-    errno = 0;
-    const lxw_error result = workbook_close(handle.book);
-    const int closeError = errno;
-    handle.book = nullptr;
-    if (result != LXW_NO_ERROR) {
-        // The library leaves the system's reason in errno when a file operation failed.
-        if (closeError != 0)
-            failToStore(path, closeError, folder);
-        fail(QStringLiteral("Não foi possível gravar o arquivo %1: a biblioteca de planilhas falhou (%2).")
-                 .arg(path, QString::fromUtf8(lxw_strerror(result))));
+    const QString folder = QFileInfo(path).absolutePath();
+    try {
+        // Written beside the target under a temporary name and renamed over it once complete, so
+        // that a failure leaves neither a partial file nor a damaged earlier one.
+        storage::AsideFile temporary(path);
+        lxw_workbook_options options{};
+        options.constant_memory = LXW_FALSE;
+        const QByteArray scratch = QFile::encodeName(QDir::tempPath());
+        options.tmpdir = const_cast<char *>(scratch.constData());
+        WorkbookHandle handle;
+        handle.book = workbook_new_opt(temporary.temporaryName().constData(), &options);
+        if (handle.book == nullptr)
+            fail(QStringLiteral("Não foi possível gravar o arquivo %1: não há memória suficiente.").arg(path));
+        lxw_format *date = dateFormat(handle.book, "dd/mm/yyyy");
+        lxw_format *dateTime = dateFormat(handle.book, "dd/mm/yyyy hh:mm:ss");
+        std::map<QString, lxw_format *> numberFormats;
+        for (const Worksheet &each : sheetList)
+            SheetWriter(handle.book, each, path).write(date, dateTime, numberFormats);
+        // The library tells what went wrong on the process's standard error, in English: kept out
+        // of the user's terminal, it becomes the detail of our own words.
+        ErrorOutputCapture libraryOutput;
+        errno = 0;
+        const lxw_error result = workbook_close(handle.book);
+        const int closeError = errno;
+        handle.book = nullptr;
+        // The library names the file it wrote, which the user never chose: the detail names theirs.
+        const QString detail = libraryOutput.finish().replace(QFile::decodeName(temporary.temporaryName()), path);
+        if (result != LXW_NO_ERROR) {
+            const QString told = detail.isEmpty() ? QString() : QStringLiteral(" Detalhe da biblioteca de planilhas: %1").arg(detail);
+            // The library leaves the system's reason in errno when a file operation failed.
+            if (closeError != 0)
+                fail(QStringLiteral("Não foi possível gravar o arquivo %1: %2.%3")
+                         .arg(path, storage::failureReason(closeError, folder), told));
+            fail(QStringLiteral("Não foi possível gravar o arquivo %1: a biblioteca de planilhas falhou (%2).%3")
+                     .arg(path, QString::fromUtf8(lxw_strerror(result)), told));
+        }
+        temporary.commit();
+    } catch (const storage::WriteFailure &failure) {
+        throw Error(failure.what());
     }
-    if (const int error = flushToDisk(temporary.fileName()))
-        failToStore(path, error, folder);
-    if (std::rename(temporary.fileName().constData(), targetName.constData()) != 0)
-        failToStore(path, errno, folder);
-    temporary.keep();
 }
 
 } // namespace sheet

@@ -1,4 +1,6 @@
 #include "host/HostOptions.h"
+#include "tests/platform/report/FileSizeLimit.h"
+#include "tests/platform/report/FolderFiles.h"
 #include "tests/platform/sheet/WorkbookReader.h"
 #include "tests/support/TestServer.h"
 
@@ -9,6 +11,9 @@
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QtTest>
+#include <csignal>
+#include <sys/file.h>
+#include <unistd.h>
 
 // norva-host as a support person runs it: its command line, and a scripted run of the report on a
 // small server, with the form's own messages for bad filters.
@@ -25,6 +30,14 @@ private slots:
     void checkHandsTheSessionOver();
     void rendersTheProjectionWhenAsked();
     void answersHelpAndVersion();
+    void aSignalKeepsTheEarlierFiles_data();
+    void aSignalKeepsTheEarlierFiles();
+    void aFailedRunKeepsTheEarlierPdf();
+    void refusesOneFileForBothOutputs_data();
+    void refusesOneFileForBothOutputs();
+    void clearsTemporaryFilesOfDeadRuns_data();
+    void clearsTemporaryFilesOfDeadRuns();
+    void showsProgressOnlyOnATerminal();
 };
 
 void NorvaHostTest::readsItsCommandLine_data()
@@ -51,6 +64,9 @@ void NorvaHostTest::readsItsCommandLine_data()
     QTest::newRow("unknown short option") << QStringList{"-x"} << false << QString::fromUtf8("Opção desconhecida: -x");
     QTest::newRow("missing value after a command") << QStringList{"render", "--pdf", "a.pdf", "--from"} << false << "Falta o valor de --from";
     QTest::newRow("negative number") << QStringList{"--warehouse", "-1"} << false << QString::fromUtf8("Valor inválido para --warehouse: -1");
+    QTest::newRow("one file for both outputs")
+        << QStringList{"render", "--pdf", "saida", "--xlsx", "./saida", "--from", "01/01/2024", "--to", "31/01/2024"} << false
+        << QString::fromUtf8("--pdf e --xlsx indicam o mesmo arquivo (./saida): informe um arquivo para cada um");
 }
 
 void NorvaHostTest::readsHelpVersionAndInlineValues()
@@ -369,6 +385,235 @@ void NorvaHostTest::answersHelpAndVersion()
     QVERIFY(host.waitForFinished(60000));
     QCOMPARE(host.exitCode(), 2);
     QVERIFY(QString::fromUtf8(host.readAllStandardError()).startsWith(QString::fromUtf8("Opção desconhecida: --nada")));
+}
+
+namespace {
+
+// The environment of every run below: offscreen, the module's settings of no user, and no runtime
+// folder of the session (as under a service manager or over a plain ssh login).
+QProcessEnvironment hostEnvironment()
+{
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.remove(QStringLiteral("NORVA_PROJECAO"));
+    environment.insert(QStringLiteral("NORVA_SETTINGS"), QStringLiteral("/nonexistent/norva.ini"));
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    return environment;
+}
+
+// A company whose report takes a while: materials count materials of one family in one warehouse,
+// a receipt each, over 25 years of months (01/2000 to 12/2024 is 300 months a page).
+void fillManyMaterials(support::TestServer &norva, int materials)
+{
+    const QString rows = QString::number(materials);
+    norva.run({"insert into norva_fis.empresa (codigo_empresa, razao_social, uf) values (1, 'Alfa', 'SP')",
+               "insert into norva.usuario_empresa (usuario, codigo_empresa) values ('NORVA', 1)",
+               "insert into norva_mat.almoxarifado values (1, 'Central', 1, 1)",
+               "insert into norva_mat.familia values (1, 'Parafusos')",
+               "insert into norva_mat.parametro_materiais values (1, 2)",
+               "insert into norva_mat.material select level, 'Material ' || level, 1, 'M', 30, 1 from dual connect by level <= " + rows,
+               "insert into norva_mat.estoque select level, 1 from dual connect by level <= " + rows,
+               "insert into norva_mat.movimento_estoque select level, 1, to_date('02/01/2000') + level, 'E', 100 from dual connect by level <= "
+                   + rows});
+}
+
+const QStringList widePeriod{"--from", "01/01/2000", "--to", "31/12/2024"};
+
+// A process number that no process has: that of a process that has just ended.
+qint64 deadProcessNumber()
+{
+    QProcess ended;
+    ended.start(QStringLiteral("/bin/true"), {});
+    ended.waitForFinished(10000);
+    return ended.processId() != 0 ? ended.processId() : 999999999;
+}
+
+} // namespace
+
+void NorvaHostTest::aSignalKeepsTheEarlierFiles_data()
+{
+    QTest::addColumn<int>("signalNumber");
+    QTest::newRow("SIGTERM") << int(SIGTERM);
+    QTest::newRow("SIGINT") << int(SIGINT);
+    QTest::newRow("SIGHUP") << int(SIGHUP);
+}
+
+// Stopped while the PDF is being written: the earlier PDF and workbook stay byte for byte, nothing
+// else is left in the folder, and the process ends by the signal it got (a shell shows 128 + N).
+void NorvaHostTest::aSignalKeepsTheEarlierFiles()
+{
+    QFETCH(int, signalNumber);
+    support::TestServer norva;
+    fillManyMaterials(norva, 120);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("grafico.pdf"));
+    const QString workbook = folder.filePath(QStringLiteral("grafico.xlsx"));
+    writeFile(pdf, "%PDF-1.4 o relatório de ontem");
+    writeFile(workbook, "a planilha de ontem");
+    QProcess host;
+    host.setProcessEnvironment(hostEnvironment());
+    host.start(QStringLiteral(NORVA_HOST_PATH), QStringList{"render", "--server", norva.directory(), "--pdf", pdf, "--xlsx", workbook} + widePeriod);
+    QVERIFY(host.waitForStarted(60000));
+    // The signal goes once the PDF is being written (aside, or over the earlier one).
+    bool writing = false;
+    while (!writing && host.state() == QProcess::Running) {
+        writing = namesIn(folder.path()).filter(QStringLiteral(".grafico.pdf.norva-")).size() == 1
+                  || contentOf(pdf) != QByteArray("%PDF-1.4 o relatório de ontem");
+        if (!writing)
+            host.waitForFinished(5);
+    }
+    QVERIFY2(writing, qPrintable(QString::fromUtf8(host.readAllStandardOutput() + host.readAllStandardError())));
+    QCOMPARE(::kill(pid_t(host.processId()), signalNumber), 0);
+    QVERIFY(host.waitForFinished(60000));
+    QCOMPARE(host.exitStatus(), QProcess::CrashExit);
+    QCOMPARE(host.exitCode(), signalNumber);
+    QCOMPARE(contentOf(pdf), QByteArray("%PDF-1.4 o relatório de ontem"));
+    QCOMPARE(contentOf(workbook), QByteArray("a planilha de ontem"));
+    QCOMPARE(namesIn(folder.path()), QStringList({"grafico.pdf", "grafico.xlsx"}));
+    QVERIFY(!host.readAllStandardOutput().contains("gravada"));
+}
+
+// The disk fills while the PDF is written (a file-size limit stands for it): the run fails with
+// the reason, and the earlier PDF is still there, whole.
+void NorvaHostTest::aFailedRunKeepsTheEarlierPdf()
+{
+    support::TestServer norva;
+    fillManyMaterials(norva, 40);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("grafico.pdf"));
+    writeFile(pdf, "%PDF-1.4 o relatório de ontem");
+    QProcess host;
+    host.setProcessEnvironment(hostEnvironment());
+    {
+        // The host inherits the limit (some forty pages take over 1 MB); the server's files stay far below it.
+        const FileSizeLimit full{rlim_t(256 * 1024)};
+        host.start(QStringLiteral(NORVA_HOST_PATH), QStringList{"render", "--server", norva.directory(), "--pdf", pdf} + widePeriod);
+        QVERIFY(host.waitForStarted(60000));
+    }
+    QVERIFY(host.waitForFinished(120000));
+    const QString printed = QString::fromUtf8(host.readAllStandardOutput() + host.readAllStandardError());
+    QCOMPARE(host.exitCode(), 1);
+    QVERIFY2(printed.contains(QString::fromUtf8("Não foi possível gravar o arquivo %1: não há espaço para um arquivo deste tamanho").arg(pdf)),
+             qPrintable(printed));
+    QCOMPARE(contentOf(pdf), QByteArray("%PDF-1.4 o relatório de ontem"));
+    QCOMPARE(namesIn(folder.path()), QStringList({"grafico.pdf"}));
+}
+
+void NorvaHostTest::refusesOneFileForBothOutputs_data()
+{
+    QTest::addColumn<QString>("pdfName");
+    QTest::addColumn<QString>("xlsxName");
+    QTest::addColumn<QString>("link"); // made beside, to the earlier file; empty for none
+    QTest::newRow("the same name") << "saida" << "saida" << "";
+    QTest::newRow("through an extra folder step") << "saida" << "sub/../saida" << "";
+    QTest::newRow("through a link to the file") << "saida" << "atalho" << "atalho";
+}
+
+// Refused before anything: the server named does not even exist, and nothing is written.
+void NorvaHostTest::refusesOneFileForBothOutputs()
+{
+    QFETCH(QString, pdfName);
+    QFETCH(QString, xlsxName);
+    QFETCH(QString, link);
+    QTemporaryDir folder;
+    QVERIFY(QDir(folder.path()).mkdir(QStringLiteral("sub")));
+    writeFile(folder.filePath(QStringLiteral("saida")), "de antes");
+    if (!link.isEmpty())
+        QVERIFY(QFile::link(folder.filePath(QStringLiteral("saida")), folder.filePath(link)));
+    const QStringList before = namesIn(folder.path());
+    QProcess host;
+    host.setProcessEnvironment(hostEnvironment());
+    host.setWorkingDirectory(folder.path());
+    host.start(QStringLiteral(NORVA_HOST_PATH), QStringList{"render", "--server", folder.filePath(QStringLiteral("nenhum")), "--pdf", pdfName,
+                                                            "--xlsx", xlsxName} + widePeriod);
+    QVERIFY(host.waitForFinished(60000));
+    QCOMPARE(host.exitCode(), 2);
+    QCOMPARE(QString::fromUtf8(host.readAllStandardError()),
+             QString::fromUtf8("--pdf e --xlsx indicam o mesmo arquivo (%1): informe um arquivo para cada um\n").arg(xlsxName));
+    QCOMPARE(host.readAllStandardOutput(), QByteArray());
+    QCOMPARE(namesIn(folder.path()), before);
+    QCOMPARE(contentOf(folder.filePath(QStringLiteral("saida"))), QByteArray("de antes"));
+}
+
+void NorvaHostTest::clearsTemporaryFilesOfDeadRuns_data()
+{
+    QTest::addColumn<qint64>("process");
+    QTest::addColumn<bool>("held"); // the file's lock held by a live process
+    QTest::addColumn<bool>("kept");
+    QTest::newRow("of a process that ended") << deadProcessNumber() << false << false;
+    QTest::newRow("of a live process") << QCoreApplication::applicationPid() << false << true;
+    // The number names no process here, but a live one holds the file (a run seen from another
+    // process namespace).
+    QTest::newRow("held by a live process") << deadProcessNumber() << true << true;
+}
+
+// Left by a run that was killed (SIGKILL leaves its temporary file): the next run to the same file
+// clears it; a run that is still writing keeps its own.
+void NorvaHostTest::clearsTemporaryFilesOfDeadRuns()
+{
+    QFETCH(qint64, process);
+    QFETCH(bool, held);
+    QFETCH(bool, kept);
+    support::TestServer norva;
+    fillChartFixture(norva);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("grafico.pdf"));
+    const QString left = QStringLiteral(".grafico.pdf.norva-%1-Ab12Cd").arg(process);
+    const QString other = QStringLiteral(".outro.pdf.norva-%1-Ab12Cd").arg(deadProcessNumber()); // of another file: not this run's to clear
+    writeFile(folder.filePath(left), "%PDF-1.4 pela metade");
+    writeFile(folder.filePath(other), "%PDF-1.4 pela metade");
+    QFile holder(folder.filePath(left));
+    QVERIFY(holder.open(QIODevice::ReadOnly));
+    if (held)
+        QCOMPARE(::flock(holder.handle(), LOCK_EX | LOCK_NB), 0);
+    int exitCode = -1;
+    const QString printed = renderOn(norva, {"--pdf", pdf, "--material", "10"}, exitCode);
+    QCOMPARE(exitCode, 0);
+    QVERIFY2(printed.contains(QString::fromUtf8("1 página(s) gravada(s)")), qPrintable(printed));
+    QStringList expected{other, "grafico.pdf"};
+    if (kept)
+        expected.insert(0, left);
+    QCOMPARE(namesIn(folder.path()), expected);
+}
+
+// On a terminal the run tells how far it is on stderr ("Página 1 de 2…"); read by a script it
+// writes nothing there, Qt's warnings included.
+void NorvaHostTest::showsProgressOnlyOnATerminal()
+{
+    const QString terminal = QStandardPaths::findExecutable(QStringLiteral("script"));
+    if (terminal.isEmpty())
+        QFAIL("script (util-linux) não está instalado: ele dá ao teste um terminal");
+    support::TestServer norva;
+    fillChartFixture(norva);
+    QTemporaryDir folder;
+    QTemporaryDir temporary; // the host's temporary folder: what it makes there goes with it
+    const QString pdf = folder.filePath(QStringLiteral("grafico.pdf"));
+    QProcessEnvironment environment = hostEnvironment();
+    environment.insert(QStringLiteral("TMPDIR"), temporary.path());
+    const QStringList arguments{"render", "--server", norva.directory(), "--pdf", pdf, "--from", "01/01/2024", "--to", "31/03/2024"};
+
+    QProcess piped;
+    piped.setProcessEnvironment(environment);
+    piped.start(QStringLiteral(NORVA_HOST_PATH), arguments);
+    QVERIFY(piped.waitForFinished(60000));
+    QCOMPARE(piped.exitCode(), 0);
+    QCOMPARE(QString::fromUtf8(piped.readAllStandardError()), QString());
+    QVERIFY(QString::fromUtf8(piped.readAllStandardOutput()).startsWith(QString::fromUtf8("2 página(s) gravada(s)")));
+    QCOMPARE(namesIn(temporary.path()), QStringList());
+
+    QString command = QStringLiteral("'") + QStringLiteral(NORVA_HOST_PATH) + QStringLiteral("'");
+    for (const QString &argument : arguments)
+        command += QStringLiteral(" '") + argument + QStringLiteral("'");
+    QProcess onATerminal;
+    onATerminal.setProcessEnvironment(environment);
+    onATerminal.start(terminal, {QStringLiteral("-q"), QStringLiteral("-e"), QStringLiteral("-c"), command, QStringLiteral("/dev/null")});
+    QVERIFY(onATerminal.waitForFinished(60000));
+    QCOMPARE(onATerminal.exitCode(), 0);
+    const QString shown = QString::fromUtf8(onATerminal.readAllStandardOutput());
+    QVERIFY2(shown.contains(QString::fromUtf8("\rPágina 1 de 2…")), qPrintable(shown));
+    // The line is cleared before the summary.
+    QVERIFY2(shown.contains(QString::fromUtf8("\r\n2 página(s) gravada(s)")) || shown.contains(QString::fromUtf8("\r2 página(s) gravada(s)")), qPrintable(shown));
+    QCOMPARE(namesIn(temporary.path()), QStringList());
 }
 
 QTEST_GUILESS_MAIN(NorvaHostTest)

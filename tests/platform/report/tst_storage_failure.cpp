@@ -1,13 +1,17 @@
 // Writing a report to a file that cannot take it: the user reads why in Portuguese (a full disk,
 // a folder that cannot be written), and no partial file is left behind.
 #include "platform/report/Devices.h"
+#include "platform/storage/AsideFile.h"
+#include "platform/storage/OpenTemporaries.h"
 #include "platform/storage/StorageFailure.h"
 #include "tests/platform/report/FileSizeLimit.h"
+#include "tests/platform/report/FolderFiles.h"
 #include "tests/platform/report/ReportFixture.h"
 
 #include <QTemporaryDir>
 #include <QtTest>
 #include <cerrno>
+#include <unistd.h>
 
 class StorageFailureTest : public QObject {
     Q_OBJECT
@@ -17,6 +21,7 @@ private slots:
     void pdfOnAFullDisk_data();
     void pdfOnAFullDisk();
     void pdfInAFolderThatCannotBeWritten();
+    void aSignalRemovesWhatIsWrittenAside();
 
 private:
     // Writes the three-page fixture report to fileName as a PDF; the failure's text, or empty.
@@ -65,15 +70,21 @@ void StorageFailureTest::pdfOnAFullDisk_data()
 {
     // The three pages take about 17 kB: the disk fills before the first byte, or in the middle.
     QTest::addColumn<int>("roomBytes");
-    QTest::newRow("no room at all") << 0;
-    QTest::newRow("room for half the document") << 8000;
+    QTest::addColumn<QByteArray>("earlier"); // the file at the path before; empty for none
+    QTest::newRow("no room at all") << 0 << QByteArray();
+    QTest::newRow("room for half the document") << 8000 << QByteArray();
+    QTest::newRow("no room, over an earlier report") << 0 << QByteArray("%PDF-1.4 o relatório de ontem");
+    QTest::newRow("room for half, over an earlier report") << 8000 << QByteArray("%PDF-1.4 o relatório de ontem");
 }
 
 void StorageFailureTest::pdfOnAFullDisk()
 {
     QFETCH(int, roomBytes);
+    QFETCH(QByteArray, earlier);
     QTemporaryDir folder;
     const QString fileName = folder.filePath(QStringLiteral("saida.pdf"));
+    if (!earlier.isEmpty())
+        writeFile(fileName, earlier);
     QString failure;
     {
         const FileSizeLimit full{rlim_t(roomBytes)};
@@ -82,7 +93,13 @@ void StorageFailureTest::pdfOnAFullDisk()
     // The size limit stands for a full disk: the file cannot grow.
     QCOMPARE(failure, QString::fromUtf8("Não foi possível gravar o arquivo %1: não há espaço para um arquivo deste tamanho "
                                         "(limite de tamanho de arquivo do disco ou do sistema).").arg(fileName));
-    QVERIFY(!QFile::exists(fileName));
+    // The earlier report is whole, and nothing of the failed one is left.
+    if (earlier.isEmpty()) {
+        QCOMPARE(namesIn(folder.path()), QStringList());
+    } else {
+        QCOMPARE(namesIn(folder.path()), QStringList({"saida.pdf"}));
+        QCOMPARE(contentOf(fileName), earlier);
+    }
 }
 
 // The kernel refuses to create files in /sys even for root, where a folder without write
@@ -98,6 +115,25 @@ void StorageFailureTest::pdfInAFolderThatCannotBeWritten()
                  || failure == QString::fromUtf8("Não foi possível gravar o arquivo /sys/saida.pdf: a pasta /sys está num disco somente de leitura."),
              qPrintable(failure));
     QVERIFY(!QFile::exists(fileName));
+}
+
+// What a signal handler does before the process ends: every file being written aside goes, those
+// of the PDF and of the workbook alike, and the files at their targets stay as they were.
+void StorageFailureTest::aSignalRemovesWhatIsWrittenAside()
+{
+    QTemporaryDir folder;
+    const QString report = folder.filePath(QStringLiteral("saida.pdf"));
+    writeFile(report, "de ontem");
+    storage::AsideFile pdf(report);
+    storage::AsideFile workbook(folder.filePath(QStringLiteral("saida.xlsx")));
+    QVERIFY(::write(pdf.descriptor(), "pela metade", 11) == 11);
+    const QStringList writing = namesIn(folder.path());
+    QCOMPARE(writing.size(), 3);
+    QVERIFY2(writing[0].startsWith(QStringLiteral(".saida.pdf.norva-%1-").arg(QCoreApplication::applicationPid())), qPrintable(writing[0]));
+    QVERIFY2(writing[1].startsWith(QStringLiteral(".saida.xlsx.norva-%1-").arg(QCoreApplication::applicationPid())), qPrintable(writing[1]));
+    storage::OpenTemporaries::removeAll();
+    QCOMPARE(namesIn(folder.path()), QStringList({"saida.pdf"}));
+    QCOMPARE(contentOf(report), QByteArray("de ontem"));
 }
 
 QTEST_MAIN(StorageFailureTest)

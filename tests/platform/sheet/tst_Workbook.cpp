@@ -1,6 +1,7 @@
 #include "platform/sheet/OfficeOpener.h"
 #include "platform/sheet/Workbook.h"
 #include "tests/platform/report/FileSizeLimit.h"
+#include "tests/platform/report/FolderFiles.h"
 #include "tests/platform/sheet/WorkbookReader.h"
 
 #include <QJsonArray>
@@ -8,6 +9,8 @@
 #include <QtTest>
 #include <atomic>
 #include <cmath>
+#include <cstdio>
+#include <fcntl.h>
 #include <functional>
 #include <sys/stat.h>
 #include <sys/syscall.h>
@@ -29,25 +32,6 @@ extern "C" mode_t umask(mode_t mask) noexcept
 namespace {
 
 using Fill = std::function<void(sheet::Worksheet &)>;
-
-void writeFile(const QString &path, const QByteArray &content)
-{
-    QFile file(path);
-    QVERIFY(file.open(QIODevice::WriteOnly));
-    file.write(content);
-}
-
-QByteArray contentOf(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("(sem arquivo)");
-}
-
-// Every name in folder, hidden ones (a temporary file) included.
-QStringList namesIn(const QString &folder)
-{
-    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
-}
 
 // The message of the Error that saving book to path throws; empty when the save succeeds.
 QString saveFailure(const sheet::Workbook &book, const QString &path)
@@ -444,12 +428,28 @@ void WorkbookTest::aFullDiskIsNamedAndKeepsTheOldFile()
     for (int row = 0; row < 100; ++row)
         book.sheet(0).writeText(row, 0, QStringLiteral("linha %1").arg(row)); // some 6 KB of workbook
     QString message;
+    // What the process writes on its standard error meanwhile, kept in a file of the test.
+    const QString printedFile = QDir(here.path()).filePath(QStringLiteral("stderr.txt"));
     {
-        const FileSizeLimit full{rlim_t(bytes)};
-        message = saveFailure(book, path);
+        std::fflush(stderr);
+        const int terminal = ::dup(STDERR_FILENO);
+        const int printed = ::open(QFile::encodeName(printedFile).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        ::dup2(printed, STDERR_FILENO);
+        {
+            const FileSizeLimit full{rlim_t(bytes)};
+            message = saveFailure(book, path);
+        }
+        ::dup2(terminal, STDERR_FILENO);
+        ::close(printed);
+        ::close(terminal);
     }
     QVERIFY2(message.startsWith(QStringLiteral("Não foi possível gravar o arquivo ") + path + QStringLiteral(": não há espaço")),
              qPrintable(message));
+    // The library's complaint is the message's detail, never a line on the terminal, and it names
+    // the user's file.
+    QCOMPARE(contentOf(printedFile), QByteArray());
+    QFile::remove(printedFile);
+    QVERIFY2(!message.contains(QStringLiteral(".norva-")), qPrintable(message));
     QCOMPARE(namesIn(here.path()), QStringList({"cheio.xlsx"}));
     QCOMPARE(contentOf(path), QByteArray("antigo"));
 }

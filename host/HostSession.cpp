@@ -28,10 +28,11 @@ HostSession::HostSession(const HostOptions &options)
         session = server::connectToServer(serverName, user, password);
         if (!credentials.rolePassword.isEmpty())
             server::enableSuiteRole(*session, credentials.rolePassword);
+        // A database without the suite fails here first.
+        server::runStatement(*session, QStringLiteral("BEGIN NORVA.SET_NLS_PARAMETERS; END;"));
     } catch (const db::Error &error) {
         throw db::Error(server::connectionFailureText(serverName, error.message()));
     }
-    server::runStatement(*session, QStringLiteral("BEGIN NORVA.SET_NLS_PARAMETERS; END;"));
     server::runStatement(*session, QStringLiteral("BEGIN NORVA.PKG_NORVA.SET_EMPRESA(:empresa); END;"),
         {{QStringLiteral("empresa"), db::Variant(double(options.company))}});
 }

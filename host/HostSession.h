@@ -14,10 +14,12 @@ public:
     // Opens the server (a folder or a postgresql:// address) as user (its password from
     // NORVA_HOST_PASSWORD or the server's credentials file) and prepares the session. Throws
     // db::Error with a Portuguese sentence and the server's message when the server cannot be
-    // reached or refuses the login.
+    // reached, refuses the login or does not hold the suite.
     explicit HostSession(const HostOptions &options);
 
     db::Connection &connection() { return *session; }
+    // The server as the options or the environment named it.
+    const QString &server() const { return serverName; }
 
     // Writes the hand-over rows: the connection parameters (never a password), "LANGUAGE" and
     // "DEFAULT COMPANY". Returns the keys written, in order.

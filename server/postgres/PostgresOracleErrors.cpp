@@ -36,6 +36,8 @@ constexpr StateCode stateCodes[] = {
     {"21000", "ORA-01427"}, // cardinality_violation: a single-row subquery gave more rows
     {"40P01", "ORA-00060"}, // deadlock_detected
     {"55P03", "ORA-00054"}, // lock_not_available
+    {"53100", "ORA-01653"}, // disk_full: Oracle cannot extend the table
+    {"25006", "ORA-16000"}, // read_only_sql_transaction: a hot standby takes no writes
     {"57014", "ORA-01013"}, // query_canceled
     {"57P01", "ORA-03113"}, // admin_shutdown: the server ended the session
     {"57P02", "ORA-03113"}, // crash_shutdown
@@ -138,6 +140,8 @@ QString oracleConnectErrorText(const QString &libpqMessage, bool passwordNeeded)
         code = QStringLiteral("ORA-12170");
     else if (text.contains(u"could not translate host name"))
         code = QStringLiteral("ORA-12154");
+    else if (text.contains(u"session is read-only") || text.contains(u"hot standby mode") || text.contains(u"is in recovery"))
+        code = QStringLiteral("ORA-16000"); // a server answered, of another kind than target_session_attrs asks
     else
         code = QStringLiteral("ORA-12541"); // nothing answered at the address
     return code + QStringLiteral(": ") + text;

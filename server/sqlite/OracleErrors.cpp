@@ -42,6 +42,8 @@ QString oracleErrorText(int sqliteCode, const QString &message)
         return QStringLiteral("ORA-01013: user requested cancel of current operation");
     if ((sqliteCode & 0xff) == SQLITE_CORRUPT || (sqliteCode & 0xff) == SQLITE_NOTADB)
         return QStringLiteral("ORA-01578: ORACLE data block corrupted (%1)").arg(message);
+    if ((sqliteCode & 0xff) == SQLITE_FULL)
+        return QStringLiteral("ORA-01653: unable to extend table (%1)").arg(message);
     if (sqliteCode == SQLITE_BUSY || sqliteCode == SQLITE_LOCKED)
         return QStringLiteral("ORA-00054: resource busy and acquire with NOWAIT specified or timeout expired");
     if (sqliteCode == SQLITE_READONLY || sqliteCode == SQLITE_PERM || sqliteCode == SQLITE_AUTH)

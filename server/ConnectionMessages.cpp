@@ -46,7 +46,7 @@ QString sentenceFor(const QString &serverText, const QString &name, bool address
                               "restaure a cópia de segurança mais recente.").arg(name);
     if (is(u"ORA-00018") || is(u"ORA-01033"))
         return QStringLiteral("O servidor %1 não aceita conexões agora: tente novamente em instantes.").arg(name);
-    if (is(u"ORA-01653") || (is(u"ORA-00600") && serverText.contains(u"disk is full")))
+    if (is(u"ORA-01653") || serverText.contains(u"database or disk is full"))
         return QStringLiteral("Não há espaço no disco do servidor %1: libere espaço no disco e tente novamente.").arg(name);
     if (is(u"ORA-01034") && serverText.contains(u"readonly"))
         return QStringLiteral("O seu usuário não pode gravar na pasta do servidor %1 ou nos arquivos dela (mesmo uma "

@@ -228,9 +228,11 @@ void addDemoData(sqlite3 *database, quint32 seed, const QString &user, const QDa
             {"ORA-02291", "O registro informado depende de um cadastro que não existe."},
             {"ORA-03113", "A conexão com o servidor de banco de dados foi perdida.\r\nFeche a tela e entre novamente no sistema."},
             {"ORA-03114", "Não há conexão com o servidor de banco de dados.\r\nFeche a tela e entre novamente no sistema."},
+            {"ORA-01653", "Não há espaço no disco do servidor de banco de dados.\r\nLibere espaço no disco do servidor e tente novamente."},
             {"ORA-06550", "Um procedimento do servidor não pôde ser executado.\r\nInforme o suporte."},
             {"ORA-12154", "O servidor de banco de dados não foi encontrado.\r\nVerifique a configuração da conexão ou procure o suporte."},
             {"ORA-12899", "Um valor informado é maior do que o campo permite.\r\nReduza o texto informado."},
+            {"ORA-16000", "O servidor de banco de dados só aceita leituras agora (é uma réplica em espera).\r\nFeche a tela e entre novamente no sistema; se continuar, procure o suporte."},
             {"ORA-20100", "A contabilização encontrou inconsistências.\r\nConsulte o relatório de inconsistências."},
         };
         for (const auto &[code, text] : messages)

@@ -108,6 +108,10 @@ Credentials createSuiteServer(const QString &serverName, const QString &user, Cr
         return Server::create(serverName, user, creation);
     const db::PostgresAddress address = db::parsePostgresAddress(serverName);
     db::PostgresConnection admin(address);
+    if (holdsSuite(admin) && postgresCreationUnfinished(admin))
+        throw db::Error(QStringLiteral("A criação anterior do servidor em %1 não terminou (foi interrompida): apague o banco "
+                                       "de dados, crie-o de novo vazio e rode norvadb create outra vez.")
+                            .arg(address.toString()));
     if (holdsSuite(admin))
         throw db::Error(QStringLiteral("Já existe um servidor em %1.").arg(address.toString()));
     // Login roles belong to the whole PostgreSQL server: making the user again would give it a new
@@ -120,13 +124,15 @@ Credentials createSuiteServer(const QString &serverName, const QString &user, Cr
                                        "outro nome com --user.")
                             .arg(user.trimmed().toUpper()));
     const Credentials credentials{user.toUpper(), generatePassword(20), generatePassword(29)};
-    // Each step is all or nothing on its own.
-    installPostgresSchemas(admin);
+    // Each step is all or nothing on its own; until the last, the server is marked as being made.
+    installPostgresSchemas(admin, Creation::Unfinished);
     for (const QString &statement : postgresDialectObjects())
         runStatement(admin, statement);
     setPostgresRolePassword(admin, credentials.rolePassword);
     addPostgresUser(admin, credentials.user, credentials.password);
     writeCredentialsFile(credentialsLocation(serverName), credentials);
+    if (creation == Creation::Finished)
+        finishPostgresCreation(admin);
     return credentials;
 }
 
@@ -170,8 +176,12 @@ void addSuiteDemoData(const QString &serverName, const Credentials &credentials,
 
 void finishSuiteServer(const QString &serverName)
 {
-    if (!db::isPostgresAddress(serverName))
+    if (!db::isPostgresAddress(serverName)) {
         Server::finishCreation(serverName);
+        return;
+    }
+    db::PostgresConnection admin(db::parsePostgresAddress(serverName));
+    finishPostgresCreation(admin);
 }
 
 void registerDriver()

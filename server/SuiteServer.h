@@ -42,10 +42,10 @@ std::unique_ptr<db::Connection> connectAsTool(const QString &serverName, const Q
 // NORVA_USER role and user, both with generated passwords kept at credentialsLocation. On
 // PostgreSQL it connects as the address's (administrative) user with the password from libpq's
 // usual places, in a database that must exist. Throws db::Error with a Portuguese message when a
-// server is there already or the server refuses. With Creation::Unfinished the embedded server
-// stays marked as being created (it does not open) until finishSuiteServer, so that what the
-// caller still adds (the demo data) is part of one creation: a run stopped half-way leaves no
-// folder that passes for a server.
+// server is there already or the server refuses. Until the creation ends (at once with
+// Creation::Finished, at finishSuiteServer with Creation::Unfinished) the server is marked as being
+// created and opens no session, so that what the caller still adds (the demo data) is part of one
+// creation: a run stopped half-way leaves no folder or database that passes for a server.
 Credentials createSuiteServer(const QString &serverName, const QString &user, Creation creation = Creation::Finished);
 // Ends a creation begun with Creation::Unfinished.
 void finishSuiteServer(const QString &serverName);

@@ -17,7 +17,7 @@ void runAll(db::Connection &admin, const QString &resource)
 
 } // namespace
 
-void installPostgresSchemas(db::Connection &admin)
+void installPostgresSchemas(db::Connection &admin, Creation creation)
 {
     inTransaction(admin, [&] {
         const bool keptBefore =
@@ -37,7 +37,19 @@ void installPostgresSchemas(db::Connection &admin)
         if (suiteBefore)
             runAll(admin, QStringLiteral("postgres/rights_earlier_logins.sql"));
         runAll(admin, QStringLiteral("postgres/rights.sql"));
+        if (creation == Creation::Unfinished)
+            runStatement(admin, QStringLiteral("CREATE TABLE IF NOT EXISTS norva.criacao_incompleta(desde timestamp(0) DEFAULT now())"));
     });
+}
+
+void finishPostgresCreation(db::Connection &admin)
+{
+    runStatement(admin, QStringLiteral("DROP TABLE IF EXISTS norva.criacao_incompleta"));
+}
+
+bool postgresCreationUnfinished(db::Connection &admin)
+{
+    return !singleValue(admin, QStringLiteral("SELECT pg_catalog.to_regclass('norva.criacao_incompleta')::text")).isNull();
 }
 
 } // namespace server

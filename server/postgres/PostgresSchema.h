@@ -1,5 +1,6 @@
 #pragma once
 #include "platform/db/Connection.h"
+#include "server/Creation.h"
 
 #include <QString>
 
@@ -23,7 +24,14 @@ namespace server {
 // version first gives it to the logins it has). admin must be a superuser (orafce asks for one). Running it again keeps
 // the tables and their rows and replaces the routines. All or nothing: one transaction. Throws
 // db::Error with the server's text.
-void installPostgresSchemas(db::Connection &admin);
+// With Creation::Unfinished the database is marked as holding a server being created
+// (norva.criacao_incompleta), in the same transaction: no session opens until
+// finishPostgresCreation.
+void installPostgresSchemas(db::Connection &admin, Creation creation = Creation::Finished);
+// Ends a creation begun with Creation::Unfinished. Throws db::Error.
+void finishPostgresCreation(db::Connection &admin);
+// True when the database holds a server whose creation did not finish. Throws db::Error.
+bool postgresCreationUnfinished(db::Connection &admin);
 
 // Sets the password of the NORVA_USER role: only a salt and its verifier are kept, in a table no
 // one but its owner reads, and a session proves it knows the password by answering a challenge

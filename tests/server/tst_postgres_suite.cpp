@@ -231,6 +231,26 @@ private slots:
                  QStringLiteral("0"));
     }
 
+    // A creation stopped before its demo was in (here: never ended) leaves a database no one takes
+    // for a server: no session opens, check says why and exits 1, and create says what to do.
+    void anUnfinishedCreationIsNoServer()
+    {
+        cluster.run({QStringLiteral("CREATE DATABASE interrompida")});
+        const QString unfinished = cluster.address(QStringLiteral("interrompida"));
+        server::createSuiteServer(unfinished, QStringLiteral("INTERROMPIDO"), server::Creation::Unfinished);
+        const Run check = norvadb({QStringLiteral("check"), unfinished});
+        QCOMPARE(check.exitCode, 1);
+        QVERIFY2(check.err.contains(QString::fromUtf8("A criação do servidor neste banco de dados não terminou")), qPrintable(check.err));
+        const Run again = norvadb({QStringLiteral("create"), unfinished, QStringLiteral("--demo"), QStringLiteral("--user"),
+                                   QStringLiteral("OUTRO")});
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY2(again.err.contains(QString::fromUtf8("A criação anterior do servidor em %1 não terminou").arg(unfinished)),
+                 qPrintable(again.err));
+        server::finishSuiteServer(unfinished);
+        const Run sound = norvadb({QStringLiteral("check"), unfinished});
+        QVERIFY2(sound.exitCode == 0, qPrintable(sound.err));
+    }
+
     // norvadb sql answers alike on both servers, with the suite's user and without a password
     // given anywhere but the kept file.
     void consoleAnswersAlikeOnBothServers_data()

@@ -189,9 +189,13 @@ END
 $$
 
 -- Makes the session's private tables (temporary: each session has its own, gone with it),
--- usable also after SET ROLE norva_user. Any user may run it, before SET ROLE too.
+-- usable also after SET ROLE norva_user. Any user may run it, before SET ROLE too. A server whose
+-- creation did not finish (norva.criacao_incompleta is there) opens no session.
 CREATE OR REPLACE PROCEDURE norva.abrir_sessao() LANGUAGE plpgsql AS $$
 BEGIN
+  IF pg_catalog.to_regclass('norva.criacao_incompleta') IS NOT NULL THEN
+    RAISE EXCEPTION 'A criação do servidor neste banco de dados não terminou (foi interrompida): apague o banco, crie-o de novo vazio e rode norvadb create.';
+  END IF;
   IF pg_catalog.to_regclass('pg_temp.norva_session') IS NULL THEN
     CREATE TEMPORARY TABLE norva_session(name varchar(100), c_value varchar(4000), n_value numeric);
     GRANT SELECT, INSERT, UPDATE, DELETE ON pg_temp.norva_session TO norva_user;

@@ -240,7 +240,8 @@ void errorMessage(sqlite3_context *context, int, sqlite3_value **values)
     const QString text = isNullArgument(values[0]) ? QString() : textArgument(values[0]);
     const QRegularExpressionMatch match = code.match(text);
     if (!match.hasMatch()) {
-        resultText(context, general);
+        // No server error: the module's own words, or a device's, are their own message.
+        resultText(context, text.isEmpty() ? general : text);
         return;
     }
     sqlite3_stmt *statement = objectsOf(context).statement(

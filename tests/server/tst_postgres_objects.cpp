@@ -210,7 +210,8 @@ void PostgresObjectsTest::findsErrorMessages_data()
     QTest::newRow("code inside the text") << db::Variant("erro: ORA-00001") << "Este registro já existe.";
     QTest::newRow("unknown code") << db::Variant("ORA-00942: table or view does not exist") << general;
     QTest::newRow("code without message") << db::Variant("ORA-01476: divisor is equal to zero") << general;
-    QTest::newRow("no code") << db::Variant("falhou") << general;
+    QTest::newRow("no code: the text itself") << db::Variant("Não foi possível iniciar a impressão")
+                                              << "Não foi possível iniciar a impressão";
     QTest::newRow("null") << db::Variant() << general;
 }
 

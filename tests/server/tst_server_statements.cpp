@@ -284,6 +284,11 @@ private slots:
         QCOMPARE(known.rows[0][0].toString(), QStringLiteral("Número inválido.\r\nVerifique os valores."));
         const ResultRows unknown = fetchAll(session(), sql, {{"1", QStringLiteral("ORA-00942: table or view does not exist")}});
         QVERIFY(unknown.rows[0][0].toString().startsWith(QStringLiteral("Ocorreu um erro inesperado")));
+        // A text that is no server error is its own message; no text at all gets the general one.
+        const ResultRows own = fetchAll(session(), sql, {{"1", QStringLiteral("Nenhuma impressora disponível")}});
+        QCOMPARE(own.rows[0][0].toString(), QStringLiteral("Nenhuma impressora disponível"));
+        const ResultRows none = fetchAll(session(), sql, {{"1", Variant()}});
+        QVERIFY(none.rows[0][0].toString().startsWith(QStringLiteral("Ocorreu um erro inesperado")));
     }
 };
 

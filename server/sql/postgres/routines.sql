@@ -159,12 +159,14 @@ RETURNS numeric LANGUAGE sql STABLE STRICT AS $$
 $$
 
 -- The user's message for an error text: the message of its first "ORA-nnnnn" code, else the
--- general one.
+-- general one; a text with no such code is no server error (the module's own words, a device's)
+-- and is its own message.
 CREATE OR REPLACE FUNCTION norva.pkg_erro__mensagem_erro(texto text)
 RETURNS text LANGUAGE sql STABLE AS $$
-  SELECT coalesce((SELECT e.mensagem FROM norva.mensagem_erro e WHERE e.codigo = substring(texto FROM 'ORA-[0-9]{5}')),
-                  E'Ocorreu um erro inesperado no servidor de banco de dados.\r\n'
-                  'Verifique as informações técnicas e, se o erro persistir, procure o suporte.')
+  SELECT CASE WHEN texto IS NOT NULL AND texto !~ 'ORA-[0-9]{5}' THEN texto
+              ELSE coalesce((SELECT e.mensagem FROM norva.mensagem_erro e WHERE e.codigo = substring(texto FROM 'ORA-[0-9]{5}')),
+                            E'Ocorreu um erro inesperado no servidor de banco de dados.\r\n'
+                            'Verifique as informações técnicas e, se o erro persistir, procure o suporte.') END
 $$
 
 -- The session's current company (a setting of the session: no other session sees it); null

@@ -11,19 +11,12 @@ ServerFailure serverFailureOf(const QString &errorText)
     const QString code = errorText.trimmed().left(9);
     if (unreachable.contains(code))
         return ServerFailure::Unreachable;
-    if (code == u"ORA-01578")
-        return ServerFailure::Damaged;
     return ServerFailure::Other;
 }
 
-QString serverFailureMessage(ServerFailure failure, const QString &serverName)
+QString unreachableServerMessage(const QString &serverName)
 {
     const QString shown = serverName.trimmed().isEmpty() ? QString() : QStringLiteral(" (%1)").arg(db::shownServerName(serverName));
-    if (failure == ServerFailure::Damaged)
-        return QStringLiteral("Os arquivos do servidor de banco de dados%1 estão danificados.\n"
-                              "Não continue usando o sistema: avise o suporte, que deve verificar o servidor "
-                              "(norvadb check) e restaurar a cópia de segurança mais recente.")
-            .arg(shown);
     return QStringLiteral("O servidor de banco de dados%1 não responde.\n"
                           "Tente novamente em instantes; se o problema continuar, procure o suporte.")
         .arg(shown);

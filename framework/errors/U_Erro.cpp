@@ -170,9 +170,9 @@ void TF_Erro::mostrarMensagem(const QString &text)
         return;
     }
     sMensagemTecnica = text;
-    const ServerFailure failure = serverFailureOf(text);
-    if (failure != ServerFailure::Other) {
-        Memo1->setPlainText(serverFailureMessage(failure, configuredServerName()));
+    // A server that does not answer cannot give its message either.
+    if (serverFailureOf(text) == ServerFailure::Unreachable) {
+        Memo1->setPlainText(unreachableServerMessage(configuredServerName()));
     } else {
         db::Query query;
         query.setDatabaseName(QStringLiteral("Data_Base"));

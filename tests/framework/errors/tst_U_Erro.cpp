@@ -41,6 +41,7 @@ private slots:
     void serverUnreachable();
     void serverFailuresExplainedByTheModule_data();
     void serverFailuresExplainedByTheModule();
+    void damagedFilesAreExplainedByTheServer();
     void serverFailureMessageNamesTheServer_data();
     void serverFailureMessageNamesTheServer();
     void nestedErrorsEachClose();
@@ -271,9 +272,8 @@ void ErroTest::serverUnreachable()
                                                     "Falha ao obter a mensagem: ORA-03113: end-of-file on communication channel"));
 }
 
-// When the server cannot be reached or its files are damaged, it cannot give its message either:
-// the dialog says so in the module's own words, without asking the server, and keeps the
-// technical text for support.
+// When the server cannot be reached, it cannot give its message either: the dialog says so in the
+// module's own words, without asking the server, and keeps the technical text for support.
 void ErroTest::serverFailuresExplainedByTheModule_data()
 {
     QTest::addColumn<QString>("error");
@@ -285,8 +285,6 @@ void ErroTest::serverFailuresExplainedByTheModule_data()
     QTest::newRow("nothing listens") << "ORA-12541: TNS:no listener (connection refused)" << unreachable;
     QTest::newRow("timed out") << "ORA-12170: TNS:Connect timeout occurred" << unreachable;
     QTest::newRow("server down") << "ORA-01034: ORACLE not available" << unreachable;
-    QTest::newRow("damaged files") << "ORA-01578: ORACLE data block corrupted (database disk image is malformed)"
-                                   << QString::fromUtf8("Os arquivos do servidor de banco de dados (%1) estão danificados.");
 }
 
 void ErroTest::serverFailuresExplainedByTheModule()
@@ -311,6 +309,23 @@ void ErroTest::serverFailuresExplainedByTheModule()
     QVERIFY(ui::clipboardText().contains(error));
 }
 
+// Damaged files are the server's to explain: the dialog asks for its message, as for any error
+// but a server that does not answer.
+void ErroTest::damagedFilesAreExplainedByTheServer()
+{
+    norva->run({"insert into norva.mensagem_erro values ('ORA-01578', 'Um bloco de dados do servidor está danificado.')"});
+    QString memo;
+    ui::DialogSeam::setModalAnswerer([&](ui::Form &form) {
+        shownForms << form.objectName();
+        memo = F_Erro->Memo1->toPlainText();
+    });
+    raise(QStringLiteral("ORA-01578: ORACLE data block corrupted (database disk image is malformed)"));
+    QCOMPARE(shownForms, QStringList{QStringLiteral("F_Erro")});
+    QCOMPARE(memo, QString::fromUtf8("Um bloco de dados do servidor está danificado."));
+    QCOMPARE(link->statements().size(), 1);
+    QCOMPARE(link->statements().first(), QString::fromLatin1(lookup));
+}
+
 void ErroTest::serverFailureMessageNamesTheServer_data()
 {
     QTest::addColumn<QString>("configured");
@@ -328,7 +343,7 @@ void ErroTest::serverFailureMessageNamesTheServer()
 {
     QFETCH(QString, configured);
     QFETCH(QString, firstLine);
-    const QString message = serverFailureMessage(ServerFailure::Unreachable, configured);
+    const QString message = unreachableServerMessage(configured);
     QCOMPARE(message.section(u'\n', 0, 0), firstLine);
     QVERIFY(!message.contains(QStringLiteral("Segredo9")));
     QCOMPARE(serverFailureOf(QStringLiteral("ORA-00942: table or view does not exist")), ServerFailure::Other);

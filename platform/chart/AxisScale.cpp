@@ -1,5 +1,7 @@
 #include "platform/chart/AxisScale.h"
 
+#include "platform/db/NumberFormat.h"
+
 #include <algorithm>
 #include <cmath>
 
@@ -37,6 +39,18 @@ int AxisScale::decimals() const
             return places;
     }
     return 12;
+}
+
+QStringList AxisScale::labels() const
+{
+    const int places = decimals();
+    const QString pattern = places == 0 ? QStringLiteral("#,##0") : QStringLiteral("#,##0.") + QString(places, QLatin1Char('0'));
+    QStringList texts;
+    for (int tick = 0; tick < tickCount(); ++tick) {
+        const double value = minimum + tick * step;
+        texts << db::formatNumber(value == 0.0 ? 0.0 : value, pattern); // never "-0"
+    }
+    return texts;
 }
 
 AxisScale chooseAxisScale(double lowest, double highest)

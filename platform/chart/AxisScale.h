@@ -1,4 +1,5 @@
 #pragma once
+#include <QStringList>
 
 namespace chart {
 
@@ -13,6 +14,9 @@ struct AxisScale {
     int tickCount() const;
     // Decimal places a label needs to show every step exactly (0 for 5, 1 for 2.5 or 0.5, 2 for 0.25).
     int decimals() const;
+    // The labels from minimum to maximum, each with decimals() places and thousands grouped, in
+    // the module's number settings (db::FormatSettings), as the page's own figures are written.
+    QStringList labels() const;
 };
 
 // Chooses the value axis for data between lowest and highest, as chart packages do: the

@@ -1,6 +1,7 @@
 #include "platform/chart/ChartPainter.h"
 
 #include "platform/chart/AxisScale.h"
+#include "platform/chart/CategoryLabels.h"
 #include "platform/chart/LazyStateDevice.h"
 #include "platform/chart/MarkPlacement.h"
 #include "platform/db/NumberFormat.h"
@@ -89,7 +90,11 @@ public:
         view->addAxis(positions, Qt::AlignTop);
         line->attachAxis(positions);
         points->attachAxis(positions);
-        values = new QValueAxis();
+        // The value axis names its ticks in the module's number settings: a value axis of Qt
+        // Charts writes them with a printf format, so each tick is the end of a category, named
+        // on its value.
+        values = new QCategoryAxis();
+        values->setLabelsPosition(QCategoryAxis::AxisLabelsPositionOnValue);
         values->setGridLineVisible(false);
         values->setLineVisible(false);
         values->setMinorGridLineVisible(false);
@@ -174,11 +179,15 @@ public:
         // A change of range lays the chart out again: set it only when it differs.
         setRange(*positions, -0.5, std::max<qsizetype>(1, data.categories.size()) - 0.5);
         const AxisScale scale = chooseAxisScale(lowest, highest);
-        if (values->tickCount() != scale.tickCount())
-            values->setTickCount(scale.tickCount());
-        const QString labelFormat = QStringLiteral("%.%1f").arg(scale.decimals());
-        if (values->labelFormat() != labelFormat)
-            values->setLabelFormat(labelFormat);
+        const QStringList valueLabels = scale.labels();
+        if (valueLabels != shownValueLabels) {
+            for (const QString &label : shownValueLabels)
+                values->remove(label);
+            values->setStartValue(scale.minimum - scale.step);
+            for (int tick = 0; tick < int(valueLabels.size()); ++tick)
+                values->append(valueLabels[tick], scale.minimum + tick * scale.step);
+            shownValueLabels = valueLabels;
+        }
         setRange(*values, scale.minimum, scale.maximum);
         shownLine = linePoints;
         // The chart lays itself out on posted layout requests; no event loop runs between pages.
@@ -309,9 +318,11 @@ public:
         values->setTitleFont(chartFont(data.fontFamily, 13, true));
     }
 
-    // Draws the category labels of the data last shown under the plot, each centred under its
-    // category in the axis's font and colour, and a tick between each two categories (the axis
-    // draws the line and the ticks at both ends), in the chart's logical pixels.
+    // Draws the category labels of the data last shown under the plot in the axis's font and
+    // colour, each whole and centred under its category (moved inwards at the chart's edges),
+    // every second, third … category named where all would not fit (CategoryLabels); and a tick
+    // between each two categories (the axis draws the line and the ticks at both ends), in the
+    // chart's logical pixels.
     void paintCategories(QPainter &painter) const
     {
         const QStringList &shown = categories->categories();
@@ -326,13 +337,19 @@ public:
         }
         painter.setFont(font);
         painter.setPen(QPen(bottom->labelsBrush().color()));
+        std::vector<double> centres, widths;
+        for (int index = 0; index < int(shown.size()); ++index) {
+            centres.push_back(view->mapToPosition(QPointF(index, 0), line).x());
+            widths.push_back(metrics.horizontalAdvance(shown[index]));
+        }
+        const CategoryLabels labels(centres, widths, 0.0, logical.width());
         // A label's text stands where the axis's own text item would put it: below the tick's
         // padding and the item's document margin.
         const double top = plot.bottom() + axisLabelPadding + textItemMargin;
-        const double width = plot.width() / std::max<qsizetype>(1, shown.size());
-        for (int index = 0; index < int(shown.size()); ++index) {
-            const double x = view->mapToPosition(QPointF(index, 0), line).x();
-            painter.drawText(QRectF(x - width / 2, top, width, metrics.height()), Qt::AlignHCenter | Qt::AlignTop, shown[index]);
+        for (int index = 0; index < int(shown.size()); index += labels.stride) {
+            const QRectF box = labels.box(index);
+            painter.drawText(QRectF(box.left(), top, box.width(), metrics.height()), Qt::AlignHCenter | Qt::AlignTop | Qt::TextDontClip,
+                             shown[index]);
         }
         painter.restore();
     }
@@ -410,7 +427,8 @@ public:
     QBarCategoryAxis *categories = nullptr;
     QCategoryAxis *bottom = nullptr;
     QValueAxis *positions = nullptr;
-    QValueAxis *values = nullptr;
+    QCategoryAxis *values = nullptr;
+    QStringList shownValueLabels; // the value axis's categories, one per tick
     QAreaSeries *projectionLegend = nullptr;
     QColor projectionLegendColor;
     std::vector<QLineSeries *> levelLines;

@@ -1,5 +1,6 @@
 // The value axis of the chart: round steps, the top above the highest value with room for its mark.
 #include "platform/chart/AxisScale.h"
+#include "tests/support/FormatScope.h"
 
 #include <QTest>
 #include <cmath>
@@ -12,6 +13,8 @@ private slots:
     void roundStepsCoverTheData();
     void labelDecimalsFollowTheStep_data();
     void labelDecimalsFollowTheStep();
+    void labelsFollowTheNumberSettings_data();
+    void labelsFollowTheNumberSettings();
 };
 
 void AxisScaleTest::roundStepsCoverTheData_data()
@@ -71,6 +74,38 @@ void AxisScaleTest::labelDecimalsFollowTheStep()
     QFETCH(double, step);
     QFETCH(int, decimals);
     QCOMPARE((chart::AxisScale{0.0, step * 4, step}.decimals()), decimals);
+}
+
+void AxisScaleTest::labelsFollowTheNumberSettings_data()
+{
+    QTest::addColumn<double>("minimum");
+    QTest::addColumn<double>("maximum");
+    QTest::addColumn<double>("step");
+    QTest::addColumn<QString>("decimal");
+    QTest::addColumn<QString>("thousands");
+    QTest::addColumn<QStringList>("labels");
+    // As the page writes its figures: the settings' separators, thousands grouped, every label with
+    // the step's decimals.
+    QTest::newRow("quarter steps, Brazilian") << 0.0 << 15.0 << 2.5 << "," << "."
+                                              << QStringList{"0,0", "2,5", "5,0", "7,5", "10,0", "12,5", "15,0"};
+    QTest::newRow("millions, Brazilian") << 0.0 << 1500000.0 << 250000.0 << "," << "."
+                                         << QStringList{"0", "250.000", "500.000", "750.000", "1.000.000", "1.250.000", "1.500.000"};
+    QTest::newRow("millions, point decimals") << 0.0 << 1500000.0 << 500000.0 << "." << ","
+                                              << QStringList{"0", "500,000", "1,000,000", "1,500,000"};
+    QTest::newRow("tenths, point decimals") << 0.0 << 0.4 << 0.1 << "." << "," << QStringList{"0.0", "0.1", "0.2", "0.3", "0.4"};
+    QTest::newRow("below zero") << -2000.0 << 2000.0 << 1000.0 << "," << "." << QStringList{"-2.000", "-1.000", "0", "1.000", "2.000"};
+}
+
+void AxisScaleTest::labelsFollowTheNumberSettings()
+{
+    QFETCH(double, minimum);
+    QFETCH(double, maximum);
+    QFETCH(double, step);
+    QFETCH(QString, decimal);
+    QFETCH(QString, thousands);
+    QFETCH(QStringList, labels);
+    const support::FormatScope settings(decimal.at(0), thousands.at(0));
+    QCOMPARE((chart::AxisScale{minimum, maximum, step}.labels()), labels);
 }
 
 QTEST_MAIN(AxisScaleTest)

@@ -1,4 +1,5 @@
 #include "platform/chart/ChartPainter.h"
+#include "tests/support/FormatScope.h"
 
 #include <QImage>
 #include <QPainter>
@@ -58,6 +59,17 @@ QImage picture(const chart::ChartData &data, const QSize &size = QSize(500, 250)
     return image;
 }
 
+// The pixels where two pictures of one size differ.
+QRect changedArea(const QImage &before, const QImage &after)
+{
+    QRect changed;
+    for (int y = 0; y < before.height(); ++y)
+        for (int x = 0; x < before.width(); ++x)
+            if (before.pixel(x, y) != after.pixel(x, y))
+                changed |= QRect(x, y, 1, 1);
+    return changed;
+}
+
 } // namespace
 
 // One chart scene draws every chart of a run, each page's values replacing the last page's: a chart
@@ -71,6 +83,8 @@ private slots:
     void chartDoesNotDependOnTheOneBefore();
     void eachCategoryIsNamedUnderItsOwnBar_data();
     void eachCategoryIsNamedUnderItsOwnBar();
+    void longPeriodsNameEverySecondMonthWhole();
+    void valueAxisFollowsTheNumberSettings();
 };
 
 // The projection's legend entries and levels are made at the first chart that has them and hidden
@@ -148,16 +162,58 @@ void ChartRepaintTest::eachCategoryIsNamedUnderItsOwnBar()
     other.categories[renamed] = QStringLiteral("XYZ/99");
     const QImage before = picture(named);
     const QImage after = picture(other);
-    QRect changed;
-    for (int y = 0; y < before.height(); ++y)
-        for (int x = 0; x < before.width(); ++x)
-            if (before.pixel(x, y) != after.pixel(x, y))
-                changed |= QRect(x, y, 1, 1);
+    const QRect changed = changedArea(before, after);
     QVERIFY(!changed.isEmpty());
     const int third = before.width() / 3;
     QVERIFY2(changed.left() >= renamed * third && changed.right() < (renamed + 1) * third,
              qPrintable(QStringLiteral("changed x %1–%2").arg(changed.left()).arg(changed.right())));
     QVERIFY2(changed.top() > before.height() * 2 / 3, qPrintable(QStringLiteral("changed y from %1").arg(changed.top())));
+}
+
+
+// 36 months at full size leave 26.5 px a month, less than a name: every second month is named,
+// whole (about 40 px wide), and the others not at all.
+void ChartRepaintTest::longPeriodsNameEverySecondMonthWhole()
+{
+    static const char *const names[] = {"JAN", "FEV", "MAR", "ABR", "MAI", "JUN", "JUL", "AGO", "SET", "OUT", "NOV", "DEZ"};
+    chart::ChartData data = monthly({}, {});
+    data.categories.clear();
+    for (int month = 0; month < 36; ++month) {
+        data.categories << QStringLiteral("%1/%2").arg(QLatin1String(names[month % 12])).arg(24 + month / 12);
+        data.bars.values.push_back(100 + month % 5 * 10);
+        data.line.values.push_back(20 + month % 3);
+    }
+    const QSize full(1023, 503);
+    const QImage named = picture(data, full);
+    chart::ChartData renamed = data;
+    renamed.categories[1] = QStringLiteral("XYZ/99");
+    QCOMPARE(picture(renamed, full), named);
+    renamed = data;
+    renamed.categories[2] = QStringLiteral("XYZ/99");
+    const QRect changed = changedArea(named, picture(renamed, full));
+    QVERIFY(!changed.isEmpty());
+    QVERIFY2(changed.width() > 30, qPrintable(QStringLiteral("changed x %1–%2").arg(changed.left()).arg(changed.right())));
+    QVERIFY2(changed.top() > full.height() * 3 / 4, qPrintable(QStringLiteral("changed y from %1").arg(changed.top())));
+}
+
+// The value axis writes its labels as the page writes its figures: here 0 to 15 by 2.5, which the
+// settings turn into "12,5" or "12.5"; the marks, whole numbers, stay as they are.
+void ChartRepaintTest::valueAxisFollowsTheNumberSettings()
+{
+    const chart::ChartData data = monthly({12, 7, 10}, {3, 4, 5});
+    QImage brazilian, pointDecimals;
+    {
+        const support::FormatScope settings = support::FormatScope::brazilian();
+        brazilian = picture(data);
+    }
+    {
+        const support::FormatScope settings(QLatin1Char('.'), QLatin1Char(','));
+        pointDecimals = picture(data);
+    }
+    const QRect changed = changedArea(brazilian, pointDecimals);
+    QVERIFY(!changed.isEmpty());
+    // Left of the plot: the axis's labels (the plot starts about 60 px in at full size, 30 here).
+    QVERIFY2(changed.right() < 30, qPrintable(QStringLiteral("changed x %1–%2").arg(changed.left()).arg(changed.right())));
 }
 
 #include "tst_ChartRepaint.moc"

@@ -109,7 +109,8 @@ void LazyStateDeviceTest::drawsWhatThePainterWouldDraw()
     QCOMPARE(through, straight);
 }
 
-// On paper the chart goes through the device; on screen it is drawn straight.
+// On paper the chart goes through the device; on screen it is drawn straight. Both end on the same
+// raster painter here: a picture's replay places some text a pixel off by itself, device or not.
 void LazyStateDeviceTest::chartOnPaperLooksAsOnScreen()
 {
     chart::ChartData data;
@@ -123,7 +124,15 @@ void LazyStateDeviceTest::chartOnPaperLooksAsOnScreen()
     QPainter painter(&screen);
     chart::paintChart(painter, QRectF(0, 0, 300, 200), data);
     painter.end();
-    QCOMPARE(played([&](QPainter &recorder) { chart::paintChart(recorder, QRectF(0, 0, 300, 200), data); }), screen);
+    QImage paper(screen.size(), QImage::Format_ARGB32);
+    paper.fill(Qt::white);
+    {
+        QPainter target(&paper);
+        chart::LazyStateDevice device(target, paper.size());
+        QPainter through(&device); // not an extended engine: the chart takes the paper's path
+        chart::paintChart(through, QRectF(0, 0, 300, 200), data);
+    }
+    QCOMPARE(paper, screen);
 }
 
 QTEST_MAIN(LazyStateDeviceTest)

@@ -57,25 +57,59 @@ bool switchedOn(const QString &value)
 
 } // namespace
 
+QString DeploymentSettings::machineSettingsFilePath()
+{
+    const QString named = qEnvironmentVariable("NORVA_MACHINE_SETTINGS");
+    return named.isEmpty() ? QStringLiteral("/etc/norva/estoque.ini") : named;
+}
+
 QString DeploymentSettings::settingsFilePath()
 {
     const QString named = qEnvironmentVariable("NORVA_SETTINGS");
     if (!named.isEmpty())
         return named;
-    return QDir::homePath() + QStringLiteral("/.config/norva/estoque.ini");
+    const QString own = QDir::homePath() + QStringLiteral("/.config/norva/estoque.ini");
+    if (!QFileInfo::exists(own) && QFileInfo(machineSettingsFilePath()).isFile())
+        return machineSettingsFilePath();
+    return own;
 }
+
+namespace {
+
+// What of the settings file may be read: its connection settings at all (server and user), and
+// its secrets. No one but its owner may read the user's own file, or none of it is taken (it would
+// expose the secrets); the machine's gives its server and user always, and its secrets only when
+// it belongs to root and no one but root and its group (the desks' users) may read it.
+struct Readable {
+    bool connection = false;
+    bool secrets = false;
+};
+
+Readable readableOf(const QFileInfo &file)
+{
+    if (!file.isFile())
+        return {};
+    if (file.absoluteFilePath() == QFileInfo(DeploymentSettings::machineSettingsFilePath()).absoluteFilePath())
+        return {true, file.ownerId() == 0 && (file.permissions() & QFileDevice::ReadOther) == 0};
+    const bool own = (file.permissions() & (QFileDevice::ReadGroup | QFileDevice::ReadOther)) == 0;
+    return {own, own};
+}
+
+} // namespace
 
 DeploymentSettings DeploymentSettings::load()
 {
     DeploymentSettings settings;
     const QString path = settingsFilePath();
     const QFileInfo file(path);
-    const QFileDevice::Permissions othersMayRead = QFileDevice::ReadGroup | QFileDevice::ReadOther;
     const QHash<QString, QString> stored = file.isFile() ? readSettingsFile(path) : QHash<QString, QString>();
     settings.projecao = switchedOn(stored.value(QStringLiteral("projecao")));
-    if (file.isFile() && (file.permissions() & othersMayRead) == 0) {
+    const Readable readable = readableOf(file);
+    if (readable.connection) {
         settings.serverName = stored.value(QStringLiteral("server_name"));
         settings.userName = stored.value(QStringLiteral("user_name"));
+    }
+    if (readable.secrets) {
         settings.password = stored.value(QStringLiteral("password"));
         settings.rolePassword = stored.value(QStringLiteral("role_password"));
     }

@@ -1,5 +1,6 @@
 #include "host/HostSession.h"
 
+#include "data/DeploymentSettings.h"
 #include "platform/db/Error.h"
 #include "server/ConnectionMessages.h"
 #include "server/SuiteServer.h"
@@ -13,6 +14,9 @@ QString HostSession::defaultServerDirectory()
     const QString named = qEnvironmentVariable("NORVA_SERVER");
     if (!named.isEmpty())
         return named;
+    const QString configured = DeploymentSettings::load().serverName;
+    if (!configured.isEmpty())
+        return configured;
     return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../../demo/server"));
 }
 
@@ -20,14 +24,21 @@ HostSession::HostSession(const HostOptions &options)
     : serverName(options.serverName.isEmpty() ? defaultServerDirectory() : options.serverName)
 {
     try {
+        // The server's own credentials (where it was created), else the desk's settings file.
         const server::Credentials credentials = server::readServerCredentials(serverName);
-        const QString user = options.user.isEmpty() ? credentials.user : options.user;
+        const DeploymentSettings desk = DeploymentSettings::load();
+        QString user = options.user;
+        if (user.isEmpty())
+            user = credentials.user.isEmpty() ? desk.userName : credentials.user;
         QString password = qEnvironmentVariable("NORVA_HOST_PASSWORD");
         if (password.isEmpty() && user.compare(credentials.user, Qt::CaseInsensitive) == 0)
             password = credentials.password;
+        if (password.isEmpty() && user.compare(desk.userName, Qt::CaseInsensitive) == 0)
+            password = desk.password;
+        const QString rolePassword = credentials.rolePassword.isEmpty() ? desk.rolePassword : credentials.rolePassword;
         session = server::connectToServer(serverName, user, password);
-        if (!credentials.rolePassword.isEmpty())
-            server::enableSuiteRole(*session, credentials.rolePassword);
+        if (!rolePassword.isEmpty())
+            server::enableSuiteRole(*session, rolePassword);
         // A database without the suite fails here first.
         server::runStatement(*session, QStringLiteral("BEGIN NORVA.SET_NLS_PARAMETERS; END;"));
     } catch (const db::Error &error) {

@@ -11,8 +11,10 @@
 // writes for the module.
 class HostSession {
 public:
-    // Opens the server (a folder or a postgresql:// address) as user (its password from
-    // NORVA_HOST_PASSWORD or the server's credentials file) and prepares the session. Throws
+    // Opens the server (a folder or a postgresql:// address; by default the one NORVA_SERVER or
+    // the settings file names) as user (by default the server's own or the settings file's; its
+    // password from NORVA_HOST_PASSWORD, the server's credentials file or the settings file) and
+    // prepares the session. Throws
     // db::Error with a Portuguese sentence and the server's message when the server cannot be
     // reached, refuses the login or does not hold the suite.
     explicit HostSession(const HostOptions &options);
@@ -27,7 +29,8 @@ public:
     // How many hand-over rows are still in the table.
     int handOverRowsLeft();
 
-    // The demo server's directory, beside the checkout's build folder.
+    // The server NORVA_SERVER names, else the settings file's, else the demo server's directory
+    // beside the checkout's build folder.
     static QString defaultServerDirectory();
 
 private:

@@ -174,6 +174,115 @@ void addSuiteDemoData(const QString &serverName, const Credentials &credentials,
     addPostgresDemoData(admin, seed, credentials.user, lastDay, progress, materials, years);
 }
 
+namespace {
+
+// A user name as both servers take it: a letter, then letters without accents, digits or "_", at
+// most 30 in all. Throws db::Error with a Portuguese message for any other.
+QString checkedUserName(const QString &name)
+{
+    static const QRegularExpression valid(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,29}$"));
+    if (!valid.match(name.trimmed()).hasMatch())
+        throw db::Error(QStringLiteral("Nome de usuário inválido: \"%1\". Use até 30 letras sem acento, dígitos ou "
+                                       "sublinhados, começando por uma letra.")
+                            .arg(name));
+    return name.trimmed().toUpper();
+}
+
+// The credentials the server was made with, which a new user's desk needs (the role password).
+// Throws db::Error when they are not on this computer.
+Credentials serverCredentials(const QString &serverName)
+{
+    const Credentials credentials = readServerCredentials(serverName);
+    if (credentials.user.isEmpty() || credentials.rolePassword.isEmpty())
+        throw db::Error(QStringLiteral("As senhas do servidor %1 não estão neste computador (%2): cadastre os usuários "
+                                       "onde o servidor foi criado.")
+                            .arg(db::shownServerName(serverName), credentialsLocation(serverName)));
+    return credentials;
+}
+
+QString existingUserText(const QString &user)
+{
+    return QStringLiteral("O usuário %1 já existe neste servidor: escolha outro nome, ou remova-o antes com norvadb user "
+                          "remove.")
+        .arg(user);
+}
+
+} // namespace
+
+Credentials addSuiteUser(const QString &serverName, const QString &name)
+{
+    const QString user = checkedUserName(name);
+    const Credentials server = serverCredentials(serverName);
+    const Credentials made{user, generatePassword(20), server.rolePassword};
+    const StatementParameters both{{QStringLiteral("NOVO"), db::Variant(user)}, {QStringLiteral("DONO"), db::Variant(server.user)}};
+    const QString companies = QStringLiteral("INSERT INTO NORVA.USUARIO_EMPRESA(USUARIO, CODIGO_EMPRESA) SELECT :NOVO, "
+                                             "CODIGO_EMPRESA FROM NORVA.USUARIO_EMPRESA WHERE USUARIO = :DONO");
+    if (!db::isPostgresAddress(serverName)) {
+        const Server embedded = Server::open(serverName);
+        auto owner = embedded.connectAsOwner(server.user);
+        if (singleValue(*owner, QStringLiteral("SELECT COUNT(*) FROM NORVA.USUARIO WHERE USUARIO = :NOVO"), {both[0]}).toNumber() > 0)
+            throw db::Error(existingUserText(user));
+        embedded.setUserPassword(user, made.password);
+        runStatement(*owner, companies, both);
+        return made;
+    }
+    db::PostgresConnection admin(db::parsePostgresAddress(serverName));
+    if (!singleValue(admin, QStringLiteral("SELECT rolname FROM pg_catalog.pg_roles WHERE rolname = :NOME"),
+                     {{QStringLiteral("NOME"), user.toLower()}})
+             .isNull())
+        throw db::Error(QStringLiteral("O usuário %1 já existe neste servidor PostgreSQL, cujos usuários valem para todos os "
+                                       "bancos: escolha outro nome, ou remova-o antes com norvadb user remove.")
+                            .arg(user));
+    inTransaction(admin, [&] {
+        addPostgresUser(admin, user, made.password);
+        runStatement(admin, companies, both); // unquoted names: the same on both servers
+    });
+    return made;
+}
+
+void removeSuiteUser(const QString &serverName, const QString &name)
+{
+    const QString user = checkedUserName(name);
+    const Credentials server = readServerCredentials(serverName);
+    if (user == server.user)
+        throw db::Error(QStringLiteral("%1 é o usuário com que o servidor foi criado e não pode ser removido.").arg(user));
+    const StatementParameters named{{QStringLiteral("NOME"), db::Variant(user)}};
+    const QString unknown = QStringLiteral("O usuário %1 não é um usuário deste servidor.").arg(user);
+    if (!db::isPostgresAddress(serverName)) {
+        auto owner = Server::open(serverName).connectAsOwner(server.user.isEmpty() ? QStringLiteral("NORVA") : server.user);
+        if (singleValue(*owner, QStringLiteral("SELECT COUNT(*) FROM NORVA.USUARIO WHERE USUARIO = :NOME"), named).toNumber() == 0)
+            throw db::Error(unknown);
+        runStatement(*owner, QStringLiteral("BEGIN DELETE NORVA.USUARIO_EMPRESA WHERE USUARIO = :NOME; "
+                                            "DELETE NORVA.USUARIO WHERE USUARIO = :NOME; END;"),
+                     named);
+        return;
+    }
+    db::PostgresConnection admin(db::parsePostgresAddress(serverName));
+    const StatementParameters login{{QStringLiteral("NOME"), db::Variant(user.toLower())}};
+    if (singleValue(admin, QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_auth_members m WHERE m.roleid = 'norva_user'::regrole "
+                                          "AND m.member::regrole::text = :NOME"),
+                    login)
+            .toNumber()
+        == 0)
+        throw db::Error(unknown);
+    inTransaction(admin, [&] {
+        runStatement(admin, QStringLiteral("DELETE FROM norva.usuario_empresa WHERE usuario = :NOME"), named);
+        // The name was checked above: it needs no quoting inside the literal.
+        runStatement(admin, QStringLiteral("DO $$ BEGIN EXECUTE format('REVOKE CONNECT, TEMPORARY ON DATABASE %I FROM %I', "
+                                           "current_database(), '%1'); END $$")
+                                .arg(user.toLower()));
+        // A login that no other database grants anything goes as a whole.
+        const bool elsewhere =
+            singleValue(admin, QStringLiteral("SELECT COUNT(*) FROM pg_catalog.pg_database d, pg_catalog.aclexplode(d.datacl) a "
+                                              "WHERE a.grantee = pg_catalog.to_regrole(:NOME) AND d.datname <> current_database()"),
+                        login)
+                .toNumber()
+            > 0;
+        if (!elsewhere)
+            runStatement(admin, QStringLiteral("DROP ROLE \"%1\"").arg(user.toLower()));
+    });
+}
+
 void finishSuiteServer(const QString &serverName)
 {
     if (!db::isPostgresAddress(serverName)) {

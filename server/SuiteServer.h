@@ -57,6 +57,17 @@ bool suiteServerExists(const QString &serverName);
 // routines, keeping every row, users and passwords. On PostgreSQL it connects as
 // createSuiteServer does. All or nothing; throws db::Error with the server's text.
 void completeSuiteServer(const QString &serverName);
+// Adds to an existing server a login for a person, name (checked as create checks it), with a
+// generated password and the rights of the suite's role, and the companies the server's own user
+// (of its credentials) may use. Returns the new login's credentials, with the role password of
+// the server's credentials. Throws db::Error with a Portuguese message when the name exists, is
+// not valid, or the server's credentials are not here; else with the server's text.
+Credentials addSuiteUser(const QString &serverName, const QString &name);
+// Takes the login name off the server: its companies, its right to the database (on PostgreSQL
+// the login itself goes once no other database grants it anything). Throws db::Error with a
+// Portuguese message when the name is not a user of the server or is the server's own user.
+void removeSuiteUser(const QString &serverName, const QString &name);
+
 // Adds the demo data (server/DemoData.h), with that many materials and years of movements, to a
 // server just made by createSuiteServer.
 void addSuiteDemoData(const QString &serverName, const Credentials &credentials, quint32 seed, const QDate &lastDay,

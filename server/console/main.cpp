@@ -6,12 +6,14 @@
 #include "platform/db/Error.h"
 #include "platform/db/ParameterScanner.h"
 #include "platform/db/PostgresAddress.h"
+#include "platform/storage/AsideFile.h"
 #include "server/ConsoleText.h"
 #include "server/DemoData.h"
 #include "server/KeptBalances.h"
 #include "server/ConnectionMessages.h"
 #include "server/Server.h"
 #include "server/SuiteServer.h"
+#include "server/console/DeskSettings.h"
 
 #include <QCoreApplication>
 #include <QTextStream>
@@ -29,7 +31,8 @@ const char *usage =
     "      --years N gera N anos de movimentos em vez de três (os mesmos materiais).\n"
     "      As senhas geradas ficam num arquivo legível só pelo dono; nada é exibido.\n"
     "      Num servidor que já existe (sem --demo), acrescenta o que esta versão define e ele não\n"
-    "      tem (como os saldos mensais guardados, calculados dos movimentos), sem tocar nos dados.\n"
+    "      tem (como os saldos mensais guardados, calculados dos movimentos), sem tocar nos dados;\n"
+    "      para cadastrar mais usuários nele, use norvadb user add.\n"
     "\n"
     "  norvadb sql SERVIDOR [--user U] [--bind NOME=VALOR]... COMANDO [COMANDO]...\n"
     "      Executa os comandos, em ordem, numa sessão do usuário U (padrão: o usuário criado com o\n"
@@ -40,6 +43,18 @@ const char *usage =
     "      Em caso de erro, a mensagem do servidor vai para a saída de erro e o código de saída é 1.\n"
     "\n"
     "      Um comando que comece por \"-\" vai depois de \"--\", que encerra as opções.\n"
+    "\n"
+    "  norvadb user add SERVIDOR NOME --settings ARQUIVO\n"
+    "      Cadastra NOME, uma pessoa que usa o sistema numa mesa: um usuário com senha gerada, os\n"
+    "      direitos do papel NORVA_USER e as empresas do usuário criado com o servidor. Grava em\n"
+    "      ARQUIVO (legível só pelo dono) o que a mesa dessa pessoa precisa: o servidor, o usuário,\n"
+    "      a senha e a senha do papel; nada é exibido. Entregue o arquivo a ela e, na mesa, use-o\n"
+    "      como ~/.config/norva/estoque.ini (ou indique-o em NORVA_SETTINGS). Um nome que já\n"
+    "      existe é recusado. Rode-o onde o servidor foi criado: ele lê as senhas do servidor.\n"
+    "\n"
+    "  norvadb user remove SERVIDOR NOME\n"
+    "      Tira NOME do servidor: as empresas e o acesso ao banco (no PostgreSQL, o usuário todo,\n"
+    "      quando nenhum outro banco o usa).\n"
     "\n"
     "  norvadb check SERVIDOR\n"
     "      Verifica o servidor: num servidor embutido (um diretório), a integridade dos arquivos;\n"
@@ -130,6 +145,13 @@ int create(const QStringList &arguments)
         server::completeSuiteServer(serverName);
         out << QStringLiteral("Servidor em %1 atualizado; os dados foram mantidos.").arg(db::shownServerName(serverName))
             << Qt::endl;
+        // A user asked for by name is not made on an existing server: create would have to show
+        // or keep its password somewhere; user add writes it into that person's settings file.
+        const QString made = server::readServerCredentials(serverName).user;
+        if (line.isSet(QStringLiteral("user")) && user.compare(made, Qt::CaseInsensitive) != 0)
+            return fail(QStringLiteral("O usuário %1 não foi criado: o servidor já existia. Para cadastrá-lo, use norvadb user "
+                                       "add %2 %1 --settings ARQUIVO.")
+                            .arg(user.toUpper(), serverName));
         return 0;
     }
     const server::Credentials credentials =
@@ -149,6 +171,52 @@ int create(const QStringList &arguments)
         << Qt::endl;
     out << QStringLiteral("As senhas estão em %1 (legível só pelo dono).").arg(server::credentialsLocation(serverName)) << Qt::endl;
     return 0;
+}
+
+// norvadb user add SERVER NAME --settings FILE, norvadb user remove SERVER NAME.
+int user(const QStringList &arguments)
+{
+    const QString action = arguments.value(0);
+    if (action != u"add" && action != u"remove")
+        return fail(QStringLiteral("Use norvadb user add ou norvadb user remove.\n\n") + QString::fromUtf8(usage));
+    cli::CommandLine line({QCommandLineOption(QStringLiteral("settings"), QStringLiteral("arquivo de configurações da mesa"),
+                                              QStringLiteral("ARQUIVO"))});
+    int exitCode = 0;
+    if (!readOptions(line, arguments.mid(1), exitCode))
+        return exitCode;
+    const QStringList positional = line.positionalArguments();
+    if (positional.size() != 2)
+        return fail(QStringLiteral("Informe o servidor e o nome do usuário.\n\n") + QString::fromUtf8(usage));
+    const QString &serverName = positional[0];
+    const QString &name = positional[1];
+    QTextStream out(stdout);
+    try {
+        if (action == u"remove") {
+            server::removeSuiteUser(serverName, name);
+            out << QStringLiteral("Usuário %1 removido de %2.").arg(name.toUpper(), db::shownServerName(serverName)) << Qt::endl;
+            return 0;
+        }
+        const QString file = line.value(QStringLiteral("settings"));
+        if (file.isEmpty())
+            return fail(QStringLiteral("Informe com --settings o arquivo onde gravar as configurações da mesa."));
+        // The user first (a name refused writes nothing); a file that cannot be written takes the
+        // new user back, so that no login is left whose password no one has.
+        const server::Credentials made = server::addSuiteUser(serverName, name);
+        try {
+            writeDeskSettings(file, deskServerName(serverName, made.user), made);
+        } catch (...) {
+            server::removeSuiteUser(serverName, made.user); // no login whose password no one has
+            throw;
+        }
+        out << QStringLiteral("Usuário %1 criado em %2; as configurações da mesa estão em %3 (legível só pelo dono).")
+                   .arg(made.user, db::shownServerName(serverName), file)
+            << Qt::endl;
+        return 0;
+    } catch (const db::Error &error) {
+        return fail(server::connectionFailureText(serverName, error.message()));
+    } catch (const storage::WriteFailure &failure) {
+        return fail(QString::fromUtf8(failure.what()));
+    }
 }
 
 void writeResults(db::Connection &session, const QStringList &statements, const QList<QPair<QString, db::Variant>> &binds);
@@ -290,6 +358,8 @@ int main(int argc, char *argv[])
             return runStatements(arguments.mid(1));
         if (arguments[0] == u"check")
             return check(arguments.mid(1));
+        if (arguments[0] == u"user")
+            return user(arguments.mid(1));
     } catch (const db::Error &error) {
         return fail(error.message());
     } catch (const std::exception &error) {

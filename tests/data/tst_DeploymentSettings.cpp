@@ -2,6 +2,8 @@
 // winning over the file, every value whole.
 #include "data/DeploymentSettings.h"
 
+#include <QDir>
+#include <QScopeGuard>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
@@ -16,6 +18,8 @@ private slots:
     void environmentWins();
     void projectionSwitch_data();
     void projectionSwitch();
+    void machineFileWhenTheUserHasNone_data();
+    void machineFileWhenTheUserHasNone();
 
 private:
     QString writeFile(const QByteArray &contents, QFile::Permissions permissions);
@@ -32,6 +36,7 @@ void DeploymentSettingsTest::cleanup()
 {
     init();
     qunsetenv("NORVA_SETTINGS");
+    qunsetenv("NORVA_MACHINE_SETTINGS");
 }
 
 QString DeploymentSettingsTest::writeFile(const QByteArray &contents, QFile::Permissions permissions)
@@ -121,6 +126,53 @@ void DeploymentSettingsTest::projectionSwitch()
     QTEST(settings.projecao, "on");
     if (othersMayRead)
         QCOMPARE(settings.password, QString());
+}
+
+// The machine's file serves a user who has none of their own; its secrets only while it is root's
+// and its group's alone (the tests run as root, so the file is root's), its server and user always.
+void DeploymentSettingsTest::machineFileWhenTheUserHasNone_data()
+{
+    QTest::addColumn<bool>("ownFile");
+    QTest::addColumn<bool>("othersMayRead");
+    QTest::addColumn<QString>("server");
+    QTest::addColumn<QString>("password");
+    QTest::newRow("no own file, root and group only") << false << false << "/srv/maquina" << "DaMaquina1";
+    QTest::newRow("no own file, anyone may read") << false << true << "/srv/maquina" << "";
+    QTest::newRow("an own file wins") << true << false << "/srv/minha" << "Minha2";
+}
+
+void DeploymentSettingsTest::machineFileWhenTheUserHasNone()
+{
+    QFETCH(bool, ownFile);
+    QFETCH(bool, othersMayRead);
+    QFETCH(QString, server);
+    QFETCH(QString, password);
+    const QString home = folder.filePath(QStringLiteral("casa"));
+    QVERIFY(QDir().mkpath(home + QStringLiteral("/.config/norva")));
+    QFile::remove(home + QStringLiteral("/.config/norva/estoque.ini"));
+    const QByteArray previousHome = qgetenv("HOME");
+    const auto restore = qScopeGuard([&] { qputenv("HOME", previousHome); });
+    qputenv("HOME", home.toUtf8());
+    if (ownFile) {
+        QFile own(home + QStringLiteral("/.config/norva/estoque.ini"));
+        QVERIFY(own.open(QIODevice::WriteOnly));
+        own.write("server_name=/srv/minha\nuser_name=EU\npassword=Minha2\n");
+        own.close();
+        own.setPermissions(QFile::ReadOwner | QFile::WriteOwner);
+    }
+    const QString machine = folder.filePath(QStringLiteral("maquina.ini"));
+    QFile file(machine);
+    QVERIFY(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write("server_name=/srv/maquina\nuser_name=MESA\npassword=DaMaquina1\nrole_password=Papel3\n");
+    file.close();
+    QFile::Permissions permissions = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup;
+    if (othersMayRead)
+        permissions |= QFile::ReadOther;
+    file.setPermissions(permissions);
+    qputenv("NORVA_MACHINE_SETTINGS", machine.toUtf8());
+    const DeploymentSettings settings = DeploymentSettings::load();
+    QCOMPARE(settings.serverName, server);
+    QCOMPARE(settings.password, password);
 }
 
 QTEST_GUILESS_MAIN(DeploymentSettingsTest)

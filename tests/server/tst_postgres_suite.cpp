@@ -12,6 +12,7 @@
 
 #include <QDate>
 #include <QDir>
+#include <QMap>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -249,6 +250,81 @@ private slots:
         server::finishSuiteServer(unfinished);
         const Run sound = norvadb({QStringLiteral("check"), unfinished});
         QVERIFY2(sound.exitCode == 0, qPrintable(sound.err));
+    }
+
+    // A second desk: user add makes a login and writes what that person's desk needs, and nothing
+    // else is needed there (no administrator's file, no PGPASSWORD): the host opens the report as
+    // that person from the file, named by NORVA_SETTINGS or as the machine's settings file. A name
+    // that exists is refused; a removed user no longer gets in; the machine's file gives no
+    // secret when anyone may read it.
+    void desksOfOtherUsers()
+    {
+        const QString file = work.filePath(QStringLiteral("mesa-caixa.ini"));
+        const Run added = norvadb({QStringLiteral("user"), QStringLiteral("add"), address, QStringLiteral("caixa"),
+                                   QStringLiteral("--settings"), file});
+        QVERIFY2(added.exitCode == 0, qPrintable(added.err));
+        QCOMPARE(QFile::permissions(file) & ~(QFile::ReadUser | QFile::WriteUser | QFile::ReadOwner | QFile::WriteOwner),
+                 QFile::Permissions());
+        QFile settings(file);
+        QVERIFY(settings.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(settings.readAll());
+        QVERIFY2(text.contains(QStringLiteral("\nserver_name=postgresql://caixa@127.0.0.1:%1/estoque\n").arg(cluster.port())),
+                 qPrintable(text));
+        QVERIFY(text.contains(QStringLiteral("\nuser_name=CAIXA\n")));
+        QVERIFY(text.contains(QStringLiteral("\nrole_password=%1\n").arg(credentials.rolePassword)));
+        const QString password = text.section(QStringLiteral("\npassword="), 1).section(u'\n', 0, 0);
+        QCOMPARE(password.size(), 20);
+        QVERIFY(!added.out.contains(password) && !added.err.contains(password));
+        const Run again = norvadb({QStringLiteral("user"), QStringLiteral("add"), address, QStringLiteral("CAIXA"),
+                                   QStringLiteral("--settings"), work.filePath(QStringLiteral("outra.ini"))});
+        QCOMPARE(again.exitCode, 1);
+        QVERIFY2(again.err.contains(QStringLiteral("O usuário CAIXA já existe")), qPrintable(again.err));
+        QVERIFY(!QFile::exists(work.filePath(QStringLiteral("outra.ini"))));
+
+        // The desk: a home of its own, nothing of the administrator's.
+        QTemporaryDir home;
+        auto desk = [&](const QStringList &extra, const QMap<QString, QString> &environment) {
+            QProcess process;
+            QProcessEnvironment values = QProcessEnvironment::systemEnvironment();
+            for (const char *name : {"PGPASSWORD", "NORVA_SETTINGS", "NORVA_HOST_PASSWORD", "NORVA_SERVER"})
+                values.remove(QString::fromLatin1(name));
+            values.insert(QStringLiteral("HOME"), home.path());
+            values.insert(QStringLiteral("XDG_CONFIG_HOME"), home.filePath(QStringLiteral("config")));
+            values.insert(QStringLiteral("NORVA_MACHINE_SETTINGS"), home.filePath(QStringLiteral("nenhum.ini")));
+            for (auto value = environment.constBegin(); value != environment.constEnd(); ++value)
+                values.insert(value.key(), value.value());
+            process.setProcessEnvironment(values);
+            process.start(QStringLiteral(NORVA_HOST_PATH),
+                          QStringList{QStringLiteral("render"), QStringLiteral("--pdf"), home.filePath(QStringLiteral("caixa.pdf")),
+                                      QStringLiteral("--from"), QStringLiteral("01/10/2026"), QStringLiteral("--to"),
+                                      QStringLiteral("30/11/2026"), QStringLiteral("--family"), QStringLiteral("1"),
+                                      QStringLiteral("--warehouse"), QStringLiteral("11")}
+                              + extra);
+            process.waitForFinished(600000);
+            return Run{process.exitCode(), QString::fromUtf8(process.readAllStandardOutput()),
+                       QString::fromUtf8(process.readAllStandardError())};
+        };
+        const Run named = desk({QStringLiteral("--user"), QStringLiteral("caixa")}, {{QStringLiteral("NORVA_SETTINGS"), file}});
+        QVERIFY2(named.exitCode == 0, qPrintable(named.err));
+        // The machine's file, root's and its group's only; then readable by anyone.
+        const QString machine = home.filePath(QStringLiteral("maquina.ini"));
+        QVERIFY(QFile::copy(file, machine));
+        QVERIFY(QFile::setPermissions(machine, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+        const Run machineWide = desk({}, {{QStringLiteral("NORVA_MACHINE_SETTINGS"), machine}});
+        QVERIFY2(machineWide.exitCode == 0, qPrintable(machineWide.err));
+        QVERIFY(QFile::setPermissions(machine, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
+        const Run exposed = desk({}, {{QStringLiteral("NORVA_MACHINE_SETTINGS"), machine}});
+        QCOMPARE(exposed.exitCode, 1);
+        QVERIFY2(exposed.err.contains(QStringLiteral("Usuário ou senha inválidos no servidor postgresql://caixa@127.0.0.1")),
+                 qPrintable(exposed.err));
+
+        const Run removed = norvadb({QStringLiteral("user"), QStringLiteral("remove"), address, QStringLiteral("caixa")});
+        QVERIFY2(removed.exitCode == 0, qPrintable(removed.err));
+        const Run refused = desk({QStringLiteral("--user"), QStringLiteral("caixa")}, {{QStringLiteral("NORVA_SETTINGS"), file}});
+        QCOMPARE(refused.exitCode, 1);
+        QVERIFY2(refused.err.contains(QStringLiteral("Usuário ou senha inválidos")), qPrintable(refused.err));
+        QCOMPARE(firstValue(*cluster.connect(), QStringLiteral("SELECT COUNT(*) FROM pg_roles WHERE rolname = 'caixa'")),
+                 QStringLiteral("0"));
     }
 
     // norvadb sql answers alike on both servers, with the suite's user and without a password

@@ -56,6 +56,9 @@ public:
     // the server has hot standbys, it may be a standby's session, on which nothing can be written.
     // nullptr when the driver cannot open one; throws db::Error when the server refuses.
     virtual std::unique_ptr<Connection> openSibling() { return nullptr; }
+    // True when this session has changed something it has not committed yet (a transaction of its
+    // own is open): a sibling would not see it, so what must see it reads on this session.
+    virtual bool holdsUncommittedChanges() const { return false; }
     // A sentence for the status line when this session reads elsewhere than where it was meant to
     // (a sibling meant for a standby reads on the primary, the standby being too far behind); empty
     // otherwise. Set when the session opens and never changed after, so any thread may ask.

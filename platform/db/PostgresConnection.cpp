@@ -19,6 +19,11 @@ std::unique_ptr<Statement> PostgresConnection::prepare(const QString &sql)
     return std::make_unique<PostgresStatement>(session, sql);
 }
 
+bool PostgresConnection::holdsUncommittedChanges() const
+{
+    return session && session->inCallersTransaction();
+}
+
 void PostgresConnection::cancelRunning()
 {
     session->cancelRunning();

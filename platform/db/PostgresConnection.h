@@ -34,6 +34,9 @@ public:
     std::unique_ptr<Statement> prepare(const QString &sql) override;
     QString sessionUser() const override;
     void cancelRunning() override;
+    // A transaction of the caller's is open (not the one this connection opens for its cursors,
+    // which changes nothing).
+    bool holdsUncommittedChanges() const override;
     // Queries run in one pipeline (see PostgresSession::runShortTogether); other statements run
     // alone.
     void startTogether(const std::vector<Statement *> &statements) override;

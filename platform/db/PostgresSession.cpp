@@ -204,6 +204,11 @@ QByteArray PostgresSession::prepareOnce(const QByteArray &key, const QByteArray 
     return fresh;
 }
 
+bool PostgresSession::inCallersTransaction() const
+{
+    return connected() && PQtransactionStatus(link.handle()) != PQTRANS_IDLE && !cursors.isOpen();
+}
+
 bool PostgresSession::runsAlone(const Error &error)
 {
     // A text that cannot be a subquery (a data-changing WITH, say) runs as it always has.

@@ -63,6 +63,8 @@ public:
 
     // True while the link to the server is up.
     bool connected() const { return link.connected(); }
+    // A transaction is open that is not the cursors' own (which only reads).
+    bool inCallersTransaction() const;
     // Asks the server to stop the request running, from any thread (see PostgresLink).
     void cancelRunning() const { link.cancelRunning(); }
     // After the link was lost (the server stopped or restarted): connects again with the same

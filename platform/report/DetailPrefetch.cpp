@@ -25,6 +25,9 @@ DetailPrefetch::DetailPrefetch(db::Query &driverQuery, db::Query &groupQuery, QS
     db::Database *database = db::Database::find(group.databaseName());
     if (database == nullptr || !database->connected() || !driver.active() || driver.findField(breakName) == nullptr)
         return;
+    // What the report's session changed and has not committed, a sibling would not see.
+    if (database->connection().holdsUncommittedChanges())
+        return;
     std::unique_ptr<db::Connection> sibling;
     try {
         sibling = database->connection().openSibling();

@@ -21,7 +21,8 @@ public:
 
     // driver must be open. A group starts at each driver row whose breakField differs from the row
     // before. Does nothing (the group query runs as before) when the session of the group query's
-    // database cannot open a sibling session.
+    // database cannot open a sibling session, or holds changes it has not committed (a sibling
+    // would not see them).
     DetailPrefetch(db::Query &driver, db::Query &groupQuery, QString breakField, ParametersOfRow parametersOfRow,
                    int ahead = 4);
     ~DetailPrefetch() override;

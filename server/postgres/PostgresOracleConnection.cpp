@@ -145,6 +145,11 @@ void PostgresOracleConnection::sessionSettingsSet(const SessionSettings &set)
         settings.company = set.company;
 }
 
+bool PostgresOracleConnection::holdsUncommittedChanges() const
+{
+    return link->holdsUncommittedChanges();
+}
+
 std::unique_ptr<db::Connection> PostgresOracleConnection::openSibling()
 {
     std::unique_ptr<PostgresOracleConnection> sibling(

@@ -47,6 +47,7 @@ public:
     // A new server session for the same address and user, with this one's role, NLS settings and
     // current company set again; its private tables start empty.
     std::unique_ptr<db::Connection> openSibling() override;
+    bool holdsUncommittedChanges() const override;
 
     // Not empty when this sibling was meant for a standby and reads on the primary instead.
     QString readingNotice() const override { return notice; }

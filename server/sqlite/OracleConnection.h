@@ -39,6 +39,8 @@ public:
     // A session on the same schema files as the same user, with this one's rights, company, NLS
     // settings, enabled role and clock; its own private tables start empty.
     std::unique_ptr<db::Connection> openSibling() override;
+    // A transaction is open on the session's handle (a block's, or one its owner began).
+    bool holdsUncommittedChanges() const override { return sqlite3_get_autocommit(database.get()) == 0; }
 
     Session &state() { return session; }
     sqlite3 *handle() const { return database.get(); }

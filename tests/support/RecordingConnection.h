@@ -22,6 +22,7 @@ public:
     QString sessionUser() const override { return target.sessionUser(); }
     QString serverName() const override { return target.serverName(); }
     std::unique_ptr<db::Connection> openSibling() override;
+    bool holdsUncommittedChanges() const override { return target.holdsUncommittedChanges(); }
 
     void offerSiblings(bool offer) { siblingsOffered = offer; }
     // Statements prepared on the siblings so far, in order (they may run on other threads).

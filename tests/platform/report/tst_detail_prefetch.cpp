@@ -3,6 +3,8 @@
 #include "platform/report/DetailPrefetch.h"
 #include "tests/support/RecordingConnection.h"
 #include "tests/support/TestServer.h"
+#include "server/sqlite/OracleConnection.h"
+#include "server/sqlite/SqliteConnection.h"
 
 #include <QtTest>
 
@@ -28,6 +30,7 @@ private slots:
     void readsEachGroupAheadOnASibling_data();
     void readsEachGroupAheadOnASibling();
     void stopsWhenTheDriverCloses();
+    void readsOnTheReportsSessionWhileItHoldsUncommittedChanges();
 
 private:
     // Walks the driver as a report does, opening the group query at each new family; one line per
@@ -140,6 +143,23 @@ void DetailPrefetchTest::stopsWhenTheDriverCloses()
     group->open();
     QCOMPARE(group->field(0).value().toString(), QStringLiteral("Família 2"));
     QCOMPARE(link->statements().filter(QStringLiteral("QUOCIENTE")).size(), 1); // family 2, on the report's own session
+}
+
+// A report's session with a change it has not committed: the groups are read on that session,
+// which sees the change (a sibling would read the committed name).
+void DetailPrefetchTest::readsOnTheReportsSessionWhileItHoldsUncommittedChanges()
+{
+    link->offerSiblings(true);
+    sqlite3 *handle = dynamic_cast<server::OracleConnection &>(norva->session()).handle();
+    server::executeSqlite(handle, "BEGIN; UPDATE NORVA_MAT.FAMILIA SET NOME = 'Ainda não gravada' WHERE CODIGO_FAMILIA = 2");
+    driver->open();
+    DetailPrefetch prefetch(*driver, *group, QStringLiteral("CODIGO_FAMILIA"), [&](int row) {
+        return db::StatementPrefetch::Parameters{{QStringLiteral("FAMILIA"), driver->rowValue(row, 0)}};
+    });
+    QVERIFY(!prefetch.running());
+    QVERIFY(walkGroups().value(1).startsWith(QStringLiteral("Ainda não gravada|")));
+    QVERIFY(link->siblingStatements().isEmpty());
+    server::executeSqlite(handle, "ROLLBACK");
 }
 
 QTEST_GUILESS_MAIN(DetailPrefetchTest)

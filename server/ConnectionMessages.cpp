@@ -1,6 +1,6 @@
 #include "server/ConnectionMessages.h"
 
-#include "platform/db/PostgresAddress.h"
+#include "platform/db/postgres/PostgresAddress.h"
 #include "server/postgres/PostgresOracleErrors.h"
 
 namespace server {

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/db/PostgresAddress.h"
+#include "platform/db/postgres/PostgresAddress.h"
 
 #include <QString>
 

@@ -1,8 +1,8 @@
 #include "server/SuiteServer.h"
 
 #include "platform/db/Error.h"
-#include "platform/db/PostgresAddress.h"
-#include "platform/db/PostgresConnection.h"
+#include "platform/db/postgres/PostgresAddress.h"
+#include "platform/db/postgres/PostgresConnection.h"
 #include "server/DemoData.h"
 #include "server/Passwords.h"
 #include "server/Server.h"

@@ -2,7 +2,7 @@
 // reading its first twenty (the target is 0.1 s), a short query per material, and reading a whole
 // result through db::Query.
 #include "platform/db/Database.h"
-#include "platform/db/PostgresConnection.h"
+#include "platform/db/postgres/PostgresConnection.h"
 #include "platform/db/Query.h"
 #include "tests/support/PostgresCluster.h"
 

@@ -6,7 +6,7 @@
 // trigger that keeps them row by row, kept=2 through the bulk load (server::MovementLoad), which
 // makes them once at the end.
 #include "platform/db/Error.h"
-#include "platform/db/PostgresConnection.h"
+#include "platform/db/postgres/PostgresConnection.h"
 #include "server/Server.h"
 #include "server/SuiteServer.h"
 #include "server/postgres/AdminStatements.h"

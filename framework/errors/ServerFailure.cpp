@@ -1,6 +1,6 @@
 #include "framework/errors/ServerFailure.h"
 
-#include "platform/db/PostgresAddress.h"
+#include "platform/db/postgres/PostgresAddress.h"
 
 #include <QStringList>
 

@@ -1,6 +1,6 @@
 #include "server/console/DeskSettings.h"
 
-#include "platform/db/PostgresAddress.h"
+#include "platform/db/postgres/PostgresAddress.h"
 #include "platform/storage/AsideFile.h"
 
 #include <QDir>

@@ -5,7 +5,7 @@
 #include "platform/db/Clock.h"
 #include "platform/db/Error.h"
 #include "platform/db/ParameterScanner.h"
-#include "platform/db/PostgresAddress.h"
+#include "platform/db/postgres/PostgresAddress.h"
 #include "platform/storage/AsideFile.h"
 #include "server/ConsoleText.h"
 #include "server/DemoData.h"

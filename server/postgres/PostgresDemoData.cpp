@@ -2,7 +2,7 @@
 
 #include "platform/db/DateTime.h"
 #include "platform/db/Error.h"
-#include "platform/db/PostgresConnection.h"
+#include "platform/db/postgres/PostgresConnection.h"
 #include "server/DemoData.h"
 #include "server/Schema.h"
 #include "server/Server.h"

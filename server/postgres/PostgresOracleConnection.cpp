@@ -3,8 +3,8 @@
 #include "server/postgres/RolePasswordProof.h"
 
 #include "platform/db/Error.h"
-#include "platform/db/PostgresConnection.h"
-#include "platform/db/PostgresStandby.h"
+#include "platform/db/postgres/PostgresConnection.h"
+#include "platform/db/postgres/PostgresStandby.h"
 #include "server/OracleStatement.h"
 #include "server/dialect/TranslationCache.h"
 #include "server/dialect/RoutineTable.h"

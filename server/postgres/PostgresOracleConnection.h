@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/db/Connection.h"
-#include "platform/db/PostgresAddress.h"
+#include "platform/db/postgres/PostgresAddress.h"
 #include "server/OracleBackend.h"
 #include "server/postgres/AdminStatements.h"
 

@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/db/PostgresErrorTexts.h"
+#include "platform/db/postgres/PostgresErrorTexts.h"
 
 #include <QString>
 

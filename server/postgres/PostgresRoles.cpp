@@ -1,7 +1,7 @@
 #include "server/postgres/PostgresSchema.h"
 
 #include "platform/db/Error.h"
-#include "platform/db/PostgresConnection.h"
+#include "platform/db/postgres/PostgresConnection.h"
 #include "server/postgres/AdminStatements.h"
 #include "server/postgres/RolePasswordProof.h"
 #include "server/sql/SqlResource.h"

@@ -5,7 +5,7 @@
 #include "ModuleStatements.h"
 #include "ServerFixture.h"
 #include "platform/db/Error.h"
-#include "platform/db/PostgresConnection.h"
+#include "platform/db/postgres/PostgresConnection.h"
 #include "server/sqlite/DialectFunctions.h"
 #include "server/sqlite/OracleConnection.h"
 #include "server/dialect/OracleDialect.h"

@@ -4,7 +4,7 @@
 // norvadb create completes a server made without them.
 #include "platform/db/Clock.h"
 #include "platform/db/Error.h"
-#include "platform/db/PostgresConnection.h"
+#include "platform/db/postgres/PostgresConnection.h"
 #include "server/KeptBalances.h"
 #include "server/SuiteServer.h"
 #include "server/postgres/AdminStatements.h"

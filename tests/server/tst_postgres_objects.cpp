@@ -1,6 +1,6 @@
 #include "platform/db/DateTime.h"
 #include "platform/db/Error.h"
-#include "platform/db/PostgresConnection.h"
+#include "platform/db/postgres/PostgresConnection.h"
 #include "server/postgres/PostgresOracleErrors.h"
 #include "server/DemoData.h"
 #include "server/Server.h"

@@ -2,7 +2,7 @@
 // server itself and sessions keep their own settings; in transaction mode a second session that
 // would share the first one's server session is refused with a clear message, not given its rows.
 #include "platform/db/Error.h"
-#include "platform/db/PostgresConnection.h"
+#include "platform/db/postgres/PostgresConnection.h"
 #include "server/SuiteServer.h"
 #include "tests/support/Pgbouncer.h"
 #include "tests/support/PostgresCluster.h"

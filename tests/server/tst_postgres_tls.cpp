@@ -2,7 +2,7 @@
 // authority: verify-full connects, a certificate for another name or from another authority is
 // refused with the reason in Portuguese, and the programs take such an address.
 #include "platform/db/Error.h"
-#include "platform/db/PostgresConnection.h"
+#include "platform/db/postgres/PostgresConnection.h"
 #include "server/SuiteServer.h"
 #include "server/postgres/PostgresOracleErrors.h"
 #include "tests/support/PostgresCluster.h"

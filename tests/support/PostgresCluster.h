@@ -1,5 +1,5 @@
 #pragma once
-#include "platform/db/PostgresConnection.h"
+#include "platform/db/postgres/PostgresConnection.h"
 #include "tests/support/HeldPort.h"
 
 #include <QProcessEnvironment>

@@ -1,5 +1,5 @@
 #include "platform/db/Error.h"
-#include "platform/db/PostgresConnection.h"
+#include "platform/db/postgres/PostgresConnection.h"
 #include "server/postgres/PostgresOracleErrors.h"
 #include "tests/support/PostgresCluster.h"
 

@@ -1,14 +1,14 @@
 #include "platform/db/DateTime.h"
 #include "platform/db/Error.h"
-#include "platform/db/PostgresAddress.h"
-#include "platform/db/PostgresCopyWriter.h"
-#include "platform/db/PostgresCursorTransaction.h"
-#include "platform/db/PostgresLongQueries.h"
-#include "platform/db/PostgresParameters.h"
-#include "platform/db/PostgresPreparedStatements.h"
-#include "platform/db/PostgresStandby.h"
-#include "platform/db/PostgresTypeCache.h"
-#include "platform/db/PostgresValues.h"
+#include "platform/db/postgres/PostgresAddress.h"
+#include "platform/db/postgres/PostgresCopyWriter.h"
+#include "platform/db/postgres/PostgresCursorTransaction.h"
+#include "platform/db/postgres/PostgresLongQueries.h"
+#include "platform/db/postgres/PostgresParameters.h"
+#include "platform/db/postgres/PostgresPreparedStatements.h"
+#include "platform/db/postgres/PostgresStandby.h"
+#include "platform/db/postgres/PostgresTypeCache.h"
+#include "platform/db/postgres/PostgresValues.h"
 
 #include <QtTest>
 #include <ctime>

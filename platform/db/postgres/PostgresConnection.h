@@ -1,8 +1,8 @@
 #pragma once
 #include "platform/db/Connection.h"
 #include "platform/db/Export.h"
-#include "platform/db/PostgresAddress.h"
-#include "platform/db/PostgresErrorTexts.h"
+#include "platform/db/postgres/PostgresAddress.h"
+#include "platform/db/postgres/PostgresErrorTexts.h"
 
 #include <QStringList>
 #include <functional>

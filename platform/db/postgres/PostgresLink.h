@@ -1,7 +1,7 @@
 #pragma once
-#include "platform/db/PostgresAddress.h"
-#include "platform/db/PostgresErrorTexts.h"
-#include "platform/db/PostgresHandles.h"
+#include "platform/db/postgres/PostgresAddress.h"
+#include "platform/db/postgres/PostgresErrorTexts.h"
+#include "platform/db/postgres/PostgresHandles.h"
 
 #include <QString>
 #include <memory>

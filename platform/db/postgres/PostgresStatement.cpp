@@ -1,8 +1,8 @@
-#include "platform/db/PostgresStatement.h"
+#include "platform/db/postgres/PostgresStatement.h"
 
 #include "platform/db/Error.h"
-#include "platform/db/PostgresLink.h"
-#include "platform/db/PostgresParameters.h"
+#include "platform/db/postgres/PostgresLink.h"
+#include "platform/db/postgres/PostgresParameters.h"
 
 #include <libpq-fe.h>
 

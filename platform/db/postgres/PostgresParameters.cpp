@@ -1,4 +1,4 @@
-#include "platform/db/PostgresParameters.h"
+#include "platform/db/postgres/PostgresParameters.h"
 
 #include "platform/db/ParameterScanner.h"
 

@@ -1,4 +1,4 @@
-#include "platform/db/PostgresPassword.h"
+#include "platform/db/postgres/PostgresPassword.h"
 
 #include <libpq-fe.h>
 

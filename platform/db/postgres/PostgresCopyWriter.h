@@ -1,6 +1,6 @@
 #pragma once
 #include "platform/db/Export.h"
-#include "platform/db/PostgresHandles.h"
+#include "platform/db/postgres/PostgresHandles.h"
 #include "platform/db/Variant.h"
 
 #include <QByteArray>

@@ -1,6 +1,6 @@
-#include "platform/db/PostgresCopyWriter.h"
+#include "platform/db/postgres/PostgresCopyWriter.h"
 
-#include "platform/db/PostgresValues.h"
+#include "platform/db/postgres/PostgresValues.h"
 
 #include <libpq-fe.h>
 

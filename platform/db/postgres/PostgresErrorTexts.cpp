@@ -1,4 +1,4 @@
-#include "platform/db/PostgresErrorTexts.h"
+#include "platform/db/postgres/PostgresErrorTexts.h"
 
 #include <QStringList>
 

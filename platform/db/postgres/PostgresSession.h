@@ -1,14 +1,14 @@
 #pragma once
 #include "platform/db/Export.h"
-#include "platform/db/PostgresAddress.h"
-#include "platform/db/PostgresCursorTransaction.h"
-#include "platform/db/PostgresErrorTexts.h"
-#include "platform/db/PostgresHandles.h"
-#include "platform/db/PostgresLink.h"
-#include "platform/db/PostgresLongQueries.h"
-#include "platform/db/PostgresPreparedStatements.h"
-#include "platform/db/PostgresTypeCache.h"
-#include "platform/db/PostgresValues.h"
+#include "platform/db/postgres/PostgresAddress.h"
+#include "platform/db/postgres/PostgresCursorTransaction.h"
+#include "platform/db/postgres/PostgresErrorTexts.h"
+#include "platform/db/postgres/PostgresHandles.h"
+#include "platform/db/postgres/PostgresLink.h"
+#include "platform/db/postgres/PostgresLongQueries.h"
+#include "platform/db/postgres/PostgresPreparedStatements.h"
+#include "platform/db/postgres/PostgresTypeCache.h"
+#include "platform/db/postgres/PostgresValues.h"
 #include "platform/db/Variant.h"
 
 #include <QByteArray>

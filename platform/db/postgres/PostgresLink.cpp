@@ -1,4 +1,4 @@
-#include "platform/db/PostgresLink.h"
+#include "platform/db/postgres/PostgresLink.h"
 
 #include "platform/db/Error.h"
 

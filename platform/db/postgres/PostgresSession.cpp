@@ -1,8 +1,8 @@
-#include "platform/db/PostgresSession.h"
+#include "platform/db/postgres/PostgresSession.h"
 
 #include "platform/db/Error.h"
-#include "platform/db/PostgresCopyWriter.h"
-#include "platform/db/PostgresPassword.h"
+#include "platform/db/postgres/PostgresCopyWriter.h"
+#include "platform/db/postgres/PostgresPassword.h"
 
 #include <libpq-fe.h>
 

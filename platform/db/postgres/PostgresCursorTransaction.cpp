@@ -1,4 +1,4 @@
-#include "platform/db/PostgresCursorTransaction.h"
+#include "platform/db/postgres/PostgresCursorTransaction.h"
 
 #include <utility>
 

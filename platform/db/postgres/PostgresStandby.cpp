@@ -1,4 +1,4 @@
-#include "platform/db/PostgresStandby.h"
+#include "platform/db/postgres/PostgresStandby.h"
 
 #include "platform/db/Connection.h"
 

@@ -1,8 +1,8 @@
-#include "platform/db/PostgresConnection.h"
+#include "platform/db/postgres/PostgresConnection.h"
 
-#include "platform/db/PostgresCopyWriter.h"
-#include "platform/db/PostgresSession.h"
-#include "platform/db/PostgresStatement.h"
+#include "platform/db/postgres/PostgresCopyWriter.h"
+#include "platform/db/postgres/PostgresSession.h"
+#include "platform/db/postgres/PostgresStatement.h"
 
 namespace db {
 

@@ -1,4 +1,4 @@
-#include "platform/db/PostgresHandles.h"
+#include "platform/db/postgres/PostgresHandles.h"
 
 #include <libpq-fe.h>
 

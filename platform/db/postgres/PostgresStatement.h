@@ -1,8 +1,8 @@
 #pragma once
 #include "platform/db/Connection.h"
 #include "platform/db/Export.h"
-#include "platform/db/PostgresSession.h"
-#include "platform/db/PostgresValues.h"
+#include "platform/db/postgres/PostgresSession.h"
+#include "platform/db/postgres/PostgresValues.h"
 
 #include <QByteArray>
 #include <QStringList>

@@ -1,4 +1,4 @@
-#include "platform/db/PostgresValues.h"
+#include "platform/db/postgres/PostgresValues.h"
 
 #include <QDate>
 #include <QLocale>

@@ -1,6 +1,6 @@
-#include "platform/db/PostgresTypeCache.h"
+#include "platform/db/postgres/PostgresTypeCache.h"
 
-#include "platform/db/PostgresValues.h"
+#include "platform/db/postgres/PostgresValues.h"
 
 namespace db {
 

@@ -1,4 +1,4 @@
-#include "platform/db/PostgresAddress.h"
+#include "platform/db/postgres/PostgresAddress.h"
 
 #include "platform/db/Error.h"
 

@@ -1,6 +1,6 @@
 #include "server/Schema.h"
 
-#include "server/sql/SqlResource.h"
+#include "server/SqlResource.h"
 
 #include <QRegularExpression>
 #include <QSet>

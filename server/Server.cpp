@@ -7,7 +7,7 @@
 #include "server/Schema.h"
 #include "server/sqlite/SchemaFiles.h"
 #include "server/sqlite/SqliteConnection.h"
-#include "server/sql/SqlResource.h"
+#include "server/SqlResource.h"
 
 #include <QDir>
 #include <QFile>

@@ -3,13 +3,13 @@
 #include "platform/db/Error.h"
 #include "platform/db/postgres/PostgresAddress.h"
 #include "platform/db/postgres/PostgresConnection.h"
-#include "server/DemoData.h"
+#include "server/demo/DemoData.h"
 #include "server/Passwords.h"
 #include "server/Server.h"
 #include "server/postgres/AdminStatements.h"
 #include "server/postgres/DialectObjects.h"
 #include "server/postgres/PostgresOracleConnection.h"
-#include "server/postgres/PostgresDemoData.h"
+#include "server/demo/PostgresDemoData.h"
 #include "server/postgres/PostgresSchema.h"
 
 #include <QDir>

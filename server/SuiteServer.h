@@ -68,7 +68,7 @@ Credentials addSuiteUser(const QString &serverName, const QString &name);
 // Portuguese message when the name is not a user of the server or is the server's own user.
 void removeSuiteUser(const QString &serverName, const QString &name);
 
-// Adds the demo data (server/DemoData.h), with that many materials and years of movements, to a
+// Adds the demo data (server/demo/DemoData.h), with that many materials and years of movements, to a
 // server just made by createSuiteServer.
 void addSuiteDemoData(const QString &serverName, const Credentials &credentials, quint32 seed, const QDate &lastDay,
                       const std::function<void(int percent)> &progress, int materials = 2000, int years = 3);

@@ -8,7 +8,7 @@
 #include "platform/db/postgres/PostgresAddress.h"
 #include "platform/storage/AsideFile.h"
 #include "server/ConsoleText.h"
-#include "server/DemoData.h"
+#include "server/demo/DemoData.h"
 #include "server/KeptBalances.h"
 #include "server/ConnectionMessages.h"
 #include "server/Server.h"

@@ -2,7 +2,7 @@
 
 #include "server/DateFormat.h"
 #include "server/dialect/SqlLiteral.h"
-#include "server/sql/SqlResource.h"
+#include "server/SqlResource.h"
 
 namespace server {
 

@@ -2,7 +2,7 @@
 
 #include "server/postgres/DialectObjects.h"
 #include "server/postgres/RoutineExpressions.h"
-#include "server/sql/SqlResource.h"
+#include "server/SqlResource.h"
 
 namespace server {
 

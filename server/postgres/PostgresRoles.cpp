@@ -4,7 +4,7 @@
 #include "platform/db/postgres/PostgresConnection.h"
 #include "server/postgres/AdminStatements.h"
 #include "server/postgres/RolePasswordProof.h"
-#include "server/sql/SqlResource.h"
+#include "server/SqlResource.h"
 
 #include <QRegularExpression>
 

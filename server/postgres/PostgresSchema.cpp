@@ -2,7 +2,7 @@
 
 #include "server/postgres/AdminStatements.h"
 #include "server/postgres/PostgresObjects.h"
-#include "server/sql/SqlResource.h"
+#include "server/SqlResource.h"
 
 namespace server {
 

@@ -1,6 +1,6 @@
 #include "server/postgres/RoutineExpressions.h"
 
-#include "server/sql/SqlResource.h"
+#include "server/SqlResource.h"
 
 #include <QHash>
 #include <vector>

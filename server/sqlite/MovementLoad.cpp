@@ -3,7 +3,7 @@
 #include "platform/db/Error.h"
 #include "server/DateArithmetic.h"
 #include "server/Schema.h"
-#include "server/sql/SqlResource.h"
+#include "server/SqlResource.h"
 #include "server/sqlite/OracleErrors.h"
 #include "server/sqlite/SqliteConnection.h"
 

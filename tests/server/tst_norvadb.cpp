@@ -4,7 +4,7 @@
 
 #include "platform/db/Error.h"
 #include "server/ConsoleText.h"
-#include "server/DemoData.h"
+#include "server/demo/DemoData.h"
 #include "server/Server.h"
 
 #include <QFileInfo>

@@ -1,7 +1,7 @@
 // The server's SQL texts as resources: statements split at blank lines without their leading
 // comments, placeholders filled in one pass, and every mistake in name or values reported with
 // the resource's name.
-#include "server/sql/SqlResource.h"
+#include "server/SqlResource.h"
 
 #include "platform/db/Error.h"
 

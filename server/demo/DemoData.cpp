@@ -1,8 +1,8 @@
-#include "server/DemoData.h"
+#include "server/demo/DemoData.h"
 
 #include "platform/db/Error.h"
 #include "server/DateArithmetic.h"
-#include "server/DemoLogo.h"
+#include "server/demo/DemoLogo.h"
 #include "server/sqlite/SqliteConnection.h"
 
 #include <QDate>

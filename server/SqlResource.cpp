@@ -1,4 +1,4 @@
-#include "server/sql/SqlResource.h"
+#include "server/SqlResource.h"
 
 #include "platform/db/Error.h"
 

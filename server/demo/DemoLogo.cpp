@@ -1,4 +1,4 @@
-#include "server/DemoLogo.h"
+#include "server/demo/DemoLogo.h"
 
 #include <QtEndian>
 #include <algorithm>

@@ -10,7 +10,7 @@ class PostgresConnection;
 namespace server {
 
 // Fills the suite's schemas on PostgreSQL (installPostgresSchemas) with the demo data of
-// server/DemoData.h: the very rows the embedded server gets for the same seed, user, lastDay and
+// server/demo/DemoData.h: the very rows the embedded server gets for the same seed, user, lastDay and
 // number of materials and years,
 // the user's company permissions included. They are made in a temporary embedded server and
 // copied (COPY) table by table. progress receives a rising percentage now and then, during the

@@ -1,9 +1,9 @@
-#include "server/postgres/PostgresDemoData.h"
+#include "server/demo/PostgresDemoData.h"
 
 #include "platform/db/DateTime.h"
 #include "platform/db/Error.h"
 #include "platform/db/postgres/PostgresConnection.h"
-#include "server/DemoData.h"
+#include "server/demo/DemoData.h"
 #include "server/Schema.h"
 #include "server/Server.h"
 #include "server/sqlite/SqliteHandles.h"

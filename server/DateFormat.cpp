@@ -11,6 +11,13 @@ namespace server {
 
 namespace {
 
+// The year of the server's clock today: a year written with fewer digits than four is of its
+// decade, century or millennium.
+int currentYear()
+{
+    return db::Clock::today().year();
+}
+
 struct Element {
     enum Kind { Literal, Day, DayOfYear, WeekDay, Month, MonthAbbreviation, MonthName, Year4, Year3,
                 Year2, Year1, RoundYear2, RoundYear4, Hour24, Hour12, Minute, Second, Meridian };
@@ -328,12 +335,12 @@ bool parseDate(const QString &text, const QString &format, const NlsSettings &nl
         case Element::Year3:
             if (!readNumber(3, year))
                 return false;
-            year += 2000;
+            year += currentYear() / 1000 * 1000; // the current millennium's, as Oracle reads YYY
             break;
         case Element::Year2:
             if (!readNumber(2, year))
                 return false;
-            year += 2000;
+            year += currentYear() / 100 * 100; // the current century's, as Oracle reads YY
             break;
         case Element::RoundYear2: {
             const int start = position;
@@ -346,7 +353,7 @@ bool parseDate(const QString &text, const QString &format, const NlsSettings &nl
         case Element::Year1:
             if (!readNumber(1, year))
                 return false;
-            year += 2020;
+            year += currentYear() / 10 * 10; // the current decade's, as Oracle reads Y
             break;
         case Element::Hour24:
         case Element::Hour12:
@@ -393,7 +400,7 @@ bool parseDate(const QString &text, const QString &format, const NlsSettings &nl
         return false;
     }
     if (year < 0)
-        year = db::Clock::today().year();
+        year = currentYear();
     if (hasMeridian)
         hour = hour % 12 + (pm ? 12 : 0);
     if (year < 1 || year > 9999) {

@@ -1,7 +1,9 @@
 // The server's calendar on day counts (days since 30/12/1899), worked out by hand: the days where
 // the whole-number arithmetic can go wrong (the epoch, century years that are and are not leap,
 // the ends of the years a four-digit year writes) and the fall back to QDate outside them.
+#include "platform/db/Clock.h"
 #include "server/DateArithmetic.h"
+#include "server/DateFormat.h"
 
 #include <QTest>
 
@@ -61,6 +63,34 @@ private slots:
         QCOMPARE(dates::daysInMonth(2023, 12), 31);
         QCOMPARE(dates::monthStart(46371.75), 46357.0); // 15/12/2026 18:00 → 01/12/2026
         QCOMPARE(dates::monthStart(36585.0), 36557.0);  // 29/02/2000 → 01/02/2000
+    }
+
+    // A year written with fewer than four digits is of the current decade (Y), century (YY) or
+    // millennium (YYY), as Oracle reads it: in 2026 and in 2031, on the server's clock.
+    void shortYearsAreOfTheCurrentDecadeCenturyOrMillennium_data()
+    {
+        QTest::addColumn<int>("today");
+        QTest::addColumn<QString>("text");
+        QTest::addColumn<QString>("format");
+        QTest::addColumn<int>("year");
+        QTest::newRow("Y in 2026") << 2026 << "15/03/5" << "DD/MM/Y" << 2025;
+        QTest::newRow("Y, 9, in 2026") << 2026 << "15/03/9" << "DD/MM/Y" << 2029;
+        QTest::newRow("Y in 2031") << 2031 << "15/03/5" << "DD/MM/Y" << 2035;
+        QTest::newRow("Y, 0, in 2031") << 2031 << "15/03/0" << "DD/MM/Y" << 2030;
+        QTest::newRow("YY in 2026") << 2026 << "15/03/99" << "DD/MM/YY" << 2099;
+        QTest::newRow("YYY in 2026") << 2026 << "15/03/027" << "DD/MM/YYY" << 2027;
+    }
+    void shortYearsAreOfTheCurrentDecadeCenturyOrMillennium()
+    {
+        QFETCH(int, today);
+        QFETCH(QString, text);
+        QFETCH(QString, format);
+        QFETCH(int, year);
+        const db::FixedClock clock(QDateTime(QDate(today, 6, 1), QTime(10, 0)));
+        double days = 0;
+        QString error;
+        QVERIFY2(parseDate(text, format, NlsSettings::brazilian(), days, error), qPrintable(error));
+        QCOMPARE(dates::calendarDate(days), QDate(year, 3, 15));
     }
 };
 

@@ -1,6 +1,7 @@
 #include "platform/db/postgres/PostgresAddress.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/postgres/PostgresHandles.h"
 
 #include <libpq-fe.h>
 
@@ -76,11 +77,10 @@ PostgresAddress parsePostgresAddress(const QString &text)
     trimmed.replace(0, schemeEnd, trimmed.left(schemeEnd).toLower());
 
     char *failure = nullptr;
-    const std::unique_ptr<PQconninfoOption, void (*)(PQconninfoOption *)> options(
-        PQconninfoParse(trimmed.toUtf8().constData(), &failure), PQconninfoFree);
+    const PostgresOptions options(PQconninfoParse(trimmed.toUtf8().constData(), &failure));
+    const PostgresMemory failureText(failure);
     if (!options) {
         const QString reason = failure ? QString::fromUtf8(failure).trimmed() : QStringLiteral("sem memória");
-        PQfreemem(failure);
         reject(QStringLiteral("o endereço não pôde ser lido: %1").arg(reason));
     }
     PostgresAddress address;

@@ -12,8 +12,8 @@ namespace {
 PostgresResult finalResult(pg_conn *connection)
 {
     PostgresResult result(PQgetResult(connection));
-    while (PGresult *more = PQgetResult(connection))
-        PQclear(more);
+    while (const PostgresResult more = PostgresResult(PQgetResult(connection)))
+        ; // read to libpq's end, each result cleared
     return result;
 }
 

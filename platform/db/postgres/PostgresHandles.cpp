@@ -14,4 +14,14 @@ void PostgresConnectionRelease::operator()(pg_conn *connection) const
     PQfinish(connection);
 }
 
+void PostgresMemoryRelease::operator()(char *memory) const
+{
+    PQfreemem(memory);
+}
+
+void PostgresOptionsRelease::operator()(_PQconninfoOption *options) const
+{
+    PQconninfoFree(options);
+}
+
 } // namespace db

@@ -5,6 +5,7 @@
 
 struct pg_conn;
 struct pg_result;
+struct _PQconninfoOption;
 
 namespace db {
 
@@ -21,5 +22,19 @@ struct NORVA_DB_EXPORT PostgresConnectionRelease {
 };
 // A connection of libpq, closed when it goes, whatever path (a throw included) lets it go.
 using PostgresConnectionHandle = std::unique_ptr<pg_conn, PostgresConnectionRelease>;
+
+struct NORVA_DB_EXPORT PostgresMemoryRelease {
+    // Frees memory libpq allocated for the caller (PQfreemem): an encrypted password, an error text.
+    void operator()(char *memory) const;
+};
+// Memory of libpq's, freed when it goes.
+using PostgresMemory = std::unique_ptr<char, PostgresMemoryRelease>;
+
+struct NORVA_DB_EXPORT PostgresOptionsRelease {
+    // Frees an array of connection options (PQconninfoFree).
+    void operator()(_PQconninfoOption *options) const;
+};
+// The connection options libpq read from a text, freed when they go.
+using PostgresOptions = std::unique_ptr<_PQconninfoOption, PostgresOptionsRelease>;
 
 } // namespace db

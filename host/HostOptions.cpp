@@ -41,7 +41,8 @@ QString HostOptions::usage()
                "      carrega o módulo, entrega a sessão (DBSync), mostra o que o módulo recebeu e o descarrega\n"
                "  norva-host render --server SERVIDOR [--pdf ARQUIVO] [--xlsx ARQUIVO] --from DD/MM/AAAA --to DD/MM/AAAA\n"
                "      [--company N] [--warehouse N] [--family N] [--material N] [--user U] [--projection]\n"
-               "      gera o relatório em PDF e/ou em planilha sem janela (ao menos um dos dois)\n"
+               "      gera o relatório em PDF e/ou em planilha sem janela (ao menos um dos dois); quando nenhum material\n"
+               "      atende aos filtros, diz \"Nenhum material atende aos filtros escolhidos.\", não grava arquivo e sai com 3\n"
                "\nOpções:\n")
         + cli::CommandLine(hostOptions()).optionsHelp()
         + QStringLiteral("\nA senha do usuário vem da variável NORVA_HOST_PASSWORD ou do arquivo de credenciais do servidor.\n");

@@ -11,7 +11,6 @@
 #include "platform/db/FormatSettings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/LanguageDispatcher.h"
-#include "platform/report/AllocatorTuning.h"
 
 namespace library {
 
@@ -39,8 +38,6 @@ void freeDataModule()
 
 void startUp()
 {
-    // Before the module's forms and data module take their memory (see the function).
-    report::keepLargeBlocksInHeap();
     UnitsLoader::instance().initialize();
     // A load starts at language 1, also when the host loaded the module before in this process.
     ui::LanguageDispatcher::main().setActiveLanguage(1);

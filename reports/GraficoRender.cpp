@@ -13,34 +13,16 @@
 
 namespace {
 
-[[noreturn]] void refuse(const QString &message)
-{
-    ui::messageDialog(message, ui::DialogType::Error, ui::DialogButton::OK);
-    throw ui::SilentAbort();
-}
-
-// Runs the report through its layout without drawing a page, for a workbook alone: the period is
-// checked and the driver bound from the form's fields as a run to a device does; the report's
-// pageWritten is told of each page laid out.
+// Runs the report through its layout without drawing a page, for a workbook alone: the driver is
+// checked and opened as a run to a device does; the report's pageWritten is told of each page laid
+// out.
 void runWithoutPages(TF_Rel_GraficoAcompanhamentoEstoque &form)
 {
-    const db::DateTime start = form.Edit_Data_Inicial->date();
-    const db::DateTime end = form.Edit_Data_Final->date();
-    if (start.days() <= 0 || end.days() <= 0)
-        refuse(QStringLiteral("Período inicial e/ou final inválido !"));
-    if (end < start)
-        refuse(QStringLiteral("Período inicial não pode ser maior que o final !"));
-    db::Query &driver = form.Q_Relatorio;
     struct CloseAtEnd {
         db::Query &query;
         ~CloseAtEnd() { query.close(); }
-    } closeAtEnd{driver};
-    driver.close();
-    driver.paramByName(QStringLiteral("CODIGO_MATERIAL")).setFloat(form.Edt_Material->Value());
-    driver.paramByName(QStringLiteral("CODIGO_ALMOXARIFADO")).setFloat(form.EdtAlmoxarifado->Value());
-    driver.paramByName(QStringLiteral("CODIGO_FAMILIA")).setFloat(form.edt_Familia->Value());
-    driver.paramByName(QStringLiteral("CODIGO_EMPRESA")).setFloat(form.cb_Empresa->keyValue().toNumber());
-    driver.open();
+    } closeAtEnd{form.Q_Relatorio};
+    form.openDriver();
     int pages = 0;
     report::Generator(form.ppReportGraficos).run([&](report::Page &&) {
         if (form.ppReportGraficos.pageWritten)
@@ -108,16 +90,26 @@ GraficoOutput renderGraficoAcompanhamentoEstoque(const GraficoFilters &filters, 
     }
 
     GraficoOutput output;
+    if (pdfFile.isEmpty()) {
+        output.materials = gravarPlanilhaGrafico(*form, xlsxFile);
+        return output;
+    }
+    // Both files from one run: the workbook collects what the PDF's run reads.
     std::optional<GraficoColeta> collected;
     if (!xlsxFile.isEmpty())
         collected.emplace(*form);
-    if (!pdfFile.isEmpty())
-        output.pages = form->GerarPdf(pdfFile);
-    else if (collected)
-        runWithoutPages(*form);
+    output.pages = form->GerarPdf(pdfFile);
     if (collected) {
         graficoWorkbook(collected->cabecalho(), collected->materiais()).save(xlsxFile);
         output.materials = int(collected->materiais().size());
     }
     return output;
+}
+
+int gravarPlanilhaGrafico(TF_Rel_GraficoAcompanhamentoEstoque &form, const QString &xlsxFile)
+{
+    GraficoColeta collected(form);
+    runWithoutPages(form);
+    graficoWorkbook(collected.cabecalho(), collected.materiais()).save(xlsxFile);
+    return int(collected.materiais().size());
 }

@@ -13,6 +13,7 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageDialog.h"
 #include "platform/ui/SilentAbort.h"
+#include "reports/GraficoRender.h"
 
 #include <QApplication>
 #include <QStyle>
@@ -288,8 +289,8 @@ void TF_Rel_GraficoAcompanhamentoEstoque::SpeedButton1Click(QObject *)
         edt_Familia->SetValue(result.toNumber());
         edt_FamiliaExit(SpeedButton1);
     }
-    // 0 stands for every family: it passes without a family of that code.
-    if (edt_Familia->text().isEmpty() || edt_Familia->Value() == 0)
+    // The check runs for 0 too: it passes only when a family has the code 0.
+    if (edt_Familia->text().isEmpty())
         return;
     bool exists = false;
     {
@@ -320,14 +321,17 @@ void TF_Rel_GraficoAcompanhamentoEstoque::SpeedButton2Click(QObject *)
     }
 }
 
+double TF_Rel_GraficoAcompanhamentoEstoque::companyKey() const
+{
+    const db::Variant key = cb_Empresa->keyValue();
+    if (key.isNull())
+        throw db::Error(QStringLiteral("Nenhuma empresa escolhida: a caixa Empresa está vazia, e um valor nulo não se "
+                                       "converte em número."));
+    return key.toNumber();
+}
+
 void TF_Rel_GraficoAcompanhamentoEstoque::openDriver()
 {
-    // A company box that shows none (the user may see no company, or not the one chosen) would run
-    // the report for whatever key it kept.
-    if (cb_Empresa->currentIndex() < 0)
-        refuse(QStringLiteral("Nenhuma empresa selecionada. Se a lista de empresas está vazia, o seu usuário não tem "
-                              "permissão para nenhuma empresa: procure o administrador do sistema."),
-               cb_Empresa);
     const db::DateTime start = Edit_Data_Inicial->date();
     const db::DateTime end = Edit_Data_Final->date();
     if (start.days() <= 0 || end.days() <= 0)
@@ -339,8 +343,14 @@ void TF_Rel_GraficoAcompanhamentoEstoque::openDriver()
     Q_Relatorio.paramByName(QStringLiteral("CODIGO_MATERIAL")).setFloat(Edt_Material->Value());
     Q_Relatorio.paramByName(QStringLiteral("CODIGO_ALMOXARIFADO")).setFloat(EdtAlmoxarifado->Value());
     Q_Relatorio.paramByName(QStringLiteral("CODIGO_FAMILIA")).setFloat(edt_Familia->Value());
-    Q_Relatorio.paramByName(QStringLiteral("CODIGO_EMPRESA")).setFloat(cb_Empresa->keyValue().toNumber());
+    Q_Relatorio.paramByName(QStringLiteral("CODIGO_EMPRESA")).setFloat(companyKey());
     Q_Relatorio.open();
+    if (Q_Relatorio.isEmpty()) {
+        Q_Relatorio.close();
+        ui::messageDialog(QStringLiteral("Nenhum material atende aos filtros escolhidos."), ui::DialogType::Information,
+                          ui::DialogButton::OK);
+        throw RelatorioVazio();
+    }
 }
 
 void TF_Rel_GraficoAcompanhamentoEstoque::B_VisualizaClick(QObject *Sender)
@@ -353,6 +363,19 @@ void TF_Rel_GraficoAcompanhamentoEstoque::B_VisualizaClick(QObject *Sender)
     openDriver();
     if (Sender == B_Visualiza) {
         ppReportGraficos.deviceType = QStringLiteral("Screen");
+        previewExports.fileBaseName = QStringLiteral("Gráfico Acompanhamento Estoque %1 a %2")
+                                          .arg(Edit_Data_Inicial->date().date().toString(QStringLiteral("dd-MM-yyyy")),
+                                               Edit_Data_Final->date().date().toString(QStringLiteral("dd-MM-yyyy")));
+        // The workbook runs the report's statements again, without pages, once the preview asks.
+        previewExports.workbook = [this](const QString &fileName, const PreviewExports::Progress &progress) {
+            struct RestoreProgress {
+                report::Report &report;
+                std::function<void(int)> previous = report.pageWritten;
+                ~RestoreProgress() { report.pageWritten = previous; }
+            } restoreProgress{ppReportGraficos};
+            ppReportGraficos.pageWritten = progress;
+            gravarPlanilhaGrafico(*this, fileName);
+        };
         Preview(Sender, &ppReportGraficos);
     } else {
         ppReportGraficos.deviceType = QStringLiteral("Printer");

@@ -9,6 +9,7 @@
 #include "platform/ui/DateEdit.h"
 #include "platform/ui/Label.h"
 #include "platform/ui/LookupComboBox.h"
+#include "platform/ui/SilentAbort.h"
 #include "reports/ProjecaoEstoque.h"
 
 #include <QHash>
@@ -73,8 +74,15 @@ public:
     void ppGroupHeaderBand1AfterPrint(QObject *Sender);
 
     // Runs the report with the filters as they stand, like Visualiza, into the PDF file fileName;
-    // returns the number of pages. The same checks refuse bad filters.
+    // returns the number of pages. The same checks refuse bad filters, and filters that no
+    // material meets end in RelatorioVazio before any file is made.
     int GerarPdf(const QString &fileName);
+
+    // Checks the period and opens Q_Relatorio with the filters, as every run does. A bad period
+    // shows its message and ends in ui::SilentAbort; a company box with no key fails with the
+    // conversion error; a driver without rows shows "Nenhum material atende aos filtros
+    // escolhidos." and ends in RelatorioVazio, the driver closed.
+    void openDriver();
 
     // Whether each page also foresees where the material's stock goes: the safety stock and the
     // reorder point drawn as levels, up to six projected months hatched after the real ones, and
@@ -101,8 +109,8 @@ private:
     void buildReport();
     // The series statement's parameters for the driver's row (from 0).
     db::StatementPrefetch::Parameters seriesParameters(int driverRow);
-    // Checks the period and opens the driver with the filters.
-    void openDriver();
+    // The company box's key as a number; a box with no key fails as the conversion of a null.
+    double companyKey() const;
     // Shows message with the error icon, puts the focus on control and ends the action quietly.
     [[noreturn]] void refuse(const QString &message, QWidget *control);
 
@@ -121,6 +129,10 @@ private:
     QStringList mesesSeguintes;
     std::optional<PaginaProjetada> paginaProjetada;
 };
+
+// A run whose filters no material meets: the message has been shown, and the run ends quietly,
+// as a refused filter does; a scripted run tells it apart.
+class RelatorioVazio : public ui::SilentAbort {};
 
 // The report form the export created last.
 extern TF_Rel_GraficoAcompanhamentoEstoque *F_Rel_GraficoAcompanhamentoEstoque;

@@ -112,6 +112,12 @@ bool mayWrite(const QString &path)
            == ui::ModalResult::Yes;
 }
 
+// The sentence a failed spreadsheet export shows; a known reason goes on the next line.
+QString exportFailedText()
+{
+    return QStringLiteral("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.");
+}
+
 void reportExported()
 {
     ui::messageDialog(QStringLiteral("Relatório exportado com sucesso"), ui::DialogType::Information, ui::DialogButton::OK);
@@ -280,6 +286,7 @@ void TF_Print_Form5::Preview(QObject *, report::Report *Report)
 {
     ReleaseAtEnd<TF_Preview> releaseAtEnd{F_Preview};
     F_Preview = ui::Application::instance().createForm<TF_Preview>();
+    F_Preview->setExports(previewExports);
     F_Preview->Execute(Report);
 }
 
@@ -309,11 +316,11 @@ void TF_Print_Form5::exportar_excel2(db::Query &Q_Registro, const QString &camin
             == ui::ModalResult::Yes)
             abrir_planilha(XLS.fileName());
     } catch (const sheet::Error &error) {
-        // The writer knows why: a limit of the file format, a full disk, a folder it cannot write.
-        ui::messageDialog(QStringLiteral("Erro ao Gerar Arquivo!\r\n") + error.message(), ui::DialogType::Information, ui::DialogButton::OK);
+        // The writer knows why (a limit of the file format, a full disk, a folder it cannot
+        // write): the reason follows the sentence.
+        ui::messageDialog(exportFailedText() + QStringLiteral("\r\n") + error.message(), ui::DialogType::Information, ui::DialogButton::OK);
     } catch (...) {
-        ui::messageDialog(QStringLiteral("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice."),
-                          ui::DialogType::Information, ui::DialogButton::OK);
+        ui::messageDialog(exportFailedText(), ui::DialogType::Information, ui::DialogButton::OK);
     }
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 #include "framework/forms/C_Form5.h"
+#include "framework/forms/U_Preview.h"
 #include "platform/sheet/Workbook.h"
 #include "platform/ui/PrintDialog.h"
 #include "platform/ui/TranslationTable.h"
@@ -60,8 +61,11 @@ public:
     // Shows the print dialog; its outcome is not examined.
     virtual void B_ConfiguraClick(QObject *Sender);
     // Shows Report in a new preview window and waits until it closes; the window is released in
-    // every case, and an exception of the showing travels on.
+    // every case, and an exception of the showing travels on. The window offers previewExports.
     void Preview(QObject *Sender, report::Report *Report);
+    // What the preview windows of this form offer to save besides the PDF file; a descendant sets
+    // it before calling Preview.
+    PreviewExports previewExports;
 
     // Writes every row of Q_Registro (from its first) into XLS's first sheet, renamed "Relatório":
     // the fields' display names in row 1, then one row per record; numbers as numbers, date-times

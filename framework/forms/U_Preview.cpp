@@ -8,9 +8,14 @@
 #include "platform/report/Report.h"
 #include "platform/report/ViewerPictures.h"
 #include "platform/ui/Alignment.h"
+#include "platform/ui/Hourglass.h"
+#include "platform/ui/MessageDialog.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QElapsedTimer>
 #include <QScrollArea>
+#include <QScreen>
 #include <QScrollBar>
 
 TF_Preview *F_Preview = nullptr;
@@ -124,13 +129,18 @@ TF_Preview::TF_Preview()
 
     PopupMenu1 = new ui::PopupMenu(QStringLiteral("PopupMenu1"), this);
     Imprime1 = PopupMenu1->addItem(QStringLiteral("Imprime1"), QStringLiteral("Imprime"), QKeySequence(Qt::CTRL | Qt::Key_P));
-    PopupMenu1->addItem(QStringLiteral("N1"), QStringLiteral("-"))->setSeparator(true);
+    SalvarPdf1 = PopupMenu1->addItem(QStringLiteral("SalvarPdf1"), QStringLiteral("Salvar como PDF…"), QKeySequence(Qt::CTRL | Qt::Key_S));
+    ExportarPlanilha1 = PopupMenu1->addItem(QStringLiteral("ExportarPlanilha1"), QStringLiteral("Exportar planilha…"));
+    ExportarPlanilha1->setVisible(false); // until the opener offers a workbook
+    PopupMenu1->addItem(QStringLiteral("N1"), QStringLiteral("-"));
     Irparapgina1 = PopupMenu1->addItem(QStringLiteral("Irparapgina1"), QStringLiteral("Ir para página ..."),
                                        QKeySequence(Qt::CTRL | Qt::Key_G));
     Zoom1 = PopupMenu1->addItem(QStringLiteral("Zoom1"), QStringLiteral("Zoom"), QKeySequence(Qt::CTRL | Qt::Key_Z));
-    PopupMenu1->addItem(QStringLiteral("N3"), QStringLiteral("-"))->setSeparator(true);
+    Localizar1 = PopupMenu1->addItem(QStringLiteral("Localizar1"), QStringLiteral("Localizar…"), QKeySequence(Qt::CTRL | Qt::Key_F));
+    PopupMenu1->addItem(QStringLiteral("N3"), QStringLiteral("-"));
     Sair1 = PopupMenu1->addItem(QStringLiteral("Sair1"), QStringLiteral("Sair"), QKeySequence(Qt::Key_Escape));
     setPopupMenu(PopupMenu1);
+    SaveDialog1 = new ui::SaveDialog(QStringLiteral("SaveDialog1"), this);
     ui::alignChildren(this);
 
     // The page box comes first in the tab order: the window opens with the focus in it.
@@ -138,7 +148,10 @@ TF_Preview::TF_Preview()
     setTabOrder(AdrockComboBox1, ppViewer1);
 
     onShow = [this] { FormShow(this); };
-    onClose = [this](CloseAction &) { ppViewer1->cancelGeneration(); };
+    onClose = [this](CloseAction &) {
+        ppViewer1->cancelGeneration();
+        ppViewer1->stopSearch();
+    };
     NumEdit1->onEnter = [this] { NumEdit1Enter(NumEdit1); };
     NumEdit1->onExit = [this] { NumEdit1Exit(NumEdit1); };
     NumEdit1->onKeyDown = [this](int &key, Qt::KeyboardModifiers modifiers) { NumEdit1KeyDown(NumEdit1, key, modifiers); };
@@ -159,11 +172,23 @@ TF_Preview::TF_Preview()
     Irparapgina1->onClick = [this] { NumEdit1->setFocus(Qt::ShortcutFocusReason); };
     Zoom1->onClick = [this] { AdrockComboBox1->setFocus(Qt::ShortcutFocusReason); };
     Sair1->onClick = [this] { B_Sair->performClick(); };
+    SalvarPdf1->onClick = [this] { SalvarPdf1Click(SalvarPdf1); };
+    ExportarPlanilha1->onClick = [this] { ExportarPlanilha1Click(ExportarPlanilha1); };
+    Localizar1->onClick = [this] { ppViewer1->showSearch(); };
+}
+
+void TF_Preview::setExports(PreviewExports exports)
+{
+    offered = std::move(exports);
+    ExportarPlanilha1->setVisible(bool(offered.workbook));
 }
 
 void TF_Preview::Execute(report::Report *Report)
 {
     ppViewer1->setReport(Report);
+    // Restored from maximised, the window still fits a small (or scaled) screen.
+    if (const QScreen *room = screen())
+        resize(size().boundedTo(room->availableGeometry().size()));
     setWindowState(windowState() | Qt::WindowMaximized);
     NumEdit1->setFocus();
     showModal();
@@ -312,4 +337,60 @@ void TF_Preview::B_ImprimeClick(QObject *)
 void TF_Preview::B_SairClick(QObject *)
 {
     closeForm();
+}
+
+QString TF_Preview::askFileName(const QString &title, const QString &filter, const QString &extension)
+{
+    const QString base = offered.fileBaseName.isEmpty() ? QStringLiteral("Relatório") : offered.fileBaseName;
+    SaveDialog1->title = title;
+    SaveDialog1->filter = filter;
+    SaveDialog1->defaultExtension = extension;
+    SaveDialog1->fileName = QDir(QDir::homePath()).filePath(base + QLatin1Char('.') + extension);
+    if (!SaveDialog1->execute() || SaveDialog1->fileName.isEmpty())
+        return QString();
+    return SaveDialog1->fileName;
+}
+
+void TF_Preview::SalvarPdf1Click(QObject *)
+{
+    if (ppViewer1->report() == nullptr)
+        return;
+    const QString fileName = askFileName(QStringLiteral("Salvar como PDF"), QStringLiteral("PDF (*.pdf)"), QStringLiteral("pdf"));
+    if (fileName.isEmpty())
+        return;
+    ppViewer1->whenComplete([this, fileName] {
+        const ui::Hourglass waiting;
+        ppViewer1->savePdf(fileName);
+        ui::messageDialog(QStringLiteral("Relatório exportado com sucesso"), ui::DialogType::Information, ui::DialogButton::OK);
+    });
+}
+
+void TF_Preview::ExportarPlanilha1Click(QObject *)
+{
+    if (!offered.workbook)
+        return;
+    const QString fileName = askFileName(QStringLiteral("Exportar planilha"), QStringLiteral("Planilha (*.xlsx)"), QStringLiteral("xlsx"));
+    if (fileName.isEmpty())
+        return;
+    const auto workbook = offered.workbook;
+    ppViewer1->whenComplete([this, workbook, fileName] {
+        const ui::Hourglass waiting;
+        struct RestoreStatus {
+            TF_Preview &window;
+            ~RestoreStatus() { window.ppViewer1StatusChange(window.ppViewer1); }
+        } restoreStatus{*this};
+        const int total = ppViewer1->pageCount();
+        QElapsedTimer sinceShown;
+        const auto progress = [&](int pages) {
+            if (sinceShown.isValid() && sinceShown.elapsed() < 40)
+                return;
+            L_Status->setCaption(QStringLiteral("Gravando a planilha… página %1 de %2").arg(pages).arg(total));
+            // Paint the status, but take no click or key while the file is written.
+            QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+            sinceShown.start();
+        };
+        progress(0);
+        workbook(fileName, progress);
+        ui::messageDialog(QStringLiteral("Relatório exportado com sucesso"), ui::DialogType::Information, ui::DialogButton::OK);
+    });
 }

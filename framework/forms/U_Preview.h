@@ -6,12 +6,27 @@
 #include "platform/ui/Label.h"
 #include "platform/ui/Panel.h"
 #include "platform/ui/PopupMenu.h"
+#include "platform/ui/PrintDialog.h"
 #include "platform/ui/SpeedButton.h"
 #include "platform/ui/ToolBar.h"
+
+#include <functional>
 
 namespace report {
 class Report;
 }
+
+// What a preview offers to save besides its pages as a PDF file, set by whoever opens it.
+struct PreviewExports {
+    // The file name proposed in the save dialogs, without folder and extension (the report and
+    // its period); empty proposes "Relatório".
+    QString fileBaseName;
+    // Writes the workbook of the report shown into the file named, telling progress the pages
+    // it has gone through; empty: the preview offers no workbook. Runs once every page is laid
+    // out; its failures travel to the caller.
+    using Progress = std::function<void(int pages)>;
+    std::function<void(const QString &fileName, const Progress &progress)> workbook;
+};
 
 // The module's preview window: a generated report page by page, with paging, a go-to-page box,
 // zoom, printing and a status line. The report is generated once per showing, when the page box
@@ -41,9 +56,16 @@ public:
     ui::Label *L_Status;
     ui::PopupMenu *PopupMenu1;
     ui::MenuItem *Imprime1;
+    ui::MenuItem *SalvarPdf1;
+    ui::MenuItem *ExportarPlanilha1;
     ui::MenuItem *Irparapgina1;
     ui::MenuItem *Zoom1;
+    ui::MenuItem *Localizar1;
     ui::MenuItem *Sair1;
+    ui::SaveDialog *SaveDialog1;
+
+    // What the window offers to save; set before Execute.
+    void setExports(PreviewExports exports);
 
     // Attaches Report to the viewer and shows the window modally; returns when it closes.
     // Exceptions of the showing travel to the caller.
@@ -66,11 +88,21 @@ public:
     void SpeedButton6Click(QObject *Sender);
     void B_ImprimeClick(QObject *Sender);
     void B_SairClick(QObject *Sender);
+    // Asks for a PDF file (proposing the report's name) and writes the pages into it once they are
+    // all laid out, the progress on the status line; ends with "Relatório exportado com sucesso".
+    // A cancelled dialog does nothing; failures travel to the caller, an earlier file kept whole.
+    void SalvarPdf1Click(QObject *Sender);
+    // The same for the report's workbook, through the exports' writer.
+    void ExportarPlanilha1Click(QObject *Sender);
 
     bool executed() const { return Executed; }
 
 private:
+    // Asks for a file to write with the save dialog; empty when cancelled.
+    QString askFileName(const QString &title, const QString &filter, const QString &extension);
+
     bool Executed = false;
+    PreviewExports offered;
 };
 
 // The window of the preview being shown, if any.

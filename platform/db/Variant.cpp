@@ -41,7 +41,7 @@ double Variant::toNumber() const
     case Kind::Bytes:
         break;
     }
-    throw Error(QStringLiteral("Could not convert variant of type (Bytes) into type (Double)"));
+    throw Error(QStringLiteral("Não foi possível converter um valor binário (Bytes) em número (Double)."));
 }
 
 QString Variant::toString() const
@@ -85,7 +85,7 @@ DateTime Variant::toDateTime() const
     case Kind::Bytes:
         break;
     }
-    throw Error(QStringLiteral("Could not convert variant of type (Bytes) into type (Date)"));
+    throw Error(QStringLiteral("Não foi possível converter um valor binário (Bytes) em data (Date)."));
 }
 
 QByteArray Variant::toBytes() const

@@ -9,10 +9,9 @@ namespace report {
 // those page faults took about a third of the time to write a page. Afterwards blocks of up to
 // 32 MB come from the heap, and up to 64 MB of freed memory stays there. It applies to the whole
 // process and lasts; the first call sets it, later calls do nothing. Does nothing where the C
-// library is not glibc. Best called early, before the process has taken much memory: the module
-// calls it when it starts, and the page sinks again for any other user of the engine (measured:
-// set at start, every run of the demo report wrote 340-445 pages/s; set only at the first
-// document, half the runs wrote about 280).
+// library is not glibc. Only a program of our own may call it, early, before it has taken much
+// memory (norva-host's render does): the module and the engine never do, for a plug-in leaves
+// its host's allocator as the host set it.
 void keepLargeBlocksInHeap();
 
 } // namespace report

@@ -1,6 +1,5 @@
 #include "platform/report/Devices.h"
 
-#include "platform/report/AllocatorTuning.h"
 #include "platform/report/Generator.h"
 #include "platform/report/PagePainter.h"
 #include "platform/report/PageStore.h"
@@ -13,6 +12,7 @@
 #include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QPrinterInfo>
 #include <cerrno>
 #include <stdexcept>
 
@@ -41,7 +41,6 @@ class PaintedSink : public PageSink {
 public:
     void begin(QPagedPaintDevice *device, int resolution)
     {
-        keepLargeBlocksInHeap(); // the writer's per-page buffers
         target = device;
         pixelsPerMm = resolution / 25.4;
         if (!painter.begin(device))
@@ -184,19 +183,46 @@ std::unique_ptr<PageSink> makePrinterSink(const Report &report, bool showDialog)
         if (!accepted)
             return nullptr;
     }
+    // Without a printer the printer device cannot begin; that is what the user must hear.
+    if (sink->printer.outputFileName().isEmpty() && QPrinterInfo::availablePrinterNames().isEmpty())
+        throw std::runtime_error(printerMissingText().toStdString());
     sink->start();
     return sink;
 }
+
+QString printerMissingText()
+{
+    return QStringLiteral("Nenhuma impressora disponível: instale uma impressora ou use Salvar como PDF…");
+}
+
+namespace {
+
+// Sends the store's pages to sink in order and ends its document; progress hears of each page.
+int sendPages(PageSink &sink, const PageStore &pages, const std::function<void(int)> &progress)
+{
+    for (int number = 1; number <= pages.count(); ++number) {
+        sink.addPage(*pages.page(number));
+        if (progress)
+            progress(number);
+    }
+    sink.finish();
+    return pages.count();
+}
+
+} // namespace
 
 int printPages(const Report &report, const PageStore &pages, bool showDialog)
 {
     std::unique_ptr<PageSink> sink = makePrinterSink(report, showDialog);
     if (!sink)
         return 0;
-    for (int number = 1; number <= pages.count(); ++number)
-        sink->addPage(*pages.page(number));
-    sink->finish();
-    return pages.count();
+    return sendPages(*sink, pages, {});
+}
+
+int writePdfPages(const Report &report, const PageStore &pages, const QString &fileName, const std::function<void(int)> &progress)
+{
+    std::unique_ptr<PageSink> sink = makePdfSink(fileName, report);
+    return sendPages(*sink, pages, progress);
 }
 
 int printToDevices(Report &report)

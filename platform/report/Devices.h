@@ -29,13 +29,26 @@ public:
 // storage::WriteFailure when the file cannot be made.
 std::unique_ptr<PageSink> makePdfSink(const QString &fileName, const Report &report);
 
-// The printer: shows the print dialog first when asked; a cancelled dialog gives nullptr.
+// The printer: shows the print dialog first when asked; a cancelled dialog gives nullptr. With no
+// printer on the system and no output file chosen, throws std::runtime_error with the words
+// printerMissingText() gives, before anything is drawn.
 std::unique_ptr<PageSink> makePrinterSink(const Report &report, bool showDialog);
+
+// What printing says when the system has no printer and no file was chosen to print into.
+QString printerMissingText();
 
 // Sends already laid-out pages to the printer (with the print dialog when asked), reading them
 // from the store one at a time. Returns the number of pages printed; 0 when the dialog was
 // cancelled. Exceptions of the printer and of reading the store travel to the caller.
 int printPages(const Report &report, const PageStore &pages, bool showDialog);
+
+// Writes already laid-out pages into the PDF file fileName, reading them from the store one at a
+// time, through the same sink as a run to "PDFFile": written aside and renamed into place at the
+// end, so a failure leaves an earlier file whole and no partial one. progress, when given, is told
+// the number of pages written after each. Returns the number of pages. Failures of the file
+// (storage::WriteFailure) and of reading the store travel to the caller.
+int writePdfPages(const Report &report, const PageStore &pages, const QString &fileName,
+                  const std::function<void(int written)> &progress = {});
 
 // Runs report and sends every page to its device: "PDFFile", "Printer", or "Screen" (the viewer the
 // report is attached to; throws when there is none), calling report.pageWritten after each page a

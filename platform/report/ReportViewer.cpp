@@ -1,6 +1,7 @@
 #include "platform/report/ReportViewer.h"
 
 #include <algorithm>
+#include <cassert>
 #include <exception>
 #include <utility>
 
@@ -32,6 +33,8 @@
 #include <QTabWidget>
 #include <QTreeView>
 #include <QVBoxLayout>
+#include <QWheelEvent>
+#include <cmath>
 
 namespace report {
 
@@ -175,6 +178,7 @@ ReportViewer::ReportViewer(QWidget *parent) : QWidget(parent)
     canvas = new PageCanvas(*this);
     scroller->setWidget(canvas);
     scroller->setWidgetResizable(false);
+    scroller->viewport()->installEventFilter(this);
     splitter->setStretchFactor(0, 0);
     splitter->setStretchFactor(1, 1);
     const int sideWidth = std::max(side->tabBar()->sizeHint().width(),
@@ -222,7 +226,6 @@ template <class Work> void ReportViewer::guarded(Work &&work)
 
 ReportViewer::~ReportViewer()
 {
-    qApp->removeEventFilter(this);
     cancelled = true;
     if (attached != nullptr && attached->screen == this)
         attached->screen = nullptr;
@@ -257,14 +260,20 @@ int ReportViewer::generate()
     if (attached == nullptr || running)
         return pages.count();
     printWanted = false;
+    afterRun.clear();
     try {
         layOut();
     } catch (...) {
         printWanted = false; // a failed run prints nothing
+        afterRun.clear();
         throw;
     }
+    std::vector<std::function<void()>> waiting = std::exchange(afterRun, {});
     if (std::exchange(printWanted, false) && finished && attached != nullptr)
         printPages(*attached, pages, attached->showPrintDialog);
+    if (finished)
+        for (const std::function<void()> &work : waiting)
+            work();
     return pages.count();
 }
 
@@ -334,8 +343,51 @@ void ReportViewer::pageArrived(Page &&page)
 
 QString ReportViewer::progressText() const
 {
-    return printWanted ? QStringLiteral("Gerando… página %1 (imprime ao terminar)").arg(pages.count())
-                       : QStringLiteral("Gerando… página %1").arg(pages.count());
+    if (printWanted)
+        return QStringLiteral("Gerando… página %1 (imprime ao terminar)").arg(pages.count());
+    if (!afterRun.empty())
+        return QStringLiteral("Gerando… página %1 (grava ao terminar)").arg(pages.count());
+    return QStringLiteral("Gerando… página %1").arg(pages.count());
+}
+
+void ReportViewer::whenComplete(std::function<void()> work)
+{
+    if (running) {
+        afterRun.push_back(std::move(work));
+        setStatus(progressText());
+        return;
+    }
+    if (!finished)
+        throw std::runtime_error("O relatório não foi gerado por inteiro: visualize-o de novo para gravá-lo.");
+    work();
+}
+
+int ReportViewer::savePdf(const QString &fileName)
+{
+    assert(!running); // the pages are those of one whole run
+    if (attached == nullptr || !finished)
+        throw std::runtime_error("O relatório não foi gerado por inteiro: visualize-o de novo para gravá-lo.");
+    const int total = pages.count();
+    QElapsedTimer sinceShown;
+    sinceShown.start();
+    setStatus(QStringLiteral("Gravando o PDF… página 0 de %1").arg(total));
+    const int written = writePdfPages(*attached, pages, fileName, [&](int page) {
+        if (sinceShown.elapsed() < 40 && page < total)
+            return;
+        setStatus(QStringLiteral("Gravando o PDF… página %1 de %2").arg(page).arg(total));
+        // Paint the status, but take no click or key while the file is written.
+        QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
+        sinceShown.restart();
+    });
+    setStatus(QStringLiteral("Página %1 de %2").arg(shown).arg(pages.count()));
+    return written;
+}
+
+void ReportViewer::showSearch()
+{
+    side->setCurrentWidget(searchBox->parentWidget());
+    searchBox->setFocus(Qt::ShortcutFocusReason);
+    searchBox->selectAll();
 }
 
 void ReportViewer::catchUpViews(const std::vector<OutlineNode> &outline)
@@ -474,6 +526,23 @@ void ReportViewer::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
     updateCanvasSize();
+}
+
+bool ReportViewer::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == scroller->viewport() && event->type() == QEvent::Wheel) {
+        const auto *wheel = static_cast<QWheelEvent *>(event);
+        if (wheel->modifiers() & Qt::ControlModifier) {
+            const int steps = wheel->angleDelta().y() / 120;
+            if (steps != 0) {
+                // From the size on screen now, whatever the setting: a tenth more or less a notch.
+                const int now = int(std::lround(pixelsPerMm() / screenPixelsPerMm * 100));
+                setZoomPercentage(std::clamp(now + 10 * steps, minimumZoomPercent, maximumZoomPercent));
+            }
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void ReportViewer::print()

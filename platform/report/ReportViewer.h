@@ -7,6 +7,7 @@
 #include <QElapsedTimer>
 #include <QPointer>
 #include <QWidget>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -41,6 +42,9 @@ public:
     enum class Zoom { PageWidth, WholePage, Percentage };
     // The room left around the page on screen, in pixels.
     static constexpr int deadSpacePx = 30;
+    // The zoom Ctrl with the wheel keeps to, in percent.
+    static constexpr int minimumZoomPercent = 10;
+    static constexpr int maximumZoomPercent = 400;
 
     explicit ReportViewer(QWidget *parent = nullptr);
     ~ReportViewer() override;
@@ -93,6 +97,19 @@ public:
     // True while a print asked for during generation waits for the run to end.
     bool printWaiting() const { return printWanted; }
 
+    // Runs work once every page of the attached report is laid out: at once when they are; at the
+    // end of the run under way otherwise (the status line says so meanwhile), in the order asked,
+    // and not at all when that run fails or is cancelled. Exceptions of work travel to the caller
+    // (for work that waited, the caller of generate()). Without a complete run and none under way,
+    // throws std::runtime_error.
+    void whenComplete(std::function<void()> work);
+    // Writes the pages laid out into the PDF file fileName (see writePdfPages), telling the
+    // progress on the status line; returns the number of pages. Failures travel to the caller.
+    int savePdf(const QString &fileName);
+
+    // Brings the search box into sight (the Localizar tab) with the focus in it, its text selected.
+    void showSearch();
+
     // Starts searching the generated pages for text (without regard to case, see TextSearch), some
     // pages at a time from the event loop, so that the window stays responsive; a search under way
     // stops first. The matches fill the list under the search box as they are found (page and the
@@ -105,8 +122,8 @@ public:
     // on from where it stopped. When the search box holds a text other than the one searched,
     // searches for it instead. Enter in the box and F3 do this.
     void findNext();
-    // Stops a search under way; the matches found so far stay. The "Parar" button and Esc in the
-    // viewer do this while a search runs (Esc then does nothing else).
+    // Stops a search under way; the matches found so far stay. The "Parar" button does this; Esc
+    // is the window's (a preview closes on it, which ends the search too).
     void stopSearch();
     bool searching() const;
     // The matches found so far, in page order; the one shown, or -1.
@@ -127,7 +144,7 @@ signals:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    // Esc in the viewer stops a search under way (and does nothing else then).
+    // Ctrl with the wheel over the page zooms in or out instead of scrolling.
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
@@ -153,7 +170,7 @@ private:
     // Searches the next pages for a few milliseconds; ends the search when every page is searched.
     void searchSomePages();
     void endSearch();
-    // Starts (on) or stops the turns of the search, with the stop button and the Esc filter.
+    // Starts (on) or stops the turns of the search, with the stop button.
     void runSearch(bool on);
     // Drops the search and its matches: the pages they point into are gone.
     void forgetSearch();
@@ -167,6 +184,7 @@ private:
     bool running = false;
     bool finished = false;
     bool printWanted = false;
+    std::vector<std::function<void()>> afterRun; // work waiting for the run under way
     QString status;
     Zoom zoomMode = Zoom::PageWidth;
     int percentage = 100;

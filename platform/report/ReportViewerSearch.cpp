@@ -4,9 +4,7 @@
 
 #include "platform/report/PagePainter.h"
 
-#include <QApplication>
 #include <QElapsedTimer>
-#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -158,32 +156,13 @@ void ReportViewer::showMatch(int index)
 
 void ReportViewer::runSearch(bool on)
 {
-    // While a search runs, Esc pressed in the viewer is seen first, before the window's own Esc
-    // (closing it): an application filter installed later is asked before those installed earlier.
-    qApp->removeEventFilter(this);
     stopButton->setEnabled(on);
     if (on) {
-        qApp->installEventFilter(this);
         searchTimer->setInterval(0);
         searchTimer->start();
     } else {
         searchTimer->stop();
     }
-}
-
-bool ReportViewer::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((event->type() == QEvent::ShortcutOverride || event->type() == QEvent::KeyPress) && searching()
-        && static_cast<QKeyEvent *>(event)->key() == Qt::Key_Escape) {
-        auto *receiver = qobject_cast<QWidget *>(watched);
-        if (receiver != nullptr && (receiver == this || isAncestorOf(receiver))) {
-            event->accept();
-            if (event->type() == QEvent::KeyPress)
-                stopSearch();
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace report

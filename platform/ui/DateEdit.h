@@ -3,11 +3,19 @@
 #include "platform/ui/Control.h"
 
 #include <QLineEdit>
+#include <QPointer>
+
+class QAction;
+class QCalendarWidget;
 
 namespace ui {
 
 // A date typed through the mask "dd/mm/yyyy" (date only). An empty or incomplete text, or one that
 // is not a calendar date, reads as date 0, "no date"; setting date 0 (or less) empties the box.
+// Its drop-down button, Alt+Down and F4 open a month calendar under the box at the date shown (at
+// today's with none); choosing a day there (a click, Enter) shows it and closes the calendar,
+// Escape closes it unchanged. Up and Down move the part under the cursor (day, month or year) one
+// forward or back; on an empty box they start from today.
 class DateEdit : public Control<QLineEdit> {
     Q_OBJECT
 public:
@@ -17,7 +25,24 @@ public:
     // Shows the calendar date of value (the time of day is dropped); 0 or less empties the box.
     void setDate(db::DateTime value);
 
+    // Opens the calendar under the box, with the focus in it.
+    void showCalendar();
+    // The calendar while it is open, else nullptr.
+    QCalendarWidget *calendar() const;
+    // The drop-down button inside the box.
+    QAction *dropDownButton() const { return dropDown; }
+
     std::function<void()> onChange;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    // Shows date in the box, keeping the cursor where it was.
+    void showDate(QDate value);
+
+    QAction *dropDown = nullptr;
+    QPointer<QWidget> popup;
 };
 
 } // namespace ui

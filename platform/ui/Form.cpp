@@ -12,6 +12,7 @@
 #include <QKeyEvent>
 #include <QScreen>
 #include <QTimer>
+#include <algorithm>
 
 namespace ui {
 
@@ -284,11 +285,14 @@ void Form::showEvent(QShowEvent *event)
     if (event->spontaneous())
         return;
     alignChildren(this);
-    if (placement == Position::ScreenCenter) {
+    // A maximised window takes the screen's room as it is: moving it would push it off.
+    if (placement == Position::ScreenCenter && !(windowState() & (Qt::WindowMaximized | Qt::WindowFullScreen))) {
         if (QScreen *screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen()) {
+            const QRect room = screen->availableGeometry();
             QRect frame = frameGeometry();
-            frame.moveCenter(screen->availableGeometry().center());
-            move(frame.topLeft());
+            frame.moveCenter(room.center());
+            // Larger than the screen, it keeps its top left corner (title, toolbar) in sight.
+            move(std::max(frame.left(), room.left()), std::max(frame.top(), room.top()));
         }
     }
     Application::instance().invoke(onShow);

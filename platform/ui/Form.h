@@ -38,7 +38,8 @@ public:
     BorderStyle borderStyle() const { return border; }
     void setBorderIcons(BorderIcons icons);
     BorderIcons borderIcons() const { return icons; }
-    // ScreenCenter centres the window on its screen each time it is shown.
+    // ScreenCenter centres the window on its screen each time it is shown (a maximised one is left
+    // to the screen); a window larger than the screen keeps its top left corner in sight.
     void setPosition(Position position) { placement = position; }
 
     // With key preview on, onKeyDown and onKeyPress see every key meant for a control of the form

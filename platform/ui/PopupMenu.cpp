@@ -60,7 +60,11 @@ PopupMenu::PopupMenu(const QString &name, QObject *parent) : QObject(parent)
 
 MenuItem *PopupMenu::addItem(const QString &name, const QString &caption, const QKeySequence &shortcut)
 {
-    auto *item = new MenuItem(name, caption, this);
+    // A caption "-" makes a separator: a plain line, with no text of its own (some styles draw a
+    // separator's text as a heading).
+    const bool separator = caption == QLatin1String("-");
+    auto *item = new MenuItem(name, separator ? QString() : caption, this);
+    item->setSeparator(separator);
     item->setShortcut(shortcut);
     entries.push_back(item);
     for (const auto &control : controls)

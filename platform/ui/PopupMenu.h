@@ -37,7 +37,8 @@ class PopupMenu : public QObject {
 public:
     PopupMenu(const QString &name, QObject *parent);
 
-    // Adds an item named name (also its object name) and returns it; the menu owns it.
+    // Adds an item named name (also its object name) and returns it; the menu owns it. The caption
+    // "-" makes a separator.
     MenuItem *addItem(const QString &name, const QString &caption, const QKeySequence &shortcut = {});
     const std::vector<MenuItem *> &items() const { return entries; }
 

@@ -125,6 +125,11 @@ void NorvaHostTest::rendersAndRefuses_data()
     QTest::newRow("material of another family")
         << QStringList{"--family", "1", "--material", "20"} << 1
         << QString::fromUtf8("Material não localizado nesta empresa/almoxarifado/familia");
+    // Filters that no material meets: the sentence, no file, exit 3.
+    QTest::newRow("material of another company")
+        << QStringList{"--material", "30", "--company", "1"} << 3 << QString::fromUtf8("Nenhum material atende aos filtros escolhidos.");
+    QTest::newRow("warehouse of another company")
+        << QStringList{"--warehouse", "2"} << 3 << QString::fromUtf8("Nenhum material atende aos filtros escolhidos.");
 }
 
 void NorvaHostTest::rendersAndRefuses()
@@ -142,7 +147,11 @@ void NorvaHostTest::rendersAndRefuses()
                "insert into norva_mat.material values (20, 'Tinta', 2, 'M', 30, 1)",
                "insert into norva_mat.estoque values (10, 1)",
                "insert into norva_mat.estoque values (20, 1)",
-               "insert into norva_mat.parametro_materiais values (1, 1.5)"});
+               "insert into norva_mat.parametro_materiais values (1, 1.5)",
+               "insert into norva_fis.empresa (codigo_empresa, razao_social, uf) values (2, 'Beta', 'PR')",
+               "insert into norva_mat.almoxarifado values (2, 'Beta Central', 1, 2)",
+               "insert into norva_mat.material values (30, 'Tinta Beta', 2, 'M', 30, 2)",
+               "insert into norva_mat.estoque values (30, 2)"});
     QTemporaryDir folder;
     const QString pdf = folder.filePath(QStringLiteral("grafico.pdf"));
     QProcess host;
@@ -380,7 +389,10 @@ void NorvaHostTest::answersHelpAndVersion()
     host.start(QStringLiteral(NORVA_HOST_PATH), {"--help"});
     QVERIFY(host.waitForFinished(60000));
     QCOMPARE(host.exitCode(), 0);
-    QVERIFY(QString::fromUtf8(host.readAllStandardOutput()).contains(QStringLiteral("norva-host render --server SERVIDOR")));
+    const QString help = QString::fromUtf8(host.readAllStandardOutput());
+    QVERIFY(help.contains(QStringLiteral("norva-host render --server SERVIDOR")));
+    QVERIFY(help.contains(QString::fromUtf8("quando nenhum material\n      atende aos filtros, diz \"Nenhum material atende aos filtros "
+                                            "escolhidos.\", não grava arquivo e sai com 3")));
     host.start(QStringLiteral(NORVA_HOST_PATH), {"--nada"});
     QVERIFY(host.waitForFinished(60000));
     QCOMPARE(host.exitCode(), 2);

@@ -103,7 +103,8 @@ void HostileFilterInputTest::everyEdit()
     const QSet<QString> ownMessages = {QString::fromUtf8("Material não localizado nesta empresa/almoxarifado/familia"),
                                        QString::fromUtf8("Familia inexistente !"),
                                        QString::fromUtf8("Período inicial e/ou final inválido !"),
-                                       QString::fromUtf8("Período inicial não pode ser maior que o final !")};
+                                       QString::fromUtf8("Período inicial não pode ser maior que o final !"),
+                                       QString::fromUtf8("Nenhum material atende aos filtros escolhidos.")};
     const QStringList texts = hostileTexts();
     for (int index = 0; index < texts.size(); ++index) {
         const QString &text = texts[index];

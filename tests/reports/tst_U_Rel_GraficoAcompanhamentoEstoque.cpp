@@ -10,6 +10,8 @@
 #include "platform/ui/MessageDialog.h"
 #include "platform/ui/PrintDialog.h"
 #include "reports/U_Rel_GraficoAcompanhamentoEstoque.h"
+#include "tests/platform/report/PdfPages.h"
+#include "tests/platform/sheet/WorkbookReader.h"
 #include "tests/support/FormatScope.h"
 #include "tests/support/RecordingConnection.h"
 #include "tests/support/TestServer.h"
@@ -46,7 +48,8 @@ private slots:
     void pagePerMaterialWithItsSeries();
     void periodWithinOneMonth();
     void periodAcrossTwoMonths();
-    void filtersMatchingNothingGiveNoGroups();
+    void filtersNoMaterialMeets_data();
+    void filtersNoMaterialMeets();
     void companyWithoutSafetyStockFactor();
     void logoIsFetchedOncePerForm();
     void periodChecks_data();
@@ -64,11 +67,15 @@ private slots:
     void clockCheck();
     void modelessFormIsFreedWhenClosed();
     void modalFormIsFreedWhenTheClockReadFails();
-    void userWithoutCompaniesRunsNothing();
+    void emptyCompanyBoxReachesTheHandler();
+    void companyKeyTheListLacksIsRun();
     void datesComeFromTheServersClock();
     void seriesAreReadAheadOnASessionOfTheirOwn();
     void seriesFailureReachesTheUserAlike_data();
     void seriesFailureReachesTheUserAlike();
+    void savesThePdfFromThePreview_data();
+    void savesThePdfFromThePreview();
+    void exportsTheWorkbookFromThePreview();
 
 private:
     // Clicks Visualiza and returns the pages the preview showed.
@@ -267,18 +274,46 @@ void GraficoTest::periodAcrossTwoMonths()
     QCOMPARE(pages[0].text(QStringLiteral("ppDBText4"))->text, QStringLiteral("6,5"));
 }
 
-void GraficoTest::filtersMatchingNothingGiveNoGroups()
+void GraficoTest::filtersNoMaterialMeets_data()
 {
+    QTest::addColumn<int>("warehouse");
+    QTest::addColumn<int>("family");
+    QTest::addColumn<bool>("print");
+    QTest::newRow("warehouse and family without a common material") << 2 << 2 << false;
+    QTest::newRow("a warehouse of another company") << 9 << 0 << false;
+    QTest::newRow("the same on Imprime") << 9 << 0 << true;
+}
+
+// Filters that no stock position meets: an information box says so, and neither a blank preview
+// nor the print dialog comes up.
+void GraficoTest::filtersNoMaterialMeets()
+{
+    QFETCH(int, warehouse);
+    QFETCH(int, family);
+    QFETCH(bool, print);
+    QList<ui::DialogType> types;
+    ui::DialogSeam::setMessageAnswerer([&](const ui::MessageRequest &request) {
+        messages << request.text;
+        types << request.type;
+        return ui::ModalResult::OK;
+    });
+    bool previewOpened = false;
+    ui::DialogSeam::setModalAnswerer([&](ui::Form &) { previewOpened = true; });
+    bool printDialogShown = false;
+    ui::DialogSeam::setSystemDialogAnswerer([&](QObject &) { return printDialogShown = true; });
     setPeriod(QStringLiteral("01/01/2024"), QStringLiteral("31/01/2024"));
-    form->EdtAlmoxarifado->SetValue(2);
+    form->EdtAlmoxarifado->SetValue(warehouse);
     form->EdtAlmoxarifadoExit(form->EdtAlmoxarifado);
-    form->edt_Familia->SetValue(2);
+    form->edt_Familia->SetValue(family);
     form->edt_FamiliaExit(form->edt_Familia);
-    const std::vector<Page> pages = preview();
-    QCOMPARE(pages.size(), size_t(1));
-    QVERIFY(pages[0].chart() == nullptr);
-    QCOMPARE(pages[0].text(QStringLiteral("ppAlmoxarifado"))->text, QStringLiteral("Filial"));
-    QCOMPARE(pages[0].text(QStringLiteral("ppFamilia"))->text, QStringLiteral("Tintas"));
+    QTest::mouseClick(print ? form->B_Imprime : form->B_Visualiza, Qt::LeftButton);
+    QCOMPARE(messages, QStringList{QStringLiteral("Nenhum material atende aos filtros escolhidos.")});
+    QCOMPARE(types, QList<ui::DialogType>{ui::DialogType::Information});
+    QVERIFY(!previewOpened);
+    QVERIFY(!printDialogShown);
+    QVERIFY(errors.isEmpty());
+    QVERIFY(!form->Q_Relatorio.active());
+    QVERIFY(!form->running());
 }
 
 void GraficoTest::companyWithoutSafetyStockFactor()
@@ -431,27 +466,31 @@ void GraficoTest::warehouseLookup()
 void GraficoTest::familyLookupCancelled_data()
 {
     QTest::addColumn<int>("family");
+    QTest::addColumn<bool>("familyZeroExists");
     QTest::addColumn<QString>("label");
-    QTest::newRow("valid family") << 2 << "Tintas";
-    QTest::newRow("all families") << 0 << "< Todos >";
-    QTest::newRow("no such family") << 8 << "";
+    QTest::addColumn<QString>("message");
+    QTest::newRow("valid family") << 2 << false << "Tintas" << "";
+    // 0 is checked as any code: with no family of code 0 it is refused.
+    QTest::newRow("0 without a family 0") << 0 << false << "< Todos >" << "Familia inexistente !";
+    QTest::newRow("0 with a family 0") << 0 << true << "< Todos >" << "";
+    QTest::newRow("no such family") << 8 << false << "" << "Familia inexistente !";
 }
 
 void GraficoTest::familyLookupCancelled()
 {
     QFETCH(int, family);
+    QFETCH(bool, familyZeroExists);
     QFETCH(QString, label);
+    QFETCH(QString, message);
+    if (familyZeroExists)
+        norva->run({"insert into norva_mat.familia values (0, 'Sem família')"});
     form->edt_Familia->SetValue(family);
     form->edt_FamiliaExit(form->edt_Familia);
     ui::DialogSeam::setModalAnswerer([](ui::Form &window) { dynamic_cast<TF_PesquisaGlobal5 &>(window).B_Cancela->click(); });
     QTest::mouseClick(form->SpeedButton1, Qt::LeftButton);
     QCOMPARE(form->edt_Familia->Value(), double(family));
     QCOMPARE(form->lbl_familia->caption(), label);
-    // 0 means every family: it passes although no family has code 0.
-    if (family == 8)
-        QCOMPARE(messages, QStringList{"Familia inexistente !"});
-    else
-        QVERIFY(messages.isEmpty());
+    QCOMPARE(messages, message.isEmpty() ? QStringList() : QStringList{message});
     QCOMPARE(form->focusWidget(), form->edt_Familia); // the window itself may wait to be activated again
 }
 
@@ -563,21 +602,43 @@ void GraficoTest::modalFormIsFreedWhenTheClockReadFails()
     library::dbSync(&norva->session());
 }
 
-void GraficoTest::userWithoutCompaniesRunsNothing()
+// A company box with no key fails as the conversion of its null key, and that error goes to the
+// application's handler; nothing runs.
+void GraficoTest::emptyCompanyBoxReachesTheHandler()
 {
     form->free();
     norva->run({"delete from norva.usuario_empresa where usuario = 'NORVA'"});
     form = openForm();
     QCOMPARE(form->cb_Empresa->count(), 0);
+    form->cb_Empresa->setKeyValue(db::Variant());
     setPeriod(QStringLiteral("01/01/2024"), QStringLiteral("31/03/2024"));
     bool previewOpened = false;
     ui::DialogSeam::setModalAnswerer([&](ui::Form &) { previewOpened = true; });
     QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
     QVERIFY(!previewOpened);
-    QCOMPARE(messages, QStringList{QString::fromUtf8("Nenhuma empresa selecionada. Se a lista de empresas está vazia, o seu usuário "
-                                                     "não tem permissão para nenhuma empresa: procure o administrador do sistema.")});
-    QVERIFY(errors.isEmpty());
+    QVERIFY(messages.isEmpty());
+    QCOMPARE(errors, QStringList{QString::fromUtf8("Nenhuma empresa escolhida: a caixa Empresa está vazia, e um valor nulo "
+                                                   "não se converte em número.")});
     QVERIFY(!form->Q_Relatorio.active());
+    QVERIFY(!form->running());
+}
+
+// A key the list lacks (a company the user may not see) is still the box's key: the report runs
+// for it.
+void GraficoTest::companyKeyTheListLacksIsRun()
+{
+    norva->run({"insert into norva_mat.almoxarifado values (30, 'Gama Central', 1, 3)",
+                "insert into norva_mat.material values (300, 'Gama Parafuso', 1, 'M', 30, 30)",
+                "insert into norva_mat.estoque values (300, 30)",
+                "insert into norva_mat.parametro_materiais values (3, 2)"});
+    form->cb_Empresa->setKeyValue(db::Variant(3.0));
+    QCOMPARE(form->cb_Empresa->currentIndex(), -1);
+    setPeriod(QStringLiteral("01/01/2024"), QStringLiteral("31/01/2024"));
+    const std::vector<Page> pages = preview();
+    QVERIFY(messages.isEmpty());
+    QVERIFY(errors.isEmpty());
+    QCOMPARE(pages.size(), size_t(1));
+    QCOMPARE(pages[0].text(QStringLiteral("ppDBText2"))->text, QStringLiteral("300"));
 }
 
 // The server's clock more than a day behind the local one: both dates show the server's date, which
@@ -673,6 +734,88 @@ void GraficoTest::seriesFailureReachesTheUserAlike()
     form->free();
     form = nullptr;
     library::dbSync(&norva->session());
+}
+
+void GraficoTest::savesThePdfFromThePreview_data()
+{
+    QTest::addColumn<QString>("chosen"); // in the temporary folder; empty: the dialog is cancelled
+    QTest::addColumn<int>("pages");
+    QTest::addColumn<QString>("error");  // %1 the file, %2 its folder
+    QTest::newRow("saved") << "grafico.pdf" << 3 << "";
+    QTest::newRow("cancelled") << "" << 0 << "";
+    QTest::newRow("folder missing") << "sem pasta/grafico.pdf" << 0
+                                    << QString::fromUtf8("Não foi possível gravar o arquivo %1: a pasta %2 não existe.");
+}
+
+// Ctrl+S in the preview asks for a file through the save dialog, proposing the report's name and
+// period, and writes the pages shown into it.
+void GraficoTest::savesThePdfFromThePreview()
+{
+    QFETCH(QString, chosen);
+    QFETCH(int, pages);
+    QFETCH(QString, error);
+    QTemporaryDir folder;
+    const QString target = chosen.isEmpty() ? QString() : folder.filePath(chosen);
+    QString proposed;
+    ui::DialogSeam::setSystemDialogAnswerer([&](QObject &dialog) {
+        auto &save = dynamic_cast<ui::SaveDialog &>(dialog);
+        proposed = save.fileName;
+        save.fileName = target;
+        return !target.isEmpty();
+    });
+    setPeriod(QStringLiteral("15/01/2024"), QStringLiteral("20/03/2024"));
+    ui::DialogSeam::setModalAnswerer([&](ui::Form &window) {
+        auto &shown = dynamic_cast<TF_Preview &>(window);
+        QTRY_VERIFY(shown.executed());
+        QTest::keyClick(shown.NumEdit1, Qt::Key_S, Qt::ControlModifier);
+    });
+    QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
+    QCOMPARE(QFileInfo(proposed).fileName(), QString::fromUtf8("Gráfico Acompanhamento Estoque 15-01-2024 a 20-03-2024.pdf"));
+    QCOMPARE(pdfPageCount(target), pages);
+    QCOMPARE(messages, pages > 0 ? QStringList{QStringLiteral("Relatório exportado com sucesso")} : QStringList());
+    QCOMPARE(errors, error.isEmpty() ? QStringList() : QStringList{error.arg(target, QFileInfo(target).path())});
+    QVERIFY(!QFileInfo::exists(folder.filePath(QStringLiteral("sem pasta"))));
+}
+
+// "Exportar planilha…" writes the workbook render --xlsx writes: the summary and a sheet per material.
+void GraficoTest::exportsTheWorkbookFromThePreview()
+{
+    QTemporaryDir folder;
+    const QString target = folder.filePath(QStringLiteral("grafico.xlsx"));
+    QString proposed;
+    ui::DialogSeam::setSystemDialogAnswerer([&](QObject &dialog) {
+        auto &save = dynamic_cast<ui::SaveDialog &>(dialog);
+        proposed = save.fileName;
+        save.fileName = target;
+        return true;
+    });
+    setPeriod(QStringLiteral("15/01/2024"), QStringLiteral("20/03/2024"));
+    QStringList captions;
+    ui::DialogSeam::setModalAnswerer([&](ui::Form &window) {
+        auto &shown = dynamic_cast<TF_Preview &>(window);
+        QTRY_VERIFY(shown.executed());
+        for (QAction *item : shown.actions())
+            if (item->isVisible())
+                captions << item->text();
+        shown.ExportarPlanilha1->trigger();
+        QCOMPARE(shown.ppViewer1->pageCount(), 3); // the pages shown stay
+    });
+    QTest::mouseClick(form->B_Visualiza, Qt::LeftButton);
+    QVERIFY(captions.contains(QString::fromUtf8("Exportar planilha…")));
+    QCOMPARE(QFileInfo(proposed).fileName(), QString::fromUtf8("Gráfico Acompanhamento Estoque 15-01-2024 a 20-03-2024.xlsx"));
+    QVERIFY(errors.isEmpty());
+    QCOMPARE(messages, QStringList{QStringLiteral("Relatório exportado com sucesso")});
+    QString error;
+    const QJsonObject book = readWorkbook(target, &error);
+    QVERIFY2(error.isEmpty(), qPrintable(error));
+    QCOMPARE(sheetNames(book), QStringList({"Resumo", "10", "20", "123"}));
+    const QJsonObject first = sheetNamed(book, QStringLiteral("10"));
+    const QJsonObject cells = first.value(QStringLiteral("cells")).toObject();
+    // Material 10's balances 90, 70, 70 as the chart's bars.
+    QCOMPARE(cells.value(QStringLiteral("C2")).toObject().value(QStringLiteral("value")).toDouble(), 90.0);
+    QCOMPARE(cells.value(QStringLiteral("C4")).toObject().value(QStringLiteral("value")).toDouble(), 70.0);
+    QCOMPARE(first.value(QStringLiteral("charts")).toArray().size(), 2); // the columns and the line
+    QVERIFY(!form->Q_Relatorio.active());
 }
 
 QTEST_MAIN(GraficoTest)

@@ -165,7 +165,8 @@ void ExportacaoTest::excel2ReportsAnyFailure()
     const QString file = folder.filePath(QStringLiteral("sem pasta/rel.xlsx"));
     form->exportar_excel2(*fixture->materials, file);
     QCOMPARE(asked.size(), 1);
-    QCOMPARE(asked[0].text, QStringLiteral("Erro ao Gerar Arquivo!\r\nNão foi possível gravar o arquivo %1: a pasta %2 não existe.")
+    QCOMPARE(asked[0].text, QString::fromUtf8("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.\r\n"
+                                            "Não foi possível gravar o arquivo %1: a pasta %2 não existe.")
                                 .arg(file, folder.filePath(QStringLiteral("sem pasta"))));
     QCOMPARE(asked[0].type, ui::DialogType::Information);
     QVERIFY(!QFileInfo::exists(file));
@@ -180,7 +181,8 @@ void ExportacaoTest::excel2ReportsALimitInsteadOfSuccess()
     const QString file = folder.filePath(QStringLiteral("longo.xlsx"));
     form->exportar_excel2(*longText, file);
     QCOMPARE(asked.size(), 1); // no "Exportação concluída!"
-    QCOMPARE(asked[0].text, QStringLiteral("Erro ao Gerar Arquivo!\r\nNão foi possível gravar o arquivo %1: o texto da célula B2 na planilha "
+    QCOMPARE(asked[0].text, QString::fromUtf8("Erro ao Gerar Arquivo! Por favor verifique se esta instalado o programa: Office ou OpenOffice.\r\n"
+                                           "Não foi possível gravar o arquivo %1: o texto da célula B2 na planilha "
                                            "\"Relatório\" tem 32.768 caracteres e passa do limite de 32.767 caracteres por célula.")
                                 .arg(file));
     QVERIFY(!QFileInfo::exists(file));

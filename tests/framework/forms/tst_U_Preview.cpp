@@ -7,6 +7,9 @@
 #include "tests/platform/report/ReportFixture.h"
 
 #include <QApplication>
+#include <QPrinterInfo>
+#include <QScreen>
+#include <QTabWidget>
 #include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
@@ -30,8 +33,14 @@ private slots:
     void buttonsShowTheirPictures();
     void statusLineShowsProgressWhileGenerating();
     void printDuringGenerationWaitsForTheRun_data();
-    void escapeStopsASearchBeforeItClosesTheWindow();
     void printDuringGenerationWaitsForTheRun();
+    void escapeClosesTheWindowDuringASearch();
+    void contextMenuShowsLinesForSeparators();
+    void printingWithoutAPrinterSaysSo();
+    void controlFReachesTheSearch();
+    void controlWheelZooms_data();
+    void controlWheelZooms();
+    void maximisedWindowFitsTheScreen();
 
 private:
     // Shows the preview modally; act runs inside the modal loop.
@@ -286,12 +295,12 @@ void PreviewTest::printDuringGenerationWaitsForTheRun()
     QCOMPARE(pdfPageCount(printed), 3);
 }
 
-// Esc closes the window from anywhere, but while a search runs, Esc in the search panel stops the
-// search first.
-void PreviewTest::escapeStopsASearchBeforeItClosesTheWindow()
+// Esc closes the window wherever the focus is, also in the search box while a search runs; the
+// closing ends the search.
+void PreviewTest::escapeClosesTheWindowDuringASearch()
 {
-    bool openAfterFirstEscape = false;
-    bool closedBySecondEscape = false;
+    bool closedByEscape = false;
+    bool searchEnded = false;
     showPreview([&](TF_Preview &window) {
         auto *box = window.ppViewer1->findChild<QLineEdit *>(QStringLiteral("FindText"));
         box->setFocus();
@@ -299,13 +308,103 @@ void PreviewTest::escapeStopsASearchBeforeItClosesTheWindow()
         QTest::keyClick(box, Qt::Key_Return);
         QVERIFY(window.ppViewer1->searching());
         QTest::keyClick(box, Qt::Key_Escape);
-        QVERIFY(!window.ppViewer1->searching());
-        openAfterFirstEscape = window.modalResult() == ui::ModalResult::None;
-        QTest::keyClick(box, Qt::Key_Escape);
-        closedBySecondEscape = window.modalResult() == ui::ModalResult::Cancel;
+        closedByEscape = window.modalResult() == ui::ModalResult::Cancel;
+        searchEnded = !window.ppViewer1->searching();
     });
-    QVERIFY(openAfterFirstEscape);
-    QVERIFY(closedBySecondEscape);
+    QVERIFY(closedByEscape);
+    QVERIFY(searchEnded);
+}
+
+// The menu's separators are plain lines: no caption "-" of their own. Without a workbook offered,
+// "Exportar planilha…" stays out of the menu.
+void PreviewTest::contextMenuShowsLinesForSeparators()
+{
+    QStringList captions;
+    QStringList separators;
+    showPreview([&](TF_Preview &window) {
+        for (QAction *item : window.actions()) {
+            if (!item->isVisible())
+                continue;
+            captions << item->text();
+            if (item->isSeparator())
+                separators << item->objectName();
+        }
+    });
+    QCOMPARE(captions, QStringList({"Imprime", QString::fromUtf8("Salvar como PDF…"), "", QString::fromUtf8("Ir para página ..."), "Zoom",
+                                    QString::fromUtf8("Localizar…"), "", "Sair"}));
+    QCOMPARE(separators, QStringList({"N1", "N3"}));
+}
+
+// Ctrl+P with no printer on the system and no file chosen in the print dialog: the printer's own
+// words reach the error handler, not a failure to begin printing.
+void PreviewTest::printingWithoutAPrinterSaysSo()
+{
+    if (!QPrinterInfo::availablePrinterNames().isEmpty())
+        QSKIP("this machine has a printer");
+    QStringList errors;
+    ui::Application::instance().setExceptionHandler([&](std::exception_ptr error) { errors << ui::Application::exceptionText(error); });
+    ui::DialogSeam::setSystemDialogAnswerer([](QObject &) { return true; });
+    showPreview([&](TF_Preview &window) { QTest::keyClick(window.NumEdit1, Qt::Key_P, Qt::ControlModifier); });
+    ui::Application::instance().setExceptionHandler({});
+    QCOMPARE(errors, QStringList{QString::fromUtf8("Nenhuma impressora disponível: instale uma impressora ou use Salvar como PDF…")});
+}
+
+void PreviewTest::controlFReachesTheSearch()
+{
+    showPreview([&](TF_Preview &window) {
+        auto *box = window.ppViewer1->findChild<QLineEdit *>(QStringLiteral("FindText"));
+        auto *side = window.ppViewer1->findChild<QTabWidget *>(QStringLiteral("SidePanel"));
+        QVERIFY(side->currentIndex() != 2);
+        QTest::keyClick(window.NumEdit1, Qt::Key_F, Qt::ControlModifier);
+        QCOMPARE(side->tabText(side->currentIndex()), QStringLiteral("Localizar"));
+        QVERIFY(box->hasFocus());
+    });
+}
+
+void PreviewTest::controlWheelZooms_data()
+{
+    QTest::addColumn<int>("notches"); // up is positive
+    QTest::addColumn<Qt::KeyboardModifiers>("modifiers");
+    QTest::addColumn<int>("percent");
+    QTest::newRow("Ctrl, one notch up") << 1 << Qt::KeyboardModifiers(Qt::ControlModifier) << 110;
+    QTest::newRow("Ctrl, two notches down") << -2 << Qt::KeyboardModifiers(Qt::ControlModifier) << 80;
+    QTest::newRow("no Ctrl: scrolls") << -1 << Qt::KeyboardModifiers() << 100;
+}
+
+void PreviewTest::controlWheelZooms()
+{
+    QFETCH(int, notches);
+    QFETCH(Qt::KeyboardModifiers, modifiers);
+    QFETCH(int, percent);
+    showPreview([&](TF_Preview &window) {
+        window.AdrockComboBox1->setCurrentText(QStringLiteral("100%"));
+        QWidget *page = window.ppViewer1->scrollBox()->viewport();
+        QScrollBar *vertical = window.ppViewer1->scrollBox()->verticalScrollBar();
+        QVERIFY(vertical->maximum() > 0);
+        const QPointF centre = QRectF(page->rect()).center();
+        QWheelEvent wheel(centre, page->mapToGlobal(centre), QPoint(), QPoint(0, 120 * notches), Qt::NoButton, modifiers,
+                          Qt::NoScrollPhase, false);
+        QApplication::sendEvent(page, &wheel);
+        QCOMPARE(window.ppViewer1->zoomPercentage(), percent);
+        QCOMPARE(vertical->value() > 0, modifiers == Qt::NoModifier);
+    });
+}
+
+// The window opens maximised within the screen's room, its toolbar in sight, however small the
+// screen is beside the window's designed size.
+void PreviewTest::maximisedWindowFitsTheScreen()
+{
+    showPreview([&](TF_Preview &window) {
+        const QRect room = window.screen()->availableGeometry();
+        QVERIFY2(room.contains(window.frameGeometry()), qPrintable(QStringLiteral("%1,%2 %3x%4 in %5x%6")
+                                                                        .arg(window.frameGeometry().x())
+                                                                        .arg(window.frameGeometry().y())
+                                                                        .arg(window.frameGeometry().width())
+                                                                        .arg(window.frameGeometry().height())
+                                                                        .arg(room.width())
+                                                                        .arg(room.height())));
+        QVERIFY(room.contains(window.B_Sair->mapToGlobal(QPoint(0, 0))));
+    });
 }
 
 QTEST_MAIN(PreviewTest)

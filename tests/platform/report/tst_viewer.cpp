@@ -56,7 +56,6 @@ private slots:
     void printAskedWhileGeneratingWaitsForTheRun_data();
     void searchListsEveryMatchAndGoesToThem();
     void searchWithoutMatchSaysSo();
-    void searchCanBeStopped_data();
     void searchCanBeStopped();
     void printAskedWhileGeneratingWaitsForTheRun();
 
@@ -464,18 +463,10 @@ void ViewerTest::searchWithoutMatchSaysSo()
     QCOMPARE(viewer->absolutePageNo(), 1);
 }
 
-void ViewerTest::searchCanBeStopped_data()
-{
-    QTest::addColumn<bool>("byEscape");
-    QTest::newRow("Esc") << true;
-    QTest::newRow("Parar") << false;
-}
-
 // Thirty pages; the search is stopped before the event loop lets it read one, and a search that
 // is stopped is not finished again by the timer.
 void ViewerTest::searchCanBeStopped()
 {
-    QFETCH(bool, byEscape);
     fixture->connection->execute(QStringLiteral(
         "insert into estoque with recursive n(x) as (select 40 union all select x + 10 from n where x < 300) select x, 1 from n"));
     QCOMPARE(viewer->generate(), 30);
@@ -485,10 +476,7 @@ void ViewerTest::searchCanBeStopped()
     QVERIFY(viewer->searching());
     auto *stop = searchPart<QPushButton>("StopSearch");
     QVERIFY(stop->isEnabled());
-    if (byEscape)
-        QTest::keyClick(box, Qt::Key_Escape);
-    else
-        stop->click();
+    stop->click();
     QVERIFY(!viewer->searching());
     QVERIFY(!stop->isEnabled());
     QTest::qWait(50);

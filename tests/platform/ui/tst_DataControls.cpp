@@ -1,4 +1,5 @@
 // Controls bound to data: the data grid, the lookup combo box and the date edit.
+#include "platform/db/Clock.h"
 #include "platform/db/Database.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/DataGrid.h"
@@ -8,6 +9,8 @@
 #include "platform/ui/TableGrid.h"
 #include "server/sqlite/SqliteConnection.h"
 
+#include <QAction>
+#include <QCalendarWidget>
 #include <QHeaderView>
 #include <QTest>
 
@@ -72,6 +75,10 @@ private slots:
     void dateEdit_data();
     void dateEdit();
     void dateEditEmptiedByZero();
+    void dateEditCalendar_data();
+    void dateEditCalendar();
+    void dateEditArrowKeys_data();
+    void dateEditArrowKeys();
 
 private:
     std::unique_ptr<server::SqliteConnection> connection;
@@ -255,6 +262,102 @@ void DataControlsTest::dateEditEmptiedByZero()
     edit->setDate(db::DateTime());
     QCOMPARE(edit->date().days(), 0.0);
     QCOMPARE(edit->text(), QStringLiteral("//"));
+}
+
+namespace {
+
+// A date edit on form, shown with the focus, holding text.
+ui::DateEdit *focusedDateEdit(ui::Form *form, const QString &text)
+{
+    auto *edit = new ui::DateEdit(QStringLiteral("Edit_Data_Inicial"), form);
+    edit->setGeometry(10, 10, 90, 21);
+    form->show();
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form))
+        qWarning("the form did not become the active window");
+    edit->setFocus();
+    edit->setText(text);
+    return edit;
+}
+
+} // namespace
+
+void DataControlsTest::dateEditCalendar_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<bool>("byButton");
+    QTest::addColumn<QDate>("opensAt");
+    QTest::newRow("Alt+Down at the date shown") << "15/01/2024" << false << QDate(2024, 1, 15);
+    QTest::newRow("the button at the date shown") << "15/01/2024" << true << QDate(2024, 1, 15);
+    QTest::newRow("an empty box at today") << "" << false << QDate(2026, 12, 15);
+}
+
+// The calendar drops down at the box's date; Enter on a day shows it and closes the calendar, the
+// focus back in the box; Escape closes it and leaves the box as it was.
+void DataControlsTest::dateEditCalendar()
+{
+    QFETCH(QString, shown);
+    QFETCH(bool, byButton);
+    QFETCH(QDate, opensAt);
+    const db::FixedClock today(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+    ui::DateEdit *edit = focusedDateEdit(form, shown);
+    int exits = 0;
+    edit->onExit = [&] { ++exits; };
+    const QString before = edit->text();
+    QVERIFY(edit->calendar() == nullptr);
+    if (byButton)
+        edit->dropDownButton()->trigger();
+    else
+        QTest::keyClick(edit, Qt::Key_Down, Qt::AltModifier);
+    QCalendarWidget *calendar = edit->calendar();
+    QVERIFY(calendar != nullptr);
+    QVERIFY(calendar->isVisible());
+    QCOMPARE(calendar->selectedDate(), opensAt);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTRY_VERIFY(edit->calendar() == nullptr);
+    QCOMPARE(edit->text(), before);
+    QTest::keyClick(edit, Qt::Key_F4);
+    calendar = edit->calendar();
+    QVERIFY(calendar != nullptr);
+    QWidget *days = QApplication::focusWidget();
+    QTest::keyClick(days, Qt::Key_Right); // the next day
+    QTest::keyClick(days, Qt::Key_Return);
+    QTRY_VERIFY(edit->calendar() == nullptr);
+    QCOMPARE(edit->text(), opensAt.addDays(1).toString(QStringLiteral("dd/MM/yyyy")));
+    QTRY_VERIFY(edit->hasFocus());
+    QCOMPARE(exits, 0); // the calendar is no move to another field
+}
+
+void DataControlsTest::dateEditArrowKeys_data()
+{
+    QTest::addColumn<QString>("shown");
+    QTest::addColumn<int>("cursor");
+    QTest::addColumn<int>("key");
+    QTest::addColumn<QString>("after");
+    QTest::newRow("day up across a month") << "31/01/2024" << 1 << int(Qt::Key_Up) << "01/02/2024";
+    QTest::newRow("day down across a year") << "01/01/2024" << 0 << int(Qt::Key_Down) << "31/12/2023";
+    QTest::newRow("month down onto a shorter month") << "31/03/2024" << 4 << int(Qt::Key_Down) << "29/02/2024";
+    QTest::newRow("year up from a leap day") << "29/02/2024" << 8 << int(Qt::Key_Up) << "28/02/2025";
+    QTest::newRow("an empty box starts today") << "" << 0 << int(Qt::Key_Up) << "15/12/2026";
+}
+
+// Up and Down move the part of the date under the cursor; the cursor stays where it was.
+void DataControlsTest::dateEditArrowKeys()
+{
+    QFETCH(QString, shown);
+    QFETCH(int, cursor);
+    QFETCH(int, key);
+    QFETCH(QString, after);
+    const db::FixedClock today(QDateTime(QDate(2026, 12, 15), QTime(10, 0)));
+    ui::DateEdit *edit = focusedDateEdit(form, shown);
+    edit->setCursorPosition(cursor);
+    QTest::keyClick(edit, Qt::Key(key));
+    QCOMPARE(edit->text(), after);
+    QCOMPARE(edit->cursorPosition(), cursor);
+    // Typing through the mask is unchanged.
+    edit->setCursorPosition(0);
+    QTest::keyClicks(edit, QStringLiteral("02"));
+    QCOMPARE(edit->text().left(3), QStringLiteral("02/"));
 }
 
 QTEST_MAIN(DataControlsTest)

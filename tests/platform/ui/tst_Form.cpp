@@ -35,6 +35,7 @@ private slots:
     void showModalAnsweredThroughSeam();
     void closeQueryCanRefuse();
     void speedButtonProgramClickRunsWhenDisabled();
+    void centredWindowLargerThanTheScreenKeepsItsCornerInSight();
 
 private:
     ui::Form *form = nullptr;
@@ -314,6 +315,22 @@ void FormTest::speedButtonProgramClickRunsWhenDisabled()
     button->onClick = [] { throw db::Error(QStringLiteral("falhou")); };
     QTest::mouseClick(button, Qt::LeftButton);
     QCOMPARE(errors, QStringList{QStringLiteral("falhou")});
+}
+
+// Centred on a screen smaller than itself (a small or scaled screen), a window keeps its top left
+// corner, with its title and toolbar, on the screen.
+void FormTest::centredWindowLargerThanTheScreenKeepsItsCornerInSight()
+{
+    ui::Form window;
+    const QRect room = window.screen()->availableGeometry();
+    window.setPosition(ui::Form::Position::ScreenCenter);
+    window.setClientSize(room.width() + 400, room.height() + 300);
+    window.show();
+    QCOMPARE(window.frameGeometry().topLeft(), room.topLeft());
+    window.hide();
+    window.setClientSize(room.width() / 2, room.height() / 2);
+    window.show();
+    QCOMPARE(window.frameGeometry().center(), room.center());
 }
 
 QTEST_MAIN(FormTest)

@@ -4,6 +4,7 @@
 #include "host/HostSession.h"
 #include "host/ModuleLoader.h"
 #include "host/PrivateRuntimeFolder.h"
+#include "host/ProcessLocale.h"
 #include "host/RenderSignals.h"
 #include "host/TerminalProgress.h"
 #include "platform/cli/CommandLine.h"
@@ -12,7 +13,9 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/MessageDialog.h"
+#include "platform/report/AllocatorTuning.h"
 #include "reports/GraficoRender.h"
+#include "reports/U_Rel_GraficoAcompanhamentoEstoque.h"
 #include "server/ConnectionMessages.h"
 #include "server/Server.h"
 #include "server/SuiteServer.h"
@@ -104,6 +107,9 @@ int render(const HostOptions &options)
     // A signal from here on removes what the run has written aside; the files at the outputs'
     // paths stay as they were.
     removeTemporariesOnSignals();
+    // This program's own process: the PDF writer's per-page buffers stay in its heap (see the
+    // function). The module, loaded into a host, leaves its host's allocator alone.
+    report::keepLargeBlocksInHeap();
     HostSession session(options);
     session.writeHandOver(options);
     library::startUp();
@@ -138,11 +144,19 @@ int render(const HostOptions &options)
     GraficoProgress shown;
     if (progress.shown())
         shown = [&](int pages, int materials) { progress.show(TerminalProgress::text(!options.pdfFile.isEmpty(), pages, materials)); };
-    const bool done = ui::Application::instance().invoke(
-        [&] { written = renderGraficoAcompanhamentoEstoque(filters, options.pdfFile, options.xlsxFile, shown); });
+    bool empty = false;
+    const bool done = ui::Application::instance().invoke([&] {
+        try {
+            written = renderGraficoAcompanhamentoEstoque(filters, options.pdfFile, options.xlsxFile, shown);
+        } catch (const RelatorioVazio &) {
+            empty = true; // its sentence is on stderr; no file was written
+        }
+    });
     progress.clear();
     library::libExit();
     err().flush();
+    if (empty)
+        return 3;
     if (!done || refused)
         return 1;
     if (!options.pdfFile.isEmpty())
@@ -179,6 +193,7 @@ int main(int argc, char **argv)
     std::optional<PrivateRuntimeFolder> runtimeFolder;
     if (options.mode != HostOptions::Mode::Window)
         runtimeFolder.emplace();
+    preferBrazilianLocale();
     // Without a display the host still runs: windows go to Qt's offscreen platform.
     if (qEnvironmentVariableIsEmpty("DISPLAY") && qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY")
         && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))

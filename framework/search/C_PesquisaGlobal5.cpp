@@ -12,6 +12,8 @@ TF_PesquisaGlobal5::TF_PesquisaGlobal5() : SearchWindow(QStringLiteral("&Localiz
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal5"));
     setClientSize(540, 438);
+    // Over the form that asks, as the other lookups open, not at the screen's corner.
+    setPosition(Position::ScreenCenter);
 
     auto *divider = ToolButton2;
     B_Localiza = addToolbarButton(QStringLiteral("B_Localiza"), QStringLiteral("&Localizar"), divider->x() + 8);

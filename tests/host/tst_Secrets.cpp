@@ -74,7 +74,7 @@ void SecretsTest::nothingPrintedHoldsAPassword_data()
     QTest::newRow("host with a wrong password") << host << QStringList{"check", "--server", serverName}
                                                 << QStringLiteral("SenhaErrada2026x") << 1;
     QTest::newRow("report written") << host
-                                    << QStringList{"render", "--server", serverName, "--company", "1", "--material", "4",
+                                    << QStringList{"render", "--server", serverName, "--company", "1", "--material", "2",
                                                    "--from", "01/10/2026", "--to", "30/11/2026", "--pdf", pdf}
                                     << QString() << 0;
     QTest::newRow("report refused") << host

@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScreen>
 #include <QTest>
 
 using ui::Application;
@@ -81,7 +82,10 @@ void PesquisaGlobal5Test::layoutAfterOpen()
     QStringList columns;
     QString operatorText;
     bool searchFocused = false;
+    QPoint offCentre(1000, 1000);
     SearchFixture::answerNextModal<TF_PesquisaGlobal5>([&](TF_PesquisaGlobal5 &form) {
+        // Centred on the screen, as the other lookups open.
+        offCentre = form.frameGeometry().center() - form.screen()->availableGeometry().center();
         lines = form.Query.sql().lines();
         for (int index = 0; index < form.ComboBox1->count(); ++index)
             columns << form.ComboBox1->itemText(index);
@@ -97,6 +101,7 @@ void PesquisaGlobal5Test::layoutAfterOpen()
     QCOMPARE(columns, (QStringList{QStringLiteral("Código"), QStringLiteral("Família"), QStringLiteral("Família")}));
     QCOMPARE(operatorText, QStringLiteral("Iniciado"));
     QVERIFY(searchFocused);
+    QVERIFY2(offCentre.manhattanLength() <= 2, qPrintable(QStringLiteral("%1, %2").arg(offCentre.x()).arg(offCentre.y())));
     QCOMPARE(dialog->caption(), QStringLiteral("Pesquisa "));
     QCOMPARE(dialog->Tag, 1);
     QVERIFY(!dialog->Query.active());

@@ -11,7 +11,7 @@ QList<QCommandLineOption> hostOptions()
         return QCommandLineOption(name, description, valueName);
     };
     return {
-        option(QStringLiteral("server"), QStringLiteral("o servidor: um diretório ou um endereço postgresql://USUARIO@HOST:PORTA/BANCO (padrão: NORVA_SERVER ou o servidor de demonstração)"), QStringLiteral("SERVIDOR")),
+        option(QStringLiteral("server"), QStringLiteral("o servidor: um diretório ou um endereço postgresql://USUARIO@HOST:PORTA/BANCO (padrão: NORVA_SERVER, o server_name das configurações ou o servidor de demonstração)"), QStringLiteral("SERVIDOR")),
         option(QStringLiteral("user"), QStringLiteral("usuário da sessão (padrão: o usuário criado com o servidor)"), QStringLiteral("U")),
         option(QStringLiteral("company"), QStringLiteral("empresa da sessão (padrão 1)"), QStringLiteral("N")),
         option(QStringLiteral("language"), QStringLiteral("idioma: 1 português, 2 espanhol, 3 inglês (padrão 1)"), QStringLiteral("1|2|3")),

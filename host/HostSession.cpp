@@ -8,6 +8,7 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFileInfo>
 
 QString HostSession::defaultServerDirectory()
 {
@@ -17,7 +18,13 @@ QString HostSession::defaultServerDirectory()
     const QString configured = DeploymentSettings::load().serverName;
     if (!configured.isEmpty())
         return configured;
-    return QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../../demo/server"));
+    // The checkout's demo server beside the build folder; installed, the user's own, as the
+    // launcher makes it.
+    const QString checkout = QDir::cleanPath(QCoreApplication::applicationDirPath() + QStringLiteral("/../../demo/server"));
+    if (QFileInfo::exists(checkout + QStringLiteral("/server.ini")))
+        return checkout;
+    const QString data = qEnvironmentVariable("XDG_DATA_HOME", QDir::homePath() + QStringLiteral("/.local/share"));
+    return data + QStringLiteral("/norva/servidor-demo");
 }
 
 HostSession::HostSession(const HostOptions &options)
@@ -27,9 +34,12 @@ HostSession::HostSession(const HostOptions &options)
         // The server's own credentials (where it was created), else the desk's settings file.
         const server::Credentials credentials = server::readServerCredentials(serverName);
         const DeploymentSettings desk = DeploymentSettings::load();
+        // A desk's settings name its person: they win over the server's own user when they are for
+        // this server (or name none).
+        const bool deskOfThisServer = !desk.userName.isEmpty() && (desk.serverName.isEmpty() || desk.serverName == serverName);
         QString user = options.user;
         if (user.isEmpty())
-            user = credentials.user.isEmpty() ? desk.userName : credentials.user;
+            user = deskOfThisServer || credentials.user.isEmpty() ? desk.userName : credentials.user;
         QString password = qEnvironmentVariable("NORVA_HOST_PASSWORD");
         if (password.isEmpty() && user.compare(credentials.user, Qt::CaseInsensitive) == 0)
             password = credentials.password;

@@ -3,6 +3,7 @@
 #include <clocale>
 #include <cstdlib>
 #include <cstring>
+#include <initializer_list>
 
 namespace {
 
@@ -16,12 +17,14 @@ bool namesNoLocale(const char *value)
 
 void preferBrazilianLocale()
 {
-    if (!namesNoLocale(std::getenv("LC_ALL")) || !namesNoLocale(std::getenv("LANG")))
-        return;
+    for (const char *name : {"LC_ALL", "LC_NUMERIC", "LANG"})
+        if (!namesNoLocale(std::getenv(name)))
+            return;
     const char *brazilian = "pt_BR.UTF-8";
     if (std::setlocale(LC_ALL, brazilian) == nullptr)
         return; // not installed: the process keeps what it had
     std::setlocale(LC_ALL, "C");
     ::unsetenv("LC_ALL");
+    ::unsetenv("LC_NUMERIC");
     ::setenv("LANG", brazilian, 1);
 }

@@ -38,6 +38,8 @@ private slots:
     void clearsTemporaryFilesOfDeadRuns_data();
     void clearsTemporaryFilesOfDeadRuns();
     void showsProgressOnlyOnATerminal();
+    void readsNumbersAsABrazilianDoesWithoutALocaleOfItsOwn_data();
+    void readsNumbersAsABrazilianDoesWithoutALocaleOfItsOwn();
 };
 
 void NorvaHostTest::readsItsCommandLine_data()
@@ -363,6 +365,52 @@ void NorvaHostTest::rendersTheProjectionWhenAsked()
     QVERIFY2(plain.contains(QStringLiteral("Parafuso M6")), qPrintable(plain));
     for (const char *absent : {"Cobertura", "Pedir em", "Ruptura", "Ponto de Pedido", "Projeção"})
         QVERIFY2(!plain.contains(QString::fromUtf8(absent)), absent);
+}
+
+// A process with no locale of its own (LANG and LC_ALL unset, C or POSIX: a desk's first start, a
+// service) writes numbers as a Brazilian reads them; a locale of the user's own is kept. Material
+// 20's DMM is 3.333 (see fillChartFixture).
+void NorvaHostTest::readsNumbersAsABrazilianDoesWithoutALocaleOfItsOwn_data()
+{
+    QTest::addColumn<QString>("lang");   // "-" for unset
+    QTest::addColumn<QString>("lcAll");  // "-" for unset
+    QTest::addColumn<QString>("figure");
+    QTest::newRow("nothing set") << "-" << "-" << "3,333";
+    QTest::newRow("C") << "C" << "-" << "3,333";
+    QTest::newRow("POSIX everywhere") << "POSIX" << "POSIX" << "3,333";
+    QTest::newRow("the user's own C.UTF-8") << "-" << "C.UTF-8" << "3.333";
+}
+
+void NorvaHostTest::readsNumbersAsABrazilianDoesWithoutALocaleOfItsOwn()
+{
+    QFETCH(QString, lang);
+    QFETCH(QString, lcAll);
+    QFETCH(QString, figure);
+    support::TestServer norva;
+    fillChartFixture(norva);
+    QTemporaryDir folder;
+    const QString pdf = folder.filePath(QStringLiteral("grafico.pdf"));
+    QProcess host;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("NORVA_SETTINGS"), QStringLiteral("/nonexistent/norva.ini"));
+    for (const char *name : {"LANG", "LC_ALL", "LC_NUMERIC", "LANGUAGE"})
+        environment.remove(QString::fromLatin1(name));
+    if (lang != u"-")
+        environment.insert(QStringLiteral("LANG"), lang);
+    if (lcAll != u"-")
+        environment.insert(QStringLiteral("LC_ALL"), lcAll);
+    host.setProcessEnvironment(environment);
+    host.start(QStringLiteral(NORVA_HOST_PATH), {"render", "--server", norva.directory(), "--from", "01/01/2024", "--to",
+                                                 "31/03/2024", "--material", "20", "--pdf", pdf});
+    QVERIFY(host.waitForFinished(60000));
+    QVERIFY2(host.exitCode() == 0, host.readAllStandardError().constData());
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    QVERIFY(text.waitForFinished(60000));
+    // pdftotext writes the figure on a line of its own.
+    const QStringList lines = QString::fromUtf8(text.readAllStandardOutput()).split(u'\n');
+    QVERIFY2(lines.contains(figure), qPrintable(lines.join(u'\n')));
 }
 
 void NorvaHostTest::checkHandsTheSessionOver()

@@ -8,12 +8,16 @@
 #include <QCalendarWidget>
 #include <QScreen>
 #include <QStyle>
+#include <QToolButton>
 #include <QVBoxLayout>
 #include <cmath>
 
 namespace ui {
 
 namespace {
+
+// The drop-down button's width, in pixels, kept free of text at the box's right end.
+constexpr int dropDownWidth = 16;
 
 const QString &dateFormat()
 {
@@ -59,11 +63,26 @@ DateEdit::DateEdit(const QString &name, QWidget *parent) : Control<QLineEdit>(pa
 {
     setObjectName(name);
     setInputMask(QStringLiteral("00/00/0000;_"));
-    dropDown = addAction(style()->standardIcon(QStyle::SP_ArrowDown), QLineEdit::TrailingPosition);
+    dropDown = new QAction(style()->standardIcon(QStyle::SP_ArrowDown), QString(), this);
     dropDown->setObjectName(QStringLiteral("DropDown"));
     dropDown->setToolTip(QStringLiteral("Calendário (Alt+Seta para baixo)"));
     connect(dropDown, &QAction::triggered, this, [this] { showCalendar(); });
+    // A slim button of its own rather than the box's trailing action, whose room would push the
+    // date's first figures out of a 90-pixel box.
+    dropDownWidget = new QToolButton(this);
+    dropDownWidget->setDefaultAction(dropDown);
+    dropDownWidget->setIconSize(QSize(12, 12));
+    dropDownWidget->setAutoRaise(true);
+    dropDownWidget->setCursor(Qt::ArrowCursor);
+    dropDownWidget->setFocusPolicy(Qt::NoFocus);
+    setTextMargins(0, 0, dropDownWidth, 0);
     connect(this, &QLineEdit::textChanged, this, [this] { Application::instance().invoke(onChange); });
+}
+
+void DateEdit::resizeEvent(QResizeEvent *event)
+{
+    Control<QLineEdit>::resizeEvent(event);
+    dropDownWidget->setGeometry(width() - dropDownWidth - 2, 2, dropDownWidth, std::max(0, height() - 4));
 }
 
 db::DateTime DateEdit::date() const

@@ -7,6 +7,7 @@
 
 class QAction;
 class QCalendarWidget;
+class QToolButton;
 
 namespace ui {
 
@@ -29,19 +30,22 @@ public:
     void showCalendar();
     // The calendar while it is open, else nullptr.
     QCalendarWidget *calendar() const;
-    // The drop-down button inside the box.
+    // The drop-down button inside the box: the action of a slim button at its right end, so that
+    // a whole date still shows in the narrow boxes of the forms (90 pixels).
     QAction *dropDownButton() const { return dropDown; }
 
     std::function<void()> onChange;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     // Shows date in the box, keeping the cursor where it was.
     void showDate(QDate value);
 
     QAction *dropDown = nullptr;
+    QToolButton *dropDownWidget = nullptr;
     QPointer<QWidget> popup;
 };
 

@@ -79,6 +79,7 @@ private slots:
     void dateEditCalendar();
     void dateEditArrowKeys_data();
     void dateEditArrowKeys();
+    void dateEditShowsAWholeDateBesideItsButton();
 
 private:
     std::unique_ptr<server::SqliteConnection> connection;
@@ -358,6 +359,18 @@ void DataControlsTest::dateEditArrowKeys()
     edit->setCursorPosition(0);
     QTest::keyClicks(edit, QStringLiteral("02"));
     QCOMPARE(edit->text().left(3), QStringLiteral("02/"));
+}
+
+// A 90-pixel date box (the forms' width), in the desktop's own font, larger than the forms' 8
+// points, shows a whole date with the cursor at its end: the first figure stays at the box's left,
+// not scrolled out by the drop-down button.
+void DataControlsTest::dateEditShowsAWholeDateBesideItsButton()
+{
+    ui::DateEdit *edit = focusedDateEdit(form, QStringLiteral("15/01/2024"));
+    edit->end(false);
+    edit->grab(); // the box scrolls its text as it paints
+    QCOMPARE(edit->cursorPosition(), 10);
+    QCOMPARE(edit->cursorPositionAt(QPoint(3, edit->height() / 2)), 0);
 }
 
 QTEST_MAIN(DataControlsTest)

@@ -143,6 +143,24 @@ double Generator::contentHeightMm(const Element &element) const
     return std::max(element.box.height, textHeightMm(field->font, int(lines.size())));
 }
 
+namespace {
+
+// The outermost group of body whose field, at the pipeline's current row, differs from the value
+// it had (values, one per group, outermost first); the number of groups when none differs.
+size_t firstChangedGroup(const ReportBody &body, const Pipeline &pipeline, const std::vector<db::Variant> &values)
+{
+    Q_ASSERT(values.size() == body.groups.size());
+    size_t level = 0;
+    for (const Group &group : body.groups) {
+        if (!(pipeline.value(group.field) == values[level]))
+            return level;
+        ++level;
+    }
+    return level;
+}
+
+} // namespace
+
 void Generator::printBody(ReportBody &body)
 {
     if (body.pipeline != nullptr)
@@ -153,18 +171,7 @@ void Generator::printBody(ReportBody &body)
     bool firstRow = true;
     while (!stopped() && pipeline != nullptr && !pipeline->eof()) {
         // The outermost group whose value changed starts anew, with every group inside it.
-        size_t starting = 0;
-        if (!firstRow) {
-            starting = body.groups.size();
-            size_t level = 0;
-            for (Group &group : body.groups) {
-                if (!(pipeline->value(group.field) == groupValues[level])) {
-                    starting = level;
-                    break;
-                }
-                ++level;
-            }
-        }
+        const size_t starting = firstRow ? 0 : firstChangedGroup(body, *pipeline, groupValues);
         size_t level = 0;
         for (Group &group : body.groups) {
             if (level >= starting) {
@@ -193,19 +200,7 @@ void Generator::printBody(ReportBody &body)
         const int here = query.recNo();
         query.next();
         const bool ended = query.eof() && query.recNo() == here;
-        size_t closing = body.groups.size();
-        if (ended) {
-            closing = 0;
-        } else {
-            size_t index = 0;
-            for (Group &group : body.groups) {
-                if (!(pipeline->value(group.field) == groupValues[index])) {
-                    closing = index;
-                    break;
-                }
-                ++index;
-            }
-        }
+        const size_t closing = ended ? 0 : firstChangedGroup(body, *pipeline, groupValues);
         if (closing < body.groups.size()) {
             if (!ended)
                 query.prior();

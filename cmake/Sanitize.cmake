@@ -10,6 +10,9 @@ set(NORVA_SANITIZER_ENVIRONMENT "")
 
 if(NORVA_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined -fno-omit-frame-pointer)
+  # The invariants the code asserts (Q_ASSERT) are checked here: Qt leaves them out of any build
+  # but Debug (QT_NO_DEBUG), and the options come after its definitions.
+  add_compile_options(-UQT_NO_DEBUG)
   add_link_options(-fsanitize=address,undefined)
   set(NORVA_SANITIZER_ENVIRONMENT
     "ASAN_OPTIONS=detect_leaks=1:check_initialization_order=1"

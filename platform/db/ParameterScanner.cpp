@@ -1,5 +1,7 @@
 #include "platform/db/ParameterScanner.h"
 
+#include <QtGlobal>
+
 namespace db {
 
 namespace {
@@ -51,6 +53,32 @@ std::vector<ParameterToken> scanParameters(const QString &sql)
         }
     }
     return tokens;
+}
+
+NumberedParameters numberParameters(const QString &sql, QChar marker, const QString &scanned)
+{
+    Q_ASSERT(scanned.size() == sql.size());
+    NumberedParameters result;
+    const std::vector<ParameterToken> tokens = scanParameters(scanned);
+    if (tokens.empty()) {
+        result.sql = sql;
+        return result;
+    }
+    result.sql.reserve(sql.size() + 16);
+    qsizetype copied = 0;
+    for (const ParameterToken &token : tokens) {
+        const QString folded = token.name.toUpper();
+        qsizetype number = result.names.indexOf(folded) + 1;
+        if (number == 0) {
+            result.names.append(folded);
+            number = result.names.size();
+        }
+        result.sql += QStringView(sql).mid(copied, token.offset - copied);
+        result.sql += marker + QString::number(number);
+        copied = token.offset + token.length;
+    }
+    result.sql += QStringView(sql).mid(copied);
+    return result;
 }
 
 QStringList distinctParameterNames(const QString &sql)

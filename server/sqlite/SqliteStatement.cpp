@@ -12,32 +12,6 @@ namespace server {
 
 namespace {
 
-// Rewrites every ":NAME" token as "?N", one number per name compared without regard to case, so
-// that a name used several times binds once and ":1" stays a name.
-QString numberParameters(const QString &sql, QHash<QString, int> &indexes, QStringList &order)
-{
-    const std::vector<db::ParameterToken> tokens = db::scanParameters(sql);
-    if (tokens.empty())
-        return sql;
-    QString result;
-    result.reserve(sql.size() + 16);
-    int copied = 0;
-    for (const db::ParameterToken &token : tokens) {
-        const QString folded = token.name.toUpper();
-        int index = indexes.value(folded, 0);
-        if (index == 0) {
-            order.append(folded);
-            index = int(order.size());
-            indexes.insert(folded, index);
-        }
-        result += QStringView(sql).mid(copied, token.offset - copied);
-        result += QLatin1Char('?') + QString::number(index);
-        copied = token.offset + token.length;
-    }
-    result += QStringView(sql).mid(copied);
-    return result;
-}
-
 bool onlyBlanksOrComments(const char *tail)
 {
     // sqlite3_prepare stops after the first statement; what follows must be empty.
@@ -128,7 +102,12 @@ SqliteStatement::SqliteStatement(sqlite3 *database, const QString &sql, ResultSh
                                  SqliteErrorText errorText, std::weak_ptr<StatementPool> pool)
     : database(database), pool(std::move(pool)), shape(std::move(shape)), errorText(std::move(errorText))
 {
-    preparedText = numberParameters(sql, parameterIndexes, parameterOrder);
+    // "?N", one number per name, so that a name used several times binds once and ":1" stays a name.
+    db::NumberedParameters numbered = db::numberParameters(sql, u'?');
+    preparedText = std::move(numbered.sql);
+    parameterOrder = std::move(numbered.names);
+    for (qsizetype index = 0; index < parameterOrder.size(); ++index)
+        parameterIndexes.insert(parameterOrder[index], int(index + 1));
     if (auto owner = this->pool.lock()) {
         statement = owner->take(preparedText);
         if (statement)

@@ -3,6 +3,7 @@
 #include "platform/db/ParameterScanner.h"
 
 #include <QHash>
+#include <utility>
 #include <QMutex>
 
 namespace db {
@@ -103,21 +104,9 @@ QString maskPostgresQuotes(const QString &sql, QStringList &quoted)
 PostgresStatementText numberedAfresh(const QString &sql)
 {
     PostgresStatementText result;
-    QHash<QString, int> numbers;
-    int copied = 0;
-    for (const ParameterToken &token : scanParameters(maskPostgresQuotes(sql, result.quotedNames))) {
-        const QString folded = token.name.toUpper();
-        int number = numbers.value(folded, 0);
-        if (number == 0) {
-            result.names.append(folded);
-            number = int(result.names.size());
-            numbers.insert(folded, number);
-        }
-        result.sql += QStringView(sql).mid(copied, token.offset - copied);
-        result.sql += QLatin1Char('$') + QString::number(number);
-        copied = token.offset + token.length;
-    }
-    result.sql += QStringView(sql).mid(copied);
+    NumberedParameters numbered = numberParameters(sql, u'$', maskPostgresQuotes(sql, result.quotedNames));
+    result.sql = std::move(numbered.sql);
+    result.names = std::move(numbered.names);
     return result;
 }
 

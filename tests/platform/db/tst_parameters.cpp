@@ -9,6 +9,8 @@ private slots:
     void findsParameters_data();
     void findsParameters();
     void reportsOffsets();
+    void numbersEachNameOnce_data();
+    void numbersEachNameOnce();
 };
 
 void ParametersTest::findsParameters_data()
@@ -46,6 +48,31 @@ void ParametersTest::reportsOffsets()
     QCOMPARE(tokens[1].name, QStringLiteral("Y2"));
     QCOMPARE(tokens[1].offset, 11);
     QCOMPARE(tokens[1].length, 3);
+}
+
+// Both drivers number the parameters one way: one number per name whatever its case, in order of
+// first occurrence; what the scan skips (a literal, a comment) keeps its colon.
+void ParametersTest::numbersEachNameOnce_data()
+{
+    QTest::addColumn<QString>("sql");
+    QTest::addColumn<QString>("numbered");
+    QTest::addColumn<QStringList>("names");
+    QTest::newRow("none") << "select 1 from dual" << "select 1 from dual" << QStringList{};
+    QTest::newRow("a name used twice, in two cases") << "where a = :De and b >= :de and c = :ATE"
+                                                     << "where a = ?1 and b >= ?1 and c = ?2" << QStringList{"DE", "ATE"};
+    QTest::newRow(":1 is a name") << "values (:2, :1, :2)" << "values (?1, ?2, ?1)" << QStringList{"2", "1"};
+    QTest::newRow("literal and comment kept") << "select ':x' -- :y\r\n, :z from dual"
+                                              << "select ':x' -- :y\r\n, ?1 from dual" << QStringList{"Z"};
+}
+
+void ParametersTest::numbersEachNameOnce()
+{
+    QFETCH(QString, sql);
+    QFETCH(QString, numbered);
+    QFETCH(QStringList, names);
+    const db::NumberedParameters result = db::numberParameters(sql, u'?');
+    QCOMPARE(result.sql, numbered);
+    QCOMPARE(result.names, names);
 }
 
 QTEST_GUILESS_MAIN(ParametersTest)

@@ -2,6 +2,7 @@
 
 #include "platform/db/Error.h"
 #include "platform/db/postgres/PostgresCopyWriter.h"
+#include "platform/db/postgres/PostgresFailure.h"
 #include "platform/db/postgres/PostgresPassword.h"
 
 #include <libpq-fe.h>
@@ -212,7 +213,7 @@ bool PostgresSession::inCallersTransaction() const
 bool PostgresSession::runsAlone(const Error &error)
 {
     // A text that cannot be a subquery (a data-changing WITH, say) runs as it always has.
-    return error.code() == u"42601" || error.code() == u"0A000";
+    return runsAloneAfter(postgresFailureOf(error));
 }
 
 PostgresResult PostgresSession::runWhenShort(const QByteArray &sql, const std::vector<PostgresBinding> &parameters,
@@ -267,7 +268,8 @@ std::vector<PostgresShortRun> PostgresSession::runShortTogether(const std::vecto
             return true;
         } catch (const Error &error) {
             forgetPrepared(query.key);
-            if (!runsAlone(error) && error.code() != u"42P18") // an untyped value is typed when run alone
+            // an untyped value is typed when run alone
+            if (!runsAlone(error) && postgresFailureOf(error) != PostgresFailure::IndeterminateType)
                 outcomes[query.query].failure = std::make_exception_ptr(error);
             return false;
         }
@@ -341,8 +343,10 @@ std::vector<PostgresShortRun> PostgresSession::runShortTogether(const std::vecto
                 outcome.failure = std::make_exception_ptr(error);
                 break; // the runs not read run alone, and meet the lost link there
             }
-            // 25006: the query tried to change something, which it may do alone.
-            if (!runsAlone(error) && error.code() != u"42P18" && error.code() != u"25006")
+            // A change tried in the read-only transaction may be made alone.
+            const PostgresFailure failure = postgresFailureOf(error);
+            if (!runsAlone(error) && failure != PostgresFailure::IndeterminateType
+                && failure != PostgresFailure::ReadOnlyTransaction)
                 outcome.failure = std::make_exception_ptr(error);
             failedAt = index;
             break;

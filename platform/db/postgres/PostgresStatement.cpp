@@ -1,6 +1,7 @@
 #include "platform/db/postgres/PostgresStatement.h"
 
 #include "platform/db/Error.h"
+#include "platform/db/postgres/PostgresFailure.h"
 #include "platform/db/postgres/PostgresLink.h"
 #include "platform/db/postgres/PostgresParameters.h"
 
@@ -120,7 +121,7 @@ PostgresResult PostgresStatement::retryingUntyped(const std::function<PostgresRe
     } catch (const Error &error) {
         // indeterminate_datatype: an untyped value (text or null) where nothing tells its type,
         // as in "SELECT :x" or ":x IS NULL". Text is what Oracle would take it for.
-        if (error.code() != u"42P18")
+        if (postgresFailureOf(error) != PostgresFailure::IndeterminateType)
             throw;
     }
     for (PostgresBinding &binding : bindings) {
@@ -151,7 +152,8 @@ void PostgresStatement::start()
                 return PostgresResult();
             });
         } catch (const Error &error) {
-            if (error.code() != u"0A000") // a query a cursor cannot hold (FOR UPDATE, …) runs on its own
+            // a query a cursor cannot hold (FOR UPDATE, …) runs on its own
+            if (postgresFailureOf(error) != PostgresFailure::NotSupported)
                 throw;
         }
     }

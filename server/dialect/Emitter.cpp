@@ -217,6 +217,7 @@ void Emitter::writeDecode(const QList<EmittedText> &arguments, EmittedText &out)
 
 void Emitter::writeBoundsFilter(const Node &node, EmittedText &out)
 {
+    Q_ASSERT(node.kind == NodeKind::BoundsFilter && node.children.size() == 3); // column, value, n
     const EmittedText column = write(node.children[0]), value = write(node.children[1]);
     out.append(column);
     out.append(QStringLiteral(" = DECODE("));
@@ -226,12 +227,14 @@ void Emitter::writeBoundsFilter(const Node &node, EmittedText &out)
 
 void Emitter::writeValueFilter(const Node &node, EmittedText &out)
 {
+    Q_ASSERT(node.kind == NodeKind::ValueFilter && node.children.size() == 4); // column, other, parameter, as written
     write(node.children[0], out);
     write(node.children[3], out);
 }
 
 void Emitter::writePrefixSearch(const Node &node, EmittedText &out)
 {
+    Q_ASSERT(node.kind == NodeKind::PrefixSearch && node.children.size() == 3); // the call, the two bounds
     write(node.children[0], out);
     out.append(QStringLiteral(" LIKE ") + node.text);
 }

@@ -143,6 +143,7 @@ void PostgresEmitter::writeDual(const Node &, EmittedText &out)
 // LEVEL 1 always exists; LEVEL <= 2.5 gives 1 and 2, LEVEL < 3 also.
 void PostgresEmitter::writeLevels(const Node &node, EmittedText &out)
 {
+    Q_ASSERT(node.kind == NodeKind::Levels && node.children.size() == 1); // the limit
     out.append(QStringLiteral("(SELECT generate_series(1, GREATEST(1, ")
                + (node.flag ? QStringLiteral("FLOOR(") : QStringLiteral("CEIL(")));
     write(node.children.front(), out);
@@ -152,6 +153,7 @@ void PostgresEmitter::writeLevels(const Node &node, EmittedText &out)
 
 void PostgresEmitter::writeRowLimit(const Node &node, EmittedText &out)
 {
+    Q_ASSERT(node.kind == NodeKind::RowLimit && node.index >= 0 && node.index <= 2);
     out.append(QStringLiteral("("));
     if (node.index == 2) {
         out.append(node.text);
@@ -173,6 +175,7 @@ void PostgresEmitter::writeNothing(EmittedText &out)
 // bound value when it runs (statementForValues).
 void PostgresEmitter::writeValueFilter(const Node &node, EmittedText &out)
 {
+    Q_ASSERT(node.kind == NodeKind::ValueFilter && node.children.size() == 4); // column, other, parameter, as written
     const QString column = write(node.children[0]).text();
     ValueFilter filter;
     filter.parameter = node.text;

@@ -89,6 +89,7 @@ void SqliteEmitter::writeDual(const Node &node, EmittedText &out)
 // LEVEL 1 always exists; LEVEL <= 2.5 gives 1 and 2, LEVEL < 3 also.
 void SqliteEmitter::writeLevels(const Node &node, EmittedText &out)
 {
+    Q_ASSERT(node.kind == NodeKind::Levels && node.children.size() == 1); // the limit
     out.append(QStringLiteral("(WITH RECURSIVE norva_levels(LEVEL) AS (SELECT 1 UNION ALL SELECT LEVEL + 1 FROM "
                               "norva_levels WHERE LEVEL < ("));
     write(node.children.front(), out);
@@ -101,6 +102,7 @@ void SqliteEmitter::writeLevels(const Node &node, EmittedText &out)
 // which rows the limit keeps; an OFFSET keeps the limited rows a query of their own.
 void SqliteEmitter::writeRowLimit(const Node &node, EmittedText &out)
 {
+    Q_ASSERT(node.kind == NodeKind::RowLimit && node.index >= 0 && node.index <= 2);
     if (node.index == 2) {
         out.append(node.text);
     } else {
@@ -121,6 +123,7 @@ void SqliteEmitter::writeNothing(EmittedText &out)
 // SQLite's ordering of types makes the bounds (every number is above -9e999, every text below x'').
 void SqliteEmitter::writeBoundsFilter(const Node &node, EmittedText &out)
 {
+    Q_ASSERT(node.kind == NodeKind::BoundsFilter && node.children.size() == 3); // column, value, n
     const EmittedText value = write(node.children[1]), all = write(node.children[2]);
     // One bound: beyond every value when value is all, else value itself.
     const auto bound = [&](const QString &beyond) {
@@ -144,6 +147,7 @@ void SqliteEmitter::writeBoundsFilter(const Node &node, EmittedText &out)
 // value, tells it that a typed start keeps few rows.
 void SqliteEmitter::writePrefixSearch(const Node &node, EmittedText &out)
 {
+    Q_ASSERT(node.kind == NodeKind::PrefixSearch && node.children.size() == 3); // the call, the two bounds
     const QString operand = write(node.children.front()).text();
     const QString &lower = node.children[1].text, &upper = node.children[2].text;
     out.append(QStringLiteral("(unlikely(%1 >= %2)").arg(operand, lower));

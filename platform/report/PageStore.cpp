@@ -168,6 +168,8 @@ qint64 PageStore::write(const QByteArray &bytes, int pageNumber)
 
 QByteArray PageStore::read(qint64 offset, qint32 length, int pageNumber) const
 {
+    // A page read is one this store wrote: within what it has written.
+    Q_ASSERT(pageNumber >= 1 && pageNumber <= count() && offset >= 0 && length >= 0 && offset + length <= end);
     QByteArray bytes;
     if (file && file->seek(offset))
         bytes = file->read(length);

@@ -1,9 +1,11 @@
 #pragma once
+#include "reports/GraficoStatementTexts.h"
+
 #include <QString>
 #include <QStringList>
 
-// The statement texts the module sends, line by line as it stores them, joined with CR LF as its
-// queries send them.
+// The statement texts the module sends, each line ended with CR LF as its queries send them. The
+// report's fixed statements come from the report's own header.
 namespace statements {
 
 inline QString joined(const QStringList &lines)
@@ -16,114 +18,21 @@ inline QString joined(const QStringList &lines)
 
 inline QString companies()
 {
-    return joined({"select /*PRG#8295*/ * from(",
-                   "select codigo_empresa,",
-                   "       '('||to_char(codigo_empresa,'99')||') '||razao_social razao_social,",
-                   "       uf",
-                   "from norva_fis.empresa",
-                   "where norva.permissao_empresa(empresa.codigo_empresa) = 1",
-                   ")order by razao_social"});
+    return joined(grafico_statements::empresa());
 }
 
 inline QString stockPositions()
 {
-    return joined({"SELECT M.CODIGO_MATERIAL,",
-                   "       E.CODIGO_ALMOXARIFADO,",
-                   "       M.CODIGO_FAMILIA",
-                   "          FROM NORVA_MAT.MATERIAL     M,",
-                   "               NORVA_FIS.EMPRESA      S,",
-                   "               NORVA_MAT.FAMILIA      F,",
-                   "               NORVA_MAT.ESTOQUE      E,",
-                   "               NORVA_MAT.ALMOXARIFADO A",
-                   "         WHERE F.CODIGO_FAMILIA             = M.CODIGO_FAMILIA",
-                   "--           AND F.IMPRIME_INVENTARIO         = 1",
-                   "           AND M.CODIGO_MATERIAL            = E.CODIGO_MATERIAL",
-                   "--           AND M.APLICACAO_DIRETA           <> 1",
-                   "           AND S.CODIGO_EMPRESA             = A.CODIGO_EMPRESA",
-                   "           AND A.CODIGO_ALMOXARIFADO        = E.CODIGO_ALMOXARIFADO",
-                   "           AND A.CODIGO_EMPRESA             = :CODIGO_EMPRESA",
-                   "--           AND M.CODIGO_GRUPO               > 0",
-                   "           AND E.CODIGO_ALMOXARIFADO        = DECODE(:CODIGO_ALMOXARIFADO,0,E.CODIGO_ALMOXARIFADO,:CODIGO_ALMOXARIFADO)         ",
-                   "           AND F.CODIGO_FAMILIA             = decode(:CODIGO_FAMILIA,0,M.CODIGO_FAMILIA,:CODIGO_FAMILIA)",
-                   "           AND M.CODIGO_MATERIAL            = decode(:CODIGO_MATERIAL,0,M.CODIGO_MATERIAL,:CODIGO_MATERIAL)",
-                   "           AND M.TIPO_MATERIAL ='M'",
-                   " ",
-                   " "});
+    return joined(grafico_statements::relatorio());
 }
 
 inline QString series()
 {
-    return joined({
-        "SELECT TMP.CODIGO_MATERIAL",
-        "      ,TMP.NOME_MATERIAL",
-        "      ,TMP.MES_DESC",
-        "      ,TMP.ESTOQUE_ATUAL",
-        "      ,TMP.CONSUMO      ",
-        "      ,TMP.DMM      ",
-        "      ,TMP.DATA",
-        "      ,TMP.ESTOQUE_SEGURANCA",
-        "      ,TRIM(USER)USUARIO",
-        "      ,0 dias",
-        " FROM(",
-        "   SELECT Z.*, ROUND((SUM(Z.CONSUMO) OVER(PARTITION BY Z.CODIGO_MATERIAL ORDER BY Z.CODIGO_MATERIAL))/Z.QTD_MES,3) DMM ",
-        "     FROM ( ",
-        "       SELECT ",
-        "        W.CODIGO_MATERIAL,",
-        "        W.NOME NOME_MATERIAL,",
-        "        X.data,",
-        "        X.QTD_MES,",
-        "        TO_CHAR(X.DATA, 'MON/YY') MES_DESC,",
-        "        NORVA_MAT.ESTOQUE_ATUAL_ALMOXARIFADO(W.CODIGO_MATERIAL,W.codigo_almoxarifado, X.DATA) ESTOQUE_ATUAL,",
-        "        NORVA_MAT.SAIDAS(W.CODIGO_MATERIAL,TO_DATE('01/'||TO_CHAR(X.DATA, 'MM/YYYY')),X.DATA,W.CODIGO_EMPRESA) CONSUMO,",
-        "        w.desvio_padrao * w.fator_estoque_seguranca * (sqrt(w.lead_time/30)) estoque_seguranca",
-        "       FROM (",
-        "         SELECT",
-        "           CASE",
-        "             WHEN LEVEL = 1 THEN LAST_DAY(TRUNC(TO_DATE(:DATA_INICIO)))",
-        "             WHEN LEVEL = ROUND(months_between(last_day(:data_final),to_date('01/'||to_char(:DATA_INICIO, 'MM/YYYY')))) THEN TRUNC(:DATA_FINAL)",
-        "             ELSE LAST_DAY(ADD_MONTHS(TRUNC(TO_DATE(:DATA_INICIO)), LEVEL-1))",
-        "           END DATA,",
-        "           ROUND(months_between(last_day(:data_final),to_date('01/'||to_char(:DATA_INICIO, 'MM/YYYY')))) QTD_MES",
-        "         FROM DUAL",
-        "           CONNECT BY LEVEL <= ROUND(months_between(last_day(:data_final),to_date('01/'||to_char(:DATA_INICIO, 'MM/YYYY')))) ) X,",
-        "        ",
-        "       (SELECT M.CODIGO_MATERIAL,",
-        "               M.NOME,",
-        "               S.CODIGO_EMPRESA,",
-        "               M.LEAD_TIME,",
-        "               P.ESTOQUE_SEGURANCA FATOR_ESTOQUE_SEGURANCA,",
-        "               norva_mat.consumo_medio_desvio_padrao(m.codigo_material",
-        "                                                    ,TO_DATE('01/' ||TO_CHAR(:DATA_INICIO, 'MM/YYYY'))",
-        "                                                    ,LAST_DAY(:DATA_FINAL)",
-        "                                                    ,:codigo_almoxarifado",
-        "                                                    )desvio_padrao,",
-        "               A.CODIGO_ALMOXARIFADO                                     ",
-        "          FROM NORVA_MAT.MATERIAL     M,",
-        "               NORVA_FIS.EMPRESA      S,",
-        "               NORVA_MAT.FAMILIA      F,",
-        "               NORVA_MAT.ESTOQUE      E,",
-        "               NORVA_MAT.ALMOXARIFADO A,",
-        "               NORVA_MAT.PARAMETRO_MATERIAIS P               ",
-        "         WHERE F.CODIGO_FAMILIA             = M.CODIGO_FAMILIA",
-        "           AND M.CODIGO_MATERIAL            = E.CODIGO_MATERIAL",
-        "           AND S.CODIGO_EMPRESA             = A.CODIGO_EMPRESA",
-        "           AND A.CODIGO_ALMOXARIFADO        = E.CODIGO_ALMOXARIFADO",
-        "           AND P.CODIGO_EMPRESA             = A.CODIGO_EMPRESA",
-        "           AND A.CODIGO_EMPRESA             = :CODIGO_EMPRESA",
-        "           AND E.CODIGO_ALMOXARIFADO        = DECODE(:CODIGO_ALMOXARIFADO,0,E.CODIGO_ALMOXARIFADO,:CODIGO_ALMOXARIFADO)",
-        "           AND F.CODIGO_FAMILIA             = decode(:CODIGO_FAMILIA,0,M.CODIGO_FAMILIA,:CODIGO_FAMILIA)",
-        "           AND M.CODIGO_MATERIAL            = decode(:CODIGO_MATERIAL,0,M.CODIGO_MATERIAL,:CODIGO_MATERIAL)",
-        "           AND M.TIPO_MATERIAL = 'M'      ",
-        "           ",
-        "           )W",
-        "    )Z",
-        "  )TMP  ORDER BY TMP.CODIGO_MATERIAL, TMP.DATA",
-        "",
-        " ",
-        " ",
-        " "});
+    return joined(grafico_statements::grafico());
 }
 
+// The texts below are built by the report's window (material check, lookups) and by the
+// inconsistencies form in their own code, so they are written here as those send them.
 inline QString materialCheck()
 {
     return joined({"SELECT M.CODIGO_MATERIAL FROM NORVA_MAT.Material M",

@@ -12,7 +12,7 @@
 #include "server/SuiteServer.h"
 #include "tests/reports/VisualizaProbe.h"
 #include "tests/support/FormatScope.h"
-#include "tests/support/PostgresCluster.h"
+#include "tests/support/PostgresTopology.h"
 #include "tests/support/SuiteSession.h"
 
 #include <QTemporaryDir>
@@ -32,8 +32,9 @@ private:
     // The first column of the first row of sql on the module's session.
     QString onSession(const QString &sql);
 
-    support::PostgresCluster primary;
-    std::unique_ptr<support::PostgresCluster> standby;
+    support::PostgresTopology servers;
+    support::PostgresCluster &primary = servers.primary();
+    support::PostgresCluster *standby = nullptr; // once initTestCase made it
     QTemporaryDir work;
     QString address; // both servers, the primary first
     std::unique_ptr<support::FormatScope> format;
@@ -46,19 +47,16 @@ private:
 
 void GraficoFailoverTest::initTestCase()
 {
-    NORVA_REQUIRE_POSTGRES(primary);
+    NORVA_REQUIRE_POSTGRES(servers);
     qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toUtf8());
-    qputenv("PGPASSWORD", primary.adminPassword().toUtf8());
-    primary.run({QStringLiteral("CREATE DATABASE estoque")});
     const QString primaryAddress = primary.address(QStringLiteral("estoque"));
     const server::Credentials credentials = server::createSuiteServer(primaryAddress, QStringLiteral("NORVA"));
     server::addSuiteDemoData(primaryAddress, credentials, 1, QDate(2026, 11, 30), {});
-    standby = support::PostgresCluster::standbyOf(primary);
-    NORVA_REQUIRE_POSTGRES(*standby);
+    servers.addStandby();
+    NORVA_REQUIRE_POSTGRES(servers);
+    standby = &servers.standby();
     // A short connection timeout: a lost host costs at most that.
-    address = QStringLiteral("postgresql://127.0.0.1:%1,127.0.0.1:%2/estoque?connect_timeout=3")
-                  .arg(primary.port())
-                  .arg(standby->port());
+    address = support::PostgresTopology::address({primary.port(), standby->port()}, QStringLiteral("connect_timeout=3"));
     session = support::openSuiteSession(address, credentials);
     format = std::make_unique<support::FormatScope>(QChar(','), QChar('.'));
     library::startUp();

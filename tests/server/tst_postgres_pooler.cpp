@@ -5,7 +5,7 @@
 #include "platform/db/postgres/PostgresConnection.h"
 #include "server/SuiteServer.h"
 #include "tests/support/Pgbouncer.h"
-#include "tests/support/PostgresCluster.h"
+#include "tests/support/PostgresTopology.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SuiteSession.h"
 
@@ -17,7 +17,8 @@
 class PostgresPoolerTest : public QObject {
     Q_OBJECT
 
-    support::PostgresCluster cluster;
+    support::PostgresTopology servers;
+    support::PostgresCluster &cluster = servers.primary();
     QTemporaryDir work;
     server::Credentials credentials;
     QList<QPair<QString, QString>> users; // as the pooler knows them
@@ -35,12 +36,10 @@ class PostgresPoolerTest : public QObject {
 private slots:
     void initTestCase()
     {
-        NORVA_REQUIRE_POSTGRES(cluster);
+        NORVA_REQUIRE_POSTGRES(servers);
         QVERIFY(work.isValid());
         qputenv("NORVA_FIXED_CLOCK", "2026-12-15T10:00:00");
         qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("PGPASSWORD", cluster.adminPassword().toUtf8());
-        cluster.run({QStringLiteral("CREATE DATABASE estoque")});
         const support::ProgramRun created = support::runProgram(
             QStringLiteral(NORVADB_PATH), {QStringLiteral("create"), cluster.address(QStringLiteral("estoque")), QStringLiteral("--demo")});
         QVERIFY2(created.exitCode == 0, qPrintable(created.err));
@@ -54,8 +53,8 @@ private slots:
     {
         support::Pgbouncer pooler(cluster, users, QStringLiteral("session"));
         QVERIFY2(pooler.ready(), qPrintable(pooler.failure()));
-        const QString direct = QStringLiteral("postgresql://127.0.0.1:%1/estoque").arg(cluster.port());
-        const QString pooled = QStringLiteral("postgresql://127.0.0.1:%1/estoque").arg(pooler.port());
+        const QString direct = support::PostgresTopology::address({cluster.port()});
+        const QString pooled = support::PostgresTopology::address({pooler.port()});
         // The pooler's address finds the server's passwords as a support person would place them.
         QDir().mkpath(QFileInfo(server::credentialsLocation(pooled)).path());
         QVERIFY(QFile::copy(server::credentialsLocation(direct), server::credentialsLocation(pooled)));
@@ -90,7 +89,7 @@ private slots:
     {
         support::Pgbouncer pooler(cluster, users, QStringLiteral("transaction"), 1);
         QVERIFY2(pooler.ready(), qPrintable(pooler.failure()));
-        const QString pooled = QStringLiteral("postgresql://127.0.0.1:%1/estoque").arg(pooler.port());
+        const QString pooled = support::PostgresTopology::address({pooler.port()});
         const auto first = suiteSession(pooled, 1);
         QCOMPARE(companyOf(*first), 1.0);
         try {
@@ -113,7 +112,7 @@ private slots:
     {
         support::Pgbouncer pooler(cluster, users, QStringLiteral("transaction"), 1);
         QVERIFY2(pooler.ready(), qPrintable(pooler.failure()));
-        const QString pooled = QStringLiteral("postgresql://127.0.0.1:%1/estoque").arg(pooler.port());
+        const QString pooled = support::PostgresTopology::address({pooler.port()});
         db::PostgresConnection other(db::parsePostgresAddress(pooled), QStringLiteral("norva"), credentials.password);
         other.prepare(QStringLiteral("CREATE TEMPORARY TABLE norva_session(name varchar(100))"))->step();
         try {

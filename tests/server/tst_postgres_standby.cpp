@@ -4,7 +4,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/StatementPrefetch.h"
 #include "server/SuiteServer.h"
-#include "tests/support/PostgresCluster.h"
+#include "tests/support/PostgresTopology.h"
 #include "tests/support/ProgramRun.h"
 #include "tests/support/SuiteSession.h"
 
@@ -14,8 +14,9 @@
 class PostgresStandbyTest : public QObject {
     Q_OBJECT
 
-    support::PostgresCluster primary;
-    std::unique_ptr<support::PostgresCluster> standby;
+    support::PostgresTopology servers;
+    support::PostgresCluster &primary = servers.primary();
+    support::PostgresCluster *standby = nullptr; // once initTestCase made it
     QTemporaryDir work;
     QString primaryAddress; // the primary alone
     QString bothAddress;    // the primary, then the standby
@@ -53,20 +54,19 @@ class PostgresStandbyTest : public QObject {
 private slots:
     void initTestCase()
     {
-        NORVA_REQUIRE_POSTGRES(primary);
+        NORVA_REQUIRE_POSTGRES(servers);
         QVERIFY(work.isValid());
         qputenv("NORVA_FIXED_CLOCK", "2026-12-15T10:00:00");
         qputenv("XDG_CONFIG_HOME", work.filePath(QStringLiteral("config")).toUtf8());
-        qputenv("PGPASSWORD", primary.adminPassword().toUtf8());
-        primary.run({QStringLiteral("CREATE DATABASE estoque")});
-        primaryAddress = QStringLiteral("postgresql://127.0.0.1:%1/estoque").arg(primary.port());
+        primaryAddress = support::PostgresTopology::address({primary.port()});
         const support::ProgramRun created = support::runProgram(
             QStringLiteral(NORVADB_PATH), {QStringLiteral("create"), primary.address(QStringLiteral("estoque")), QStringLiteral("--demo")});
         QVERIFY2(created.exitCode == 0, qPrintable(created.err));
         credentials = server::readServerCredentials(primary.address(QStringLiteral("estoque")));
-        standby = support::PostgresCluster::standbyOf(primary);
-        NORVA_REQUIRE_POSTGRES(*standby);
-        bothAddress = QStringLiteral("postgresql://127.0.0.1:%1,127.0.0.1:%2/estoque").arg(primary.port()).arg(standby->port());
+        servers.addStandby();
+        NORVA_REQUIRE_POSTGRES(servers);
+        standby = &servers.standby();
+        bothAddress = support::PostgresTopology::address({primary.port(), standby->port()});
         QCOMPARE(valueOn(*standby, QStringLiteral("SELECT pg_is_in_recovery()::int")), QStringLiteral("1"));
         QTRY_COMPARE_WITH_TIMEOUT(valueOn(*standby, QStringLiteral("SELECT count(*) FROM norva_mat.material")),
                                   valueOn(primary, QStringLiteral("SELECT count(*) FROM norva_mat.material")), 30000);
@@ -76,8 +76,7 @@ private slots:
     // reads, goes there and reads what the primary has.
     void sessionOnThePrimaryReadAheadOnTheStandby()
     {
-        const QString standbyFirst =
-            QStringLiteral("postgresql://127.0.0.1:%1,127.0.0.1:%2/estoque").arg(standby->port()).arg(primary.port());
+        const QString standbyFirst = support::PostgresTopology::address({standby->port(), primary.port()});
         const auto session = suiteSession(standbyFirst);
         QTRY_COMPARE(suiteSessionsOn(primary), 1);
         QTRY_COMPARE(suiteSessionsOn(*standby), 0);
@@ -100,7 +99,7 @@ private slots:
     // refused at once, saying why, rather than failing at its first write.
     void theStandbyAloneIsRefused()
     {
-        const QString standbyAlone = QStringLiteral("postgresql://127.0.0.1:%1/estoque").arg(standby->port());
+        const QString standbyAlone = support::PostgresTopology::address({standby->port()});
         try {
             server::connectToServer(standbyAlone, credentials.user, credentials.password);
             QFAIL("the module's session opened on the standby");

@@ -1,4 +1,5 @@
 #pragma once
+#include <QString>
 #include <QStringList>
 
 // The stock follow-up chart's fixed statements, line by line with their stored blanks, as the
@@ -140,6 +141,36 @@ inline QStringList mesesSeguintes()
                        "  FROM DUAL",
                        " CONNECT BY LEVEL <= :MESES",
                        " ORDER BY LEVEL"};
+}
+
+// Whether the material typed exists as a material ('M') of the family (0: any) and is kept in the
+// warehouse (0: any) or belongs to it; :Material, :Codigo_Familia, :Codigo_Almoxarifado.
+inline QStringList materialExiste()
+{
+    return QStringList{"SELECT M.CODIGO_MATERIAL FROM NORVA_MAT.Material M",
+                       "WHERE M.Codigo_Material = :Material ",
+                       "   AND M.Codigo_Familia = decode(:Codigo_Familia, 0, M.Codigo_Familia, :Codigo_Familia)  ",
+                       "   AND (EXISTS (SELECT 1 FROM NORVA_MAT.ESTOQUE E WHERE E.Codigo_Almoxarifado = :Codigo_Almoxarifado AND "
+                       "E.CODIGO_MATERIAL = :MATERIAL)OR (M.CODIGO_ALMOXARIFADO = "
+                       "decode(:Codigo_Almoxarifado,0,M.CODIGO_ALMOXARIFADO,:Codigo_Almoxarifado))) ",
+                       "   AND M.TIPO_MATERIAL = 'M'"};
+}
+
+// The family lookup's statement, one line.
+inline QString pesquisaFamilia()
+{
+    return QStringLiteral(" Select Codigo_Familia \"Código\", Nome \"Família\"     FROM NORVA_MAT.Familia                        ");
+}
+
+// The warehouse lookup's statement, one line, for the company whose code company is (a whole
+// number as the server wrote it), with the row "<Todos>" (code 0) after the company's warehouses.
+inline QString pesquisaAlmoxarifado(const QString &company)
+{
+    return QStringLiteral(" select /*PRG#8295*/ nome \"Nome\",  codigo_almoxarifado \"Código\" ,  ativo     from "
+                          "norva_mat.almoxarifado  where codigo_empresa = ")
+           + company + QStringLiteral(" union all ") + QStringLiteral(" Select  ") + QStringLiteral("'<Todos>'")
+           + QStringLiteral(" \"Nome\" ") + QStringLiteral(" ,0 \"Código\" ") + QStringLiteral(" , 1 ativo ")
+           + QStringLiteral(" from dual ");
 }
 
 } // namespace grafico_statements

@@ -10,6 +10,7 @@
 #include "platform/db/Error.h"
 #include "platform/db/NumberFormat.h"
 #include "platform/report/Devices.h"
+#include "reports/GraficoStatementTexts.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/MessageDialog.h"
 #include "platform/ui/SilentAbort.h"
@@ -218,14 +219,8 @@ void TF_Rel_GraficoAcompanhamentoEstoque::Edt_MaterialExit(QObject *)
     bool found = false;
     {
         db::Query check(DataBaseAlias());
-        check.sql() = db::StringList{
-            QStringLiteral("SELECT M.CODIGO_MATERIAL FROM NORVA_MAT.Material M"),
-            QStringLiteral("WHERE M.Codigo_Material = :Material "),
-            QStringLiteral("   AND M.Codigo_Familia = decode(:Codigo_Familia, 0, M.Codigo_Familia, :Codigo_Familia)  "),
-            QStringLiteral("   AND (EXISTS (SELECT 1 FROM NORVA_MAT.ESTOQUE E WHERE E.Codigo_Almoxarifado = :Codigo_Almoxarifado AND "
-                           "E.CODIGO_MATERIAL = :MATERIAL)OR (M.CODIGO_ALMOXARIFADO = "
-                           "decode(:Codigo_Almoxarifado,0,M.CODIGO_ALMOXARIFADO,:Codigo_Almoxarifado))) "),
-            QStringLiteral("   AND M.TIPO_MATERIAL = 'M'")};
+        for (const QString &line : grafico_statements::materialExiste())
+            check.sql().add(line);
         check.paramByName(QStringLiteral("Material")).setText(Edt_Material->text());
         check.paramByName(QStringLiteral("Codigo_Almoxarifado")).setText(EdtAlmoxarifado->text());
         check.paramByName(QStringLiteral("Codigo_Familia")).setFloat(edt_Familia->Value());
@@ -262,11 +257,7 @@ void TF_Rel_GraficoAcompanhamentoEstoque::b_almoxarifadoClick(QObject *)
     // The company code comes from the server's own row, written as a whole number.
     const QString company = wholeNumber(Q_Empresa.fieldByName(QStringLiteral("codigo_empresa")).asFloat());
     TParametrosPesquisa &parameters = F_PesquisaGlobal5Report->parametrosPesquisa;
-    parameters.Sql = QStringLiteral(" select /*PRG#8295*/ nome \"Nome\",  codigo_almoxarifado \"Código\" ,  ativo     from "
-                                    "norva_mat.almoxarifado  where codigo_empresa = ")
-                     + company + QStringLiteral(" union all ") + QStringLiteral(" Select  ") + QStringLiteral("'<Todos>'")
-                     + QStringLiteral(" \"Nome\" ") + QStringLiteral(" ,0 \"Código\" ") + QStringLiteral(" , 1 ativo ")
-                     + QStringLiteral(" from dual ");
+    parameters.Sql = grafico_statements::pesquisaAlmoxarifado(company);
     parameters.ResultField = 2;
     const std::unique_ptr<db::StringList> chosen = F_PesquisaGlobal5Report->Open();
     if (!chosen)
@@ -282,9 +273,7 @@ void TF_Rel_GraficoAcompanhamentoEstoque::b_almoxarifadoClick(QObject *)
 void TF_Rel_GraficoAcompanhamentoEstoque::SpeedButton1Click(QObject *)
 {
     edt_Familia->setFocus(Qt::OtherFocusReason);
-    const db::Variant result = F_PesquisaGlobal5->Open(
-        QStringLiteral(" Select Codigo_Familia \"Código\", Nome \"Família\"     FROM NORVA_MAT.Familia                        "), 1, 2, 1,
-        pgWordSearch, QString());
+    const db::Variant result = F_PesquisaGlobal5->Open(grafico_statements::pesquisaFamilia(), 1, 2, 1, pgWordSearch, QString());
     if (!result.isNull()) {
         edt_Familia->SetValue(result.toNumber());
         edt_FamiliaExit(SpeedButton1);

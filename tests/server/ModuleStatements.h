@@ -31,28 +31,22 @@ inline QString series()
     return joined(grafico_statements::grafico());
 }
 
-// The texts below are built by the report's window (material check, lookups) and by the
-// inconsistencies form in their own code, so they are written here as those send them.
 inline QString materialCheck()
 {
-    return joined({"SELECT M.CODIGO_MATERIAL FROM NORVA_MAT.Material M",
-                   "WHERE M.Codigo_Material = :Material ",
-                   "   AND M.Codigo_Familia = decode(:Codigo_Familia, 0, M.Codigo_Familia, :Codigo_Familia)  ",
-                   "   AND (EXISTS (SELECT 1 FROM NORVA_MAT.ESTOQUE E WHERE E.Codigo_Almoxarifado = :Codigo_Almoxarifado AND E.CODIGO_MATERIAL = :MATERIAL)OR (M.CODIGO_ALMOXARIFADO = decode(:Codigo_Almoxarifado,0,M.CODIGO_ALMOXARIFADO,:Codigo_Almoxarifado))) ",
-                   "   AND M.TIPO_MATERIAL = 'M'"});
+    return joined(grafico_statements::materialExiste());
 }
 
 inline QString warehouseLookup(const QString &company)
 {
-    return QStringLiteral(" select /*PRG#8295*/ nome \"Nome\",  codigo_almoxarifado \"Código\" ,  ativo     from norva_mat.almoxarifado  where codigo_empresa = ")
-           + company + QStringLiteral(" union all  Select  '<Todos>' \"Nome\"  ,0 \"Código\"  , 1 ativo  from dual ");
+    return grafico_statements::pesquisaAlmoxarifado(company);
 }
 
 inline QString familyLookup()
 {
-    return QStringLiteral(" Select Codigo_Familia \"Código\", Nome \"Família\"     FROM NORVA_MAT.Familia                        ");
+    return grafico_statements::pesquisaFamilia();
 }
 
+// The inconsistencies form builds its text in its own code: written here as it sends it.
 inline QString inconsistencies()
 {
     return joined({"select i.*,", "       substr(i.descricao_erro, 1, 250) descricao",

@@ -1,6 +1,7 @@
 #include "framework/search/C_PesquisaGlobal5.h"
 
 #include "framework/StatementMarkers.h"
+#include "framework/search/FieldNames.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Alignment.h"
 #include "platform/ui/ControlMenuShortcuts.h"
@@ -85,13 +86,10 @@ db::Variant TF_PesquisaGlobal5::Open(const QString &SQL, int ResultField, int De
         B_Localiza->setVisible(true);
         Panel1->setVisible(true);
         Pesquisar1->setEnabled(true);
+        const QStringList names = fieldNames(Query);
         ComboBox1->clear();
-        int rowid = -1;
-        for (int index = 0; index < Query.fieldCount(); ++index) {
-            ComboBox1->addItem(Query.field(index).fieldName());
-            if (rowid < 0 && Query.field(index).fieldName().toUpper() == QStringLiteral("ROWID"))
-                rowid = index;
-        }
+        ComboBox1->addItems(names);
+        const int rowid = firstNamed(names, QStringLiteral("ROWID"));
         ComboBox1->setCurrentIndex(DefaultField - 1);
         if (rowid >= 0)
             ComboBox1->removeItem(rowid);

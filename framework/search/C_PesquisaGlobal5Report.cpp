@@ -1,6 +1,7 @@
 #include "framework/search/C_PesquisaGlobal5Report.h"
 
 #include "framework/StatementMarkers.h"
+#include "framework/search/FieldNames.h"
 #include "platform/db/Error.h"
 #include "platform/ui/Alignment.h"
 #include "platform/ui/ControlMenuShortcuts.h"
@@ -12,36 +13,51 @@ TF_PesquisaGlobal5Report *F_PesquisaGlobal5Report = nullptr;
 
 namespace {
 
-constexpr int checkColumn = 0;
-constexpr int situationColumn = 10;
-constexpr int gridDataColumns = 9;
+// The check column, the nine data columns and the hidden situation column, in the grid's order.
+const std::vector<GridColumnRole> &gridLayout()
+{
+    static const std::vector<GridColumnRole> layout = [] {
+        std::vector<GridColumnRole> roles{GridColumnRole::Check};
+        roles.insert(roles.end(), 9, GridColumnRole::Data);
+        roles.push_back(GridColumnRole::Situation);
+        return roles;
+    }();
+    return layout;
+}
 
 std::vector<ui::TableGridColumn> viewColumns()
 {
     std::vector<ui::TableGridColumn> columns;
-    ui::TableGridColumn check;
-    check.name = QStringLiteral("grdColunSelecionado");
-    check.checkBox = true;
-    check.titleFromField = false;
-    check.widthPixels = 41;
-    check.minWidthPixels = 41;
-    columns.push_back(check);
-    for (int index = 2; index <= gridDataColumns + 1; ++index) {
-        ui::TableGridColumn data;
-        data.name = QStringLiteral("cxGrid1DBTableView1Column%1").arg(index);
-        data.minWidthPixels = index == 2 ? 50 : 0;
-        columns.push_back(data);
+    int dataNumber = 2;
+    for (const GridColumnRole role : gridLayout()) {
+        ui::TableGridColumn column;
+        switch (role) {
+        case GridColumnRole::Check:
+            column.name = QStringLiteral("grdColunSelecionado");
+            column.checkBox = true;
+            column.titleFromField = false;
+            column.widthPixels = 41;
+            column.minWidthPixels = 41;
+            break;
+        case GridColumnRole::Data:
+            column.name = QStringLiteral("cxGrid1DBTableView1Column%1").arg(dataNumber);
+            column.minWidthPixels = dataNumber == 2 ? 50 : 0;
+            ++dataNumber;
+            break;
+        case GridColumnRole::Situation:
+            column.name = QStringLiteral("grdAtivo");
+            column.visible = false;
+            break;
+        }
+        columns.push_back(column);
     }
-    ui::TableGridColumn situation;
-    situation.name = QStringLiteral("grdAtivo");
-    situation.visible = false;
-    columns.push_back(situation);
     return columns;
 }
 
 } // namespace
 
-TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report() : SearchWindow(QStringLiteral("&Localizar"))
+TF_PesquisaGlobal5Report::TF_PesquisaGlobal5Report()
+    : SearchWindow(QStringLiteral("&Localizar")), gridColumns(gridLayout(), {}, false, {})
 {
     setObjectName(QStringLiteral("F_PesquisaGlobal5Report"));
     setClientSize(526, 380);
@@ -165,11 +181,12 @@ std::unique_ptr<db::StringList> TF_PesquisaGlobal5Report::Open()
     try {
         TParametrosPesquisa &parameters = parametrosPesquisa;
         const bool multiple = parameters.utilizaMultiplasSelecao;
+        const int checkColumn = gridColumns.column(GridColumnRole::Check);
+        const int situationColumn = gridColumns.column(GridColumnRole::Situation);
         pnlMultiplasSelecao->setVisible(multiple);
         cxGrid1->column(checkColumn).visible = multiple;
 
-        if (parameters.nomeCampoAtivo.isEmpty() && parameters.Sql.toUpper().contains(QStringLiteral("ATIVO")))
-            parameters.nomeCampoAtivo = QStringLiteral("ATIVO");
+        parameters.nomeCampoAtivo = situationFieldName(parameters.nomeCampoAtivo, parameters.Sql);
         pnlAtivo->setVisible(!parameters.nomeCampoAtivo.isEmpty());
         for (int index = 0; index < cxGrid1->columnCount(); ++index)
             cxGrid1->column(index).fieldName.clear();
@@ -184,46 +201,29 @@ std::unique_ptr<db::StringList> TF_PesquisaGlobal5Report::Open()
         Panel1->setVisible(true);
         Pesquisar1->setEnabled(true);
 
-        const int limit = multiple ? gridDataColumns + 2 : gridDataColumns + 1;
-        if (Query.fieldCount() > limit)
+        // The grid was made from gridLayout(), so the columns of the map are the grid's own.
+        Q_ASSERT(cxGrid1->columnCount() == int(gridLayout().size()));
+        const QStringList names = fieldNames(Query);
+        gridColumns = SearchGridColumns(gridLayout(), names, multiple, parameters.nomeCampoAtivo);
+        if (!gridColumns.fits())
             throw db::Error(QStringLiteral("A consulta tem %1 colunas; a grade de pesquisa mostra no máximo %2.")
-                                .arg(Query.fieldCount())
-                                .arg(limit));
-        ComboBox1->clear();
-        int situationEntry = -1;
-        int checkEntry = -1;
-        for (int index = 0; index < Query.fieldCount(); ++index) {
-            const QString name = Query.field(index).fieldName();
-            ComboBox1->addItem(name);
-            if (name.toUpper() == parameters.nomeCampoAtivo && situationEntry < 0)
-                situationEntry = index;
-            if (multiple) {
-                if (name.toUpper() == QStringLiteral("SEL"))
-                    checkEntry = index;
-                cxGrid1->column(index).fieldName = name;
-            } else {
-                cxGrid1->column(index + 1).fieldName = name;
-            }
-        }
-        if (situationEntry >= 0) {
-            ComboBox1->removeItem(situationEntry);
-            if (checkEntry > situationEntry)
-                --checkEntry;
-        }
-        const int shownEnd = ComboBox1->count() + (multiple ? 0 : 1);
-        for (int index = 1; index <= gridDataColumns; ++index)
-            cxGrid1->column(index).visible = index < shownEnd;
+                                .arg(names.size())
+                                .arg(gridColumns.fieldLimit()));
+        for (int field = 0; field < names.size(); ++field)
+            cxGrid1->column(gridColumns.columnOf(field)).fieldName = names[field];
+        for (int index = 0; index < cxGrid1->columnCount(); ++index)
+            cxGrid1->column(index).visible = gridColumns.shown(index);
         if (multiple)
             cxGrid1->column(checkColumn).caption.clear();
         cxGrid1->applyColumns();
-        if (ComboBox1->count() > 3) {
+        if (gridColumns.widthsFitContents()) {
             cxGrid1->setAutoWidth(false);
             cxGrid1->fitColumnsToContents();
         } else {
             cxGrid1->setAutoWidth(true);
         }
-        if (checkEntry >= 0)
-            ComboBox1->removeItem(checkEntry);
+        ComboBox1->clear();
+        ComboBox1->addItems(gridColumns.searchFields());
         ComboBox1->setCurrentIndex(parameters.DefaultField - 1);
         ComboBox2->setCurrentIndex(parameters.DefaultOperator - 1);
         ui::alignChildren(this);
@@ -383,7 +383,7 @@ void TF_PesquisaGlobal5Report::cxGrid1DBTableView1CustomDrawCell(int Row, bool F
         return;
     }
     Background = Qt::white;
-    const int situation = cxGrid1->model().fieldIndex(situationColumn);
+    const int situation = cxGrid1->model().fieldIndex(gridColumns.column(GridColumnRole::Situation));
     const bool active = !situationShown() || (situation >= 0 && Query.rowValue(Row, situation).toString() == QStringLiteral("1"));
     Text = active ? Qt::black : Qt::red;
 }
@@ -393,8 +393,8 @@ void TF_PesquisaGlobal5Report::applyToEveryRow(CheckCommand command)
     if (!Query.active() || Query.isEmpty())
         return;
     const int remembered = Query.recNo();
-    const QString checkField = cxGrid1->column(checkColumn).fieldName.isEmpty() ? QStringLiteral("SEL")
-                                                                                 : cxGrid1->column(checkColumn).fieldName;
+    const QString &bound = cxGrid1->column(gridColumns.column(GridColumnRole::Check)).fieldName;
+    const QString checkField = bound.isEmpty() ? QStringLiteral("SEL") : bound;
     for (Query.first(); !Query.eof(); Query.next()) {
         if (!Query.active())
             Query.open();

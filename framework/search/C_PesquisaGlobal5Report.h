@@ -1,4 +1,5 @@
 #pragma once
+#include "framework/search/SearchGridColumns.h"
 #include "framework/search/SearchWindow.h"
 #include "platform/db/StringList.h"
 #include "platform/ui/ComboBox.h"
@@ -87,6 +88,8 @@ private:
     void applyToEveryRow(CheckCommand command);
     std::unique_ptr<db::StringList> chosenValues();
     bool situationShown() const;
+    // The grid's columns for the statement of the current call (before the first call: no fields).
+    SearchGridColumns gridColumns;
     bool firstSearch = false;
     bool settingSituation = false;
 };

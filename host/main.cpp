@@ -1,5 +1,6 @@
 // norva-host: plays the suite's host program. Opens the server, prepares its session, writes the
 // hand-over rows, loads the module, hands it the connection and calls its exports.
+#include "host/AllocatorTuning.h"
 #include "host/HostOptions.h"
 #include "host/HostSession.h"
 #include "host/ModuleLoader.h"
@@ -13,7 +14,6 @@
 #include "platform/ui/Application.h"
 #include "platform/ui/DialogSeam.h"
 #include "platform/ui/MessageDialog.h"
-#include "platform/report/AllocatorTuning.h"
 #include "reports/GraficoRender.h"
 #include "reports/U_Rel_GraficoAcompanhamentoEstoque.h"
 #include "server/ConnectionMessages.h"
@@ -109,7 +109,7 @@ int render(const HostOptions &options)
     removeTemporariesOnSignals();
     // This program's own process: the PDF writer's per-page buffers stay in its heap (see the
     // function). The module, loaded into a host, leaves its host's allocator alone.
-    report::keepLargeBlocksInHeap();
+    keepLargeBlocksInHeap();
     HostSession session(options);
     session.writeHandOver(options);
     library::startUp();

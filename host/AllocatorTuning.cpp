@@ -1,12 +1,10 @@
-#include "platform/report/AllocatorTuning.h"
+#include "host/AllocatorTuning.h"
 
 #include <mutex>
 
 #if defined(__GLIBC__)
 #include <malloc.h>
 #endif
-
-namespace report {
 
 void keepLargeBlocksInHeap()
 {
@@ -19,4 +17,3 @@ void keepLargeBlocksInHeap()
 #endif
 }
 
-} // namespace report

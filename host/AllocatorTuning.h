@@ -1,7 +1,5 @@
 #pragma once
 
-namespace report {
-
 // Keeps large freed blocks in the process's heap for reuse instead of giving them back to the
 // system. Qt's PDF writer, under both the PDF file and the printer, takes a 10 MB buffer to
 // compress each page's content and frees it again; with the C library's default thresholds that
@@ -9,9 +7,8 @@ namespace report {
 // those page faults took about a third of the time to write a page. Afterwards blocks of up to
 // 32 MB come from the heap, and up to 64 MB of freed memory stays there. It applies to the whole
 // process and lasts; the first call sets it, later calls do nothing. Does nothing where the C
-// library is not glibc. Only a program of our own may call it, early, before it has taken much
-// memory (norva-host's render does): the module and the engine never do, for a plug-in leaves
-// its host's allocator as the host set it.
+// library is not glibc. It belongs to norva-host, which calls it early in a render, before it has
+// taken much memory: the module and the engine never do, for a plug-in leaves its host's
+// allocator as the host set it.
 void keepLargeBlocksInHeap();
 
-} // namespace report

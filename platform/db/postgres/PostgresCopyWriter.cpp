@@ -1,23 +1,11 @@
 #include "platform/db/postgres/PostgresCopyWriter.h"
 
+#include "platform/db/postgres/PostgresHandles.h"
 #include "platform/db/postgres/PostgresValues.h"
 
 #include <libpq-fe.h>
 
 namespace db {
-
-namespace {
-
-// The copy's own result, then libpq's end of results.
-PostgresResult finalResult(pg_conn *connection)
-{
-    PostgresResult result(PQgetResult(connection));
-    while (const PostgresResult more = PostgresResult(PQgetResult(connection)))
-        ; // read to libpq's end, each result cleared
-    return result;
-}
-
-} // namespace
 
 PostgresResult copyRowsIn(pg_conn *connection, const QByteArray &copySql,
                           const std::function<bool(QByteArray &buffer)> &nextChunk)
@@ -36,11 +24,11 @@ PostgresResult copyRowsIn(pg_conn *connection, const QByteArray &copySql,
         }
     } catch (...) {
         PQputCopyEnd(connection, "copy cancelled by the client");
-        finalResult(connection);
+        commandResult(connection);
         throw;
     }
     PQputCopyEnd(connection, nullptr);
-    return finalResult(connection);
+    return commandResult(connection);
 }
 
 void appendPostgresCopyRow(QByteArray &buffer, const std::vector<Variant> &row)

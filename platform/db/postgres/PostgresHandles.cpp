@@ -14,6 +14,15 @@ void PostgresConnectionRelease::operator()(pg_conn *connection) const
     PQfinish(connection);
 }
 
+PostgresResult commandResult(pg_conn *connection)
+{
+    PostgresResult result(PQgetResult(connection));
+    if (result)
+        while (const PostgresResult more = PostgresResult(PQgetResult(connection)))
+            ; // read to libpq's end, each result cleared
+    return result;
+}
+
 void PostgresMemoryRelease::operator()(char *memory) const
 {
     PQfreemem(memory);

@@ -27,6 +27,11 @@ struct NORVA_DB_EXPORT PostgresMemoryRelease {
     // Frees memory libpq allocated for the caller (PQfreemem): an encrypted password, an error text.
     void operator()(char *memory) const;
 };
+// A command's result: its first, after which the rest of its results up to libpq's end of them
+// (null) are read and dropped, so that the connection is ready for what comes next. Null when
+// the command gave no result.
+NORVA_DB_EXPORT PostgresResult commandResult(pg_conn *connection);
+
 // Memory of libpq's, freed when it goes.
 using PostgresMemory = std::unique_ptr<char, PostgresMemoryRelease>;
 

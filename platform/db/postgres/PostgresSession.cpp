@@ -318,15 +318,7 @@ std::vector<PostgresShortRun> PostgresSession::runShortTogether(const std::vecto
             sendText("COMMIT");
     }
     PQpipelineSync(connection);
-    // A command's result, and the end of its results; null when none came.
-    const auto nextResult = [connection] {
-        PostgresResult result(PQgetResult(connection));
-        if (result)
-            while (PostgresResult extra{PQgetResult(connection)}) {
-                // The command's result is its first; nothing else is asked of it.
-            }
-        return result;
-    };
+    const auto nextResult = [connection] { return commandResult(connection); };
     std::vector<QByteArray> forgotten;
     size_t failedAt = sentCount; // the query whose failure ended the transaction, if any
     const PostgresResult begun = nextResult();
@@ -360,11 +352,17 @@ std::vector<PostgresShortRun> PostgresSession::runShortTogether(const std::vecto
     }
     // The rest (the commit, results of queries skipped after a failure, the sync) is read and
     // dropped, so that the session leaves the pipeline as it entered it; a lost link ends it anyway.
-    for (int drained = 0; connected() && PQexitPipelineMode(connection) != 1 && drained < 4 * int(sent.size()) + 8; ++drained) {
+    // Each command sent (BEGIN, the queries, COMMIT) gives at most a result and its end, and the
+    // sync one more: twice the commands and the sync is all there can be, and the bound only keeps
+    // a server that misbehaves from holding the session here.
+    const int mostResults = 4 * int(sent.size()) + 8;
+    for (int drained = 0; connected() && PQexitPipelineMode(connection) != 1 && drained < mostResults; ++drained) {
         const PostgresResult unread(PQgetResult(connection));
     }
-    // A transaction a failure left open is rolled back, so that the next statement runs on its own.
-    for (int attempt = 0; attempt < 2 && connected() && PQtransactionStatus(connection) != PQTRANS_IDLE; ++attempt) {
+    // A transaction a failure left open is rolled back, so that the next statement runs on its own:
+    // once, and once more should the first ROLLBACK have met the pipeline's last result.
+    constexpr int rollbackAttempts = 2;
+    for (int attempt = 0; attempt < rollbackAttempts && connected() && PQtransactionStatus(connection) != PQTRANS_IDLE; ++attempt) {
         const PostgresResult rolledBack(PQexec(connection, "ROLLBACK"));
     }
     for (const QByteArray &key : forgotten)

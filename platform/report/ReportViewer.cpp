@@ -1,7 +1,6 @@
 #include "platform/report/ReportViewer.h"
 
 #include <algorithm>
-#include <cassert>
 #include <exception>
 #include <utility>
 
@@ -364,7 +363,7 @@ void ReportViewer::whenComplete(std::function<void()> work)
 
 int ReportViewer::savePdf(const QString &fileName)
 {
-    assert(!running); // the pages are those of one whole run
+    Q_ASSERT(!running); // the pages are those of one whole run
     if (attached == nullptr || !finished)
         throw std::runtime_error("O relatório não foi gerado por inteiro: visualize-o de novo para gravá-lo.");
     const int total = pages.count();

@@ -7,6 +7,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 class DeploymentSettingsTest : public QObject {
     Q_OBJECT
@@ -129,7 +130,8 @@ void DeploymentSettingsTest::projectionSwitch()
 }
 
 // The machine's file serves a user who has none of their own; its secrets only while it is root's
-// and its group's alone (the tests run as root, so the file is root's), its server and user always.
+// and its group's alone, its server and user always. The file the test writes is root's only when
+// the test runs as root; run by another user it is that user's, and gives no secret.
 void DeploymentSettingsTest::machineFileWhenTheUserHasNone_data()
 {
     QTest::addColumn<bool>("ownFile");
@@ -172,7 +174,7 @@ void DeploymentSettingsTest::machineFileWhenTheUserHasNone()
     qputenv("NORVA_MACHINE_SETTINGS", machine.toUtf8());
     const DeploymentSettings settings = DeploymentSettings::load();
     QCOMPARE(settings.serverName, server);
-    QCOMPARE(settings.password, password);
+    QCOMPARE(settings.password, ownFile || ::geteuid() == 0 ? password : QString());
 }
 
 QTEST_GUILESS_MAIN(DeploymentSettingsTest)

@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <unistd.h>
 
 using db::Variant;
 
@@ -306,12 +307,13 @@ private slots:
         };
         const Run named = desk({QStringLiteral("--user"), QStringLiteral("caixa")}, {{QStringLiteral("NORVA_SETTINGS"), file}});
         QVERIFY2(named.exitCode == 0, qPrintable(named.err));
-        // The machine's file, root's and its group's only; then readable by anyone.
+        // The machine's file, its owner's and its group's only: its passwords serve when the owner
+        // is root (the test run as root), not when it is another user; then readable by anyone.
         const QString machine = home.filePath(QStringLiteral("maquina.ini"));
         QVERIFY(QFile::copy(file, machine));
         QVERIFY(QFile::setPermissions(machine, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
         const Run machineWide = desk({}, {{QStringLiteral("NORVA_MACHINE_SETTINGS"), machine}});
-        QVERIFY2(machineWide.exitCode == 0, qPrintable(machineWide.err));
+        QVERIFY2(machineWide.exitCode == (::geteuid() == 0 ? 0 : 1), qPrintable(machineWide.err));
         QVERIFY(QFile::setPermissions(machine, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther));
         const Run exposed = desk({}, {{QStringLiteral("NORVA_MACHINE_SETTINGS"), machine}});
         QCOMPARE(exposed.exitCode, 1);
